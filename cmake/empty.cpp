@@ -1,0 +1,1 @@
+// keeps an empty library linkable

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Installs what the game needs, builds it and runs the whole test suite:
+# the warnings-as-errors build with its tests, then the tests again under the sanitizers.
+set -e
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+./tools/build.sh ci
+ctest --preset ci
+./tools/build.sh asan
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
