@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/rng.h"
-#include "game/core/platform_shim.h"
+#include "engine/os/os.h"
 #include "game/core/pref.h"
 
 namespace game {
@@ -26,7 +26,7 @@ int GameSettings::stage_index() {
   return mode == Mode::TRAINING ? 1 : 0;
 }
 
-bool GameSettings::touch_ui() { return Pref::mobile() || shim::has_arg("touch"); }
+bool GameSettings::touch_ui() { return Pref::mobile() || eng::os::has_arg("touch"); }
 
 std::string GameSettings::fight_scene() { return is_training() ? "scenes/main" : "scenes/vs_screen"; }
 

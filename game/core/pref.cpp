@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/core/scene_tree.h"
-#include "game/core/platform_shim.h"
+#include "engine/os/os.h"
 #include "game/core/settings.h"
 #include "game/core/web_bridge.h"
 
@@ -152,8 +152,8 @@ bool Pref::get_bool(std::string_view key) {
 
 bool Pref::mobile() {
   if (mobile_cache_ < 0) {
-    bool m = shim::has_feature("phone");
-    if (!m && shim::has_feature("web")) {
+    bool m = eng::os::has_feature("phone");
+    if (!m && eng::os::has_feature("web")) {
       const std::string answer = WebBridge::eval(
           "(navigator.maxTouchPoints > 0 && window.matchMedia('(pointer: coarse)').matches) ? 1 : 0");
       m = answer == "1";

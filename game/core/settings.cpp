@@ -2,14 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
-#include "game/core/platform_shim.h"
+#include "engine/io/config_file.h"
+#include "engine/io/file_util.h"
+#include "engine/io/user_data.h"
+#include "engine/os/os.h"
 
 namespace game {
 
+namespace {
+
+// A stored entry as the key's type, or nothing when its type differs from the default's. An
+// integer is taken for a real key; non-finite reals and integers past 64 bits are refused.
+std::optional<PrefValue> stored_value(const nlohmann::json& j, const PrefValue& like) {
+  if (std::holds_alternative<bool>(like)) {
+    if (j.is_boolean()) return PrefValue(j.get<bool>());
+  } else if (std::holds_alternative<std::int64_t>(like)) {
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(INT64_MAX)) return PrefValue(static_cast<std::int64_t>(u));
+    } else if (j.is_number_integer()) {
+      return PrefValue(j.get<std::int64_t>());
+    }
+  } else if (std::holds_alternative<double>(like)) {
+    if (j.is_number_float()) {
+      const double d = j.get<double>();
+      if (std::isfinite(d)) return PrefValue(d);
+    } else if (j.is_number_integer()) {
+      return PrefValue(j.get<double>());
+    }
+  }
+  return std::nullopt;
+}
+
+nlohmann::json to_json(const PrefValue& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b;
+  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  return nullptr;
+}
+
+}  // namespace
+
+double Settings::volume_db(double linear) { return 20.0 * std::log10(std::max(linear, 0.0001)); }
+
+bool Settings::bus_muted_by_volume(std::string_view bus, double linear) {
+  return bus != "Master" && linear <= 0.001;
+}
+
 Settings::Settings(std::string path) : eng::Node("Settings"), path_(std::move(path)) {
+  if (path_.empty()) path_ = eng::user_data::path(FILE_NAME);
   for (std::size_t i = 0; i < Pref::COUNT; ++i) values_[i] = Pref::DEFAULTS[i].value;
   ensure_buses();
   load_file();
@@ -48,8 +94,8 @@ void Settings::reset(const std::vector<std::string>& keys) {
 }
 
 void Settings::buzz(int ms) {
-  if (!Pref::get_bool("vibration")) return;
-  if (!Pref::mobile() || shim::has_feature("web")) return;
+  if (!Pref::as_bool(get_value("vibration")).value_or(true)) return;
+  if (!Pref::mobile() || eng::os::has_feature("web")) return;
   if (vibrate_device) vibrate_device(ms);
 }
 
@@ -64,9 +110,30 @@ void Settings::exit_tree() { Pref::detach(tree()); }
 
 void Settings::process(double) {}
 
-void Settings::load_file() {}
+void Settings::load_file() {
+  eng::ConfigFile cf;
+  const bool present = !path_.empty() && eng::fs::is_file(path_);
+  const bool ok = present && cf.load(path_);
+  if (!present || (!ok && !cf.has_section(SECTION))) {
+    // First run (or nothing readable): phones start at medium effect quality, in memory only.
+    if (Pref::mobile()) values_[static_cast<std::size_t>(Pref::index_of("quality"))] = PrefValue(std::int64_t{1});
+    return;
+  }
+  // A damaged file still gives the entries that could be read.
+  for (std::size_t i = 0; i < Pref::COUNT; ++i) {
+    const char* key = Pref::DEFAULTS[i].key;
+    if (!cf.has_section_key(SECTION, key)) continue;
+    if (auto v = stored_value(cf.get_value(SECTION, key), Pref::DEFAULTS[i].value)) values_[i] = *v;
+  }
+}
 
-void Settings::write_file() const {}
+void Settings::write_file() const {
+  if (path_.empty()) return;
+  eng::ConfigFile cf;
+  for (std::size_t i = 0; i < Pref::COUNT; ++i) cf.set_value(SECTION, Pref::DEFAULTS[i].key, to_json(values_[i]));
+  // Written whole and atomically: a crash mid-write leaves the previous file.
+  cf.save(path_);
+}
 
 void Settings::apply(std::size_t) {}
 

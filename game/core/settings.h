@@ -39,6 +39,11 @@ class Settings : public eng::Node {
   // The handheld vibration; nothing on the desktop build. Tests watch it.
   static inline std::function<void(int ms)> vibrate_device;
 
+  // Bus volume in decibels for a linear setting (0 gives -80 dB), and whether it mutes the bus
+  // (never the master bus, whose mute belongs to focus handling).
+  static double volume_db(double linear);
+  static bool bus_muted_by_volume(std::string_view bus, double linear);
+
   void enter_tree() override;
   void exit_tree() override;
   void process(double delta) override;

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/rng.h"
-#include "game/core/platform_shim.h"
+#include "engine/os/os.h"
 #include "game/core/pref.h"
 
 using game::GameSettings;
@@ -17,8 +17,8 @@ struct GameSettingsTest : ::testing::Test {
   void SetUp() override { GameSettings::reset(); }
   void TearDown() override {
     GameSettings::reset();
-    game::shim::set_args({});
-    game::shim::set_feature("phone", false);
+    eng::os::set_args({});
+    eng::os::set_feature("phone", false);
     game::Pref::forget_mobile();
   }
 };
@@ -57,13 +57,13 @@ TEST_F(GameSettingsTest, FightSceneAndTraining) {
 }
 
 TEST_F(GameSettingsTest, TouchUiFollowsArgumentAndMobile) {
-  game::shim::set_args({"--login"});
+  eng::os::set_args({"--login"});
   EXPECT_FALSE(GameSettings::touch_ui());
-  game::shim::set_args({"--login", "touch"});
+  eng::os::set_args({"--login", "touch"});
   EXPECT_TRUE(GameSettings::touch_ui());  // evaluated on every call
-  game::shim::set_args({"touchy"});
+  eng::os::set_args({"touchy"});
   EXPECT_FALSE(GameSettings::touch_ui());
-  game::shim::set_feature("phone", true);
+  eng::os::set_feature("phone", true);
   game::Pref::forget_mobile();
   EXPECT_TRUE(GameSettings::touch_ui());
 }
