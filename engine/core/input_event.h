@@ -1,6 +1,6 @@
 #pragma once
-// One input event as the engine sees it, translated from the platform's events or injected by
-// code (the touch pause button sends a synthetic Escape).
+// One input event as the scene tree dispatches it. Pointer positions are in design-canvas
+// units once the window layer has mapped them.
 #include <cstdint>
 #include <string>
 
@@ -20,24 +20,35 @@ struct InputEvent {
     TEXT_EDITING,
     PAD_CONNECTION,
   };
+
   Type type = Type::KEY;
-  int scancode = 0;      // physical key position (SDL scancode)
-  int keycode = 0;       // logical key of the current layout (SDL keycode)
-  bool pressed = false;  // key/button/touch down; for PAD_CONNECTION: connected
-  bool repeat = false;   // key auto-repeat
-  int mods = 0;
-  float x = 0, y = 0;    // pointer or touch position
-  float dx = 0, dy = 0;  // motion or wheel
-  int button = 0;        // mouse or pad button
-  int index = 0;         // touch finger index
-  int device = 0;        // pad device id
-  int axis = 0;
-  float axis_value = 0;  // -1..1
-  std::string text;      // TEXT, TEXT_EDITING; PAD_CONNECTION: the pad's name
-  int edit_start = 0;    // TEXT_EDITING: cursor within the composition
-  int edit_length = 0;   // TEXT_EDITING: length of the selection within it
   bool handled = false;
-  bool injected = false;
+  bool injected = false;  // made by the game (touch pause button, computer), not a device
+
+  // Keys
+  int scancode = 0;  // physical key (SDL scancode)
+  int keycode = 0;   // logical key of the current layout
+  bool pressed = false;
+  bool repeat = false;
+  std::uint16_t mods = 0;
+
+  // Pointer and touch
+  float x = 0, y = 0, dx = 0, dy = 0;
+  int button = 0;  // mouse button, or wheel steps for MOUSE_WHEEL
+  int index = 0;   // touch finger index
+
+  // Pads
+  int device = -1;  // stable pad id; for PAD_CONNECTION, pressed means connected
+  int axis = -1;
+  float axis_value = 0;
+
+  // Text and composition; PAD_CONNECTION carries the pad's name in text
+  std::string text;
+  int cursor = 0;         // TEXT_EDITING: cursor within the composition
+  int edit_length = 0;    // TEXT_EDITING: length of the selection from the cursor
+
+  bool is_key(int sc) const { return type == Type::KEY && scancode == sc; }
+  bool is_key_press(int sc) const { return is_key(sc) && pressed && !repeat; }
 };
 
 }  // namespace eng

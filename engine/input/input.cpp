@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/core/scene_tree.h"
+
 #include <SDL_scancode.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@ const std::vector<InputBinding> NO_BINDINGS;
 Input::Input() : previous_current_(g_current) { g_current = this; }
 
 Input::~Input() {
+  detach();
   if (g_current == this) g_current = previous_current_;
 }
 
@@ -86,31 +89,32 @@ void Input::add_ui_actions() {
 
 void Input::begin_frame() { ++frame_; }
 
-int Input::add_watcher(Watcher watcher) {
-  int id = next_watcher_++;
-  watchers_.emplace_back(id, std::move(watcher));
-  return id;
+void Input::attach(SceneTree& tree) {
+  detach();
+  tree_ = &tree;
+  frame_conn_ = tree.frame_started.connect(this, [this](double) { begin_frame(); });
+  input_conn_ = tree.input_observed.connect(this, [this](InputEvent& e) { take(e); });
 }
 
-void Input::remove_watcher(int id) {
-  auto it = std::find_if(watchers_.begin(), watchers_.end(), [id](const auto& w) { return w.first == id; });
-  // Blank rather than erase so a watcher may remove itself while being called.
-  if (it != watchers_.end()) it->second = nullptr;
+void Input::detach() {
+  if (!tree_) return;
+  tree_->frame_started.disconnect(frame_conn_);
+  tree_->input_observed.disconnect(input_conn_);
+  tree_ = nullptr;
 }
 
-void Input::feed(InputEvent& event) {
-  // By index over a snapshot of the count: watchers added meanwhile wait for the next event.
-  ++feeding_;
-  const std::size_t count = watchers_.size();
-  for (std::size_t i = 0; i < count && i < watchers_.size(); ++i) {
-    if (watchers_[i].second) {
-      Watcher w = watchers_[i].second;  // the watcher may remove itself
-      w(event);
-    }
+void Input::feed(const InputEvent& event) {
+  if (tree_) {
+    tree_->push_input(event);
+    return;
   }
-  if (--feeding_ == 0) std::erase_if(watchers_, [](const auto& w) { return !w.second; });
-  apply_state(event);
+  take(event);
   if (forward_) forward_(event);
+}
+
+void Input::take(const InputEvent& event) {
+  observed.emit(event);
+  apply_state(event);
 }
 
 void Input::inject(InputEvent event) {

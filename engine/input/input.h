@@ -4,8 +4,9 @@
 // for the fight, which reads once per tick and must not lose a tap shorter than a tick.
 //
 // Events come in through feed() (translated from SDL by SdlInput, or built by tests) and
-// inject() (synthetic events from code). Watchers see every event before the state changes and
-// before the scene tree gets it; they cannot consume it.
+// inject() (synthetic events from code). Attached to a scene tree, fed events are queued for the
+// tree's dispatch and the state follows that dispatch, so "this frame" means the tree's frame.
+// `observed` sees every event before the state changes; it cannot consume it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,9 +17,13 @@
 #include <vector>
 
 #include "engine/core/input_event.h"
+#include "engine/core/signal.h"
+#include "engine/core/trackable.h"
 #include "engine/input/input_binding.h"
 
 namespace eng {
+
+class SceneTree;
 
 // What the pad layer offers beyond events: vibration. SdlInput implements it; tests fake it.
 class PadBackend {
@@ -29,10 +34,9 @@ class PadBackend {
   virtual bool vibrate(int device, float weak, float strong, int duration_ms) = 0;
 };
 
-class Input {
+class Input : public Trackable {
  public:
   using ConsumerId = std::uint32_t;
-  using Watcher = std::function<void(const InputEvent&)>;
 
   struct TouchPoint {
     int index = 0;
@@ -40,7 +44,7 @@ class Input {
   };
 
   Input();
-  ~Input();
+  ~Input() override;
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
@@ -66,17 +70,23 @@ class Input {
   void add_ui_actions();
 
   // --- events ---
+  // Follows the tree: each frame start begins an input frame, and events take effect as the
+  // tree dispatches them. The tree must outlive the attachment or be detached first.
+  void attach(SceneTree& tree);
+  void detach();
   // A new rendered frame begins: the "just pressed/released" edges of the previous one expire.
+  // Called by the attached tree; by hand otherwise.
   void begin_frame();
   std::uint64_t frame() const { return frame_; }
-  // Watchers, then the state, then the forward target (the scene tree's dispatch).
-  void feed(InputEvent& event);
-  void feed(InputEvent&& event) { feed(event); }
+  // Attached: queued for the tree's dispatch. Otherwise taken at once (observers, state, then
+  // the forward target).
+  void feed(const InputEvent& event);
   // A synthetic event from code: marked injected and fed like any other.
   void inject(InputEvent event);
   void set_forward(std::function<void(const InputEvent&)> forward) { forward_ = std::move(forward); }
-  int add_watcher(Watcher watcher);
-  void remove_watcher(int id);
+  // Every event, before the state changes (pad claiming rebinds here, so the claiming press
+  // counts as the action's press).
+  Signal<const InputEvent&> observed;
 
   // --- actions ---
   bool is_action_pressed(std::string_view action) const;        // held now
@@ -135,6 +145,7 @@ class Input {
     float axes[PAD_AXIS_COUNT] = {};
   };
 
+  void take(const InputEvent& event);
   void apply_state(const InputEvent& event);
   bool binding_active(const InputBinding& binding) const;
   // Re-derives held from devices and code; a rise counts as a press only when `count_press`.
@@ -161,10 +172,9 @@ class Input {
   std::map<int, Pad> pads_;
   PadBackend* pad_backend_ = nullptr;
 
-  std::vector<std::pair<int, Watcher>> watchers_;
-  int next_watcher_ = 1;
-  int feeding_ = 0;  // nesting depth of feed(): watchers are pruned at the outermost level only
   std::function<void(const InputEvent&)> forward_;
+  SceneTree* tree_ = nullptr;
+  Connection frame_conn_ = 0, input_conn_ = 0;
   Input* previous_current_ = nullptr;
 };
 

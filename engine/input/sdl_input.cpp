@@ -276,7 +276,7 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
       InputEvent e;
       e.type = T::TEXT_EDITING;
       e.text = ev.edit.text;
-      e.edit_start = ev.edit.start;
+      e.cursor = ev.edit.start;
       e.edit_length = ev.edit.length;
       out.push_back(std::move(e));
       break;

@@ -211,7 +211,7 @@ TEST_F(InputTest, CodePressesCombineWithDevices) {
 
 TEST_F(InputTest, InjectedEscapeReachesKeyPollingAndWatchers) {
   std::vector<std::pair<bool, bool>> seen;  // (injected, key held when seen)
-  const int id = in.add_watcher([&](const InputEvent& e) {
+  const eng::Connection id = in.observed.connect([&](const InputEvent& e) {
     seen.emplace_back(e.injected, in.is_key_pressed(SDL_SCANCODE_ESCAPE));
   });
   std::vector<InputEvent> forwarded;
@@ -230,7 +230,7 @@ TEST_F(InputTest, InjectedEscapeReachesKeyPollingAndWatchers) {
   EXPECT_EQ(seen[1], std::make_pair(true, true));
   ASSERT_EQ(forwarded.size(), 2u);
   EXPECT_TRUE(forwarded[0].injected);
-  in.remove_watcher(id);
+  in.observed.disconnect(id);
   in.feed(key(SDL_SCANCODE_A, true));
   EXPECT_EQ(seen.size(), 2u);
 }
@@ -239,11 +239,11 @@ TEST_F(InputTest, WatcherMayRebindBeforeThePressIsCounted) {
   // Pad claiming: the first press of a pad binds it, and that same press counts.
   in.set_bindings("p2_lp", {});
   const Input::ConsumerId c = in.new_consumer();
-  int id = 0;
-  id = in.add_watcher([&](const InputEvent& e) {
+  eng::Connection id = 0;
+  id = in.observed.connect([&](const InputEvent& e) {
     if (e.type == InputEvent::Type::JOY_BUTTON && e.pressed) {
       in.set_bindings("p2_lp", {InputBinding::pad_button(PadButton::X, e.device)});
-      in.remove_watcher(id);
+      in.observed.disconnect(id);
     }
   });
   in.feed(pad_button(3, PadButton::X, true));

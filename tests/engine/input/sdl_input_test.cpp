@@ -165,7 +165,7 @@ TEST_F(SdlInputTest, KeysTextAndComposition) {
   EXPECT_EQ(out[1].text, "é");
   EXPECT_EQ(out[2].type, T::TEXT_EDITING);
   EXPECT_EQ(out[2].text, "にほ");
-  EXPECT_EQ(out[2].edit_start, 2);
+  EXPECT_EQ(out[2].cursor, 2);
 }
 
 TEST_F(SdlInputTest, PadEventsFromUnknownControllersAreDropped) {
