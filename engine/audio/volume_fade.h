@@ -24,7 +24,7 @@ struct VolumeFade {
   float step(double dt) {
     if (!active) return to_db;
     elapsed += dt > 0.0 ? dt : 0.0;
-    if (elapsed >= duration) {
+    if (elapsed >= duration - 1e-9) {  // frame times rarely add up exactly
       active = false;
       return to_db;
     }
