@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/scene_tree.h"
 
 namespace eng {
 namespace {
@@ -434,6 +435,11 @@ void Audio::update(double real_delta) {
     done.swap(finished_);
   }
   for (VoiceId id : done) voice_finished.emit(id);
+}
+
+void Audio::attach(SceneTree& tree) {
+  SceneTree* t = &tree;
+  tree.frame_ended.connect(this, [this, t] { update(t->last_real_delta()); });
 }
 
 }  // namespace eng

@@ -21,6 +21,8 @@
 
 namespace eng {
 
+class SceneTree;
+
 // dB <-> linear gain; -80 dB and below counts as silence in db_from_gain.
 float gain_from_db(float db);
 float db_from_gain(float gain);
@@ -101,6 +103,8 @@ class Audio : public Trackable {
   // Once per frame on the main thread: the null device mixes `real_delta` seconds, then the
   // finished voices are reported.
   void update(double real_delta);
+  // Calls update() at the end of each of the tree's frames with the frame's real time.
+  void attach(SceneTree& tree);
 
   // Mixes interleaved stereo frames at MIX_RATE (the device callback; tests and benchmarks call
   // it directly).

@@ -15,7 +15,8 @@ const std::vector<InputBinding> NO_BINDINGS;
 Input::Input() : previous_current_(g_current) { g_current = this; }
 
 Input::~Input() {
-  detach();
+  // The tree's connections die with this object (it is their tracked listener), and the tree
+  // itself may already be gone, so nothing is disconnected here.
   if (g_current == this) g_current = previous_current_;
 }
 

@@ -71,7 +71,7 @@ class Input : public Trackable {
 
   // --- events ---
   // Follows the tree: each frame start begins an input frame, and events take effect as the
-  // tree dispatches them. The tree must outlive the attachment or be detached first.
+  // tree dispatches them. detach() needs the tree alive; destroying either side is safe.
   void attach(SceneTree& tree);
   void detach();
   // A new rendered frame begins: the "just pressed/released" edges of the previous one expire.

@@ -13,7 +13,7 @@ namespace {
 TEST(AudioDemo, LoopsTheTrackAndPansHitsBothWays) {
   eng::Audio audio(eng::Audio::Device::NULL_DEVICE);
   eng::SceneTree tree;
-  tree.frame_ended.connect([&] { audio.update(tree.last_real_delta()); });
+  audio.attach(tree);
   auto* demo = tree.root()->add<game::AudioDemo>(std::string(LEG_TEST_DATA_DIR) + "/audio/sine441_1s.mp3");
   float lowest = 0.0f, highest = 0.0f;
   for (int f = 0; f < 180; ++f) {  // 3 s: the 1 s track wraps twice

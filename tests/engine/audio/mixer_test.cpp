@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -251,4 +252,22 @@ TEST(AudioVoices, NothingPlaysWithoutAStream) {
   audio.update(std::nan(""));
 }
 
+}  // namespace
+
+namespace {
+// The SDL device (the dummy driver under test) mixes on its own thread; the end of a sound is
+// still reported on the caller's thread by update().
+TEST(AudioSdlDevice, MixesOnItsThreadAndReportsOnUpdate) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
+  Audio audio(Audio::Device::SDL);
+  if (audio.is_null_device()) GTEST_SKIP() << "no SDL audio driver here";
+  int finished = 0;
+  audio.voice_finished.connect([&](Audio::VoiceId) { ++finished; });
+  audio.play(params(dc(0.1f, 0.05)));
+  for (int i = 0; i < 400 && finished == 0; ++i) {
+    SDL_Delay(5);
+    audio.update(0.005);
+  }
+  EXPECT_EQ(finished, 1);
+}
 }  // namespace

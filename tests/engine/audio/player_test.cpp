@@ -19,7 +19,7 @@ using eng::AudioPlayer2D;
 
 // A tree whose frames also drive the null device, as the app's loop does.
 struct World {
-  World() { tree.frame_ended.connect([this] { audio.update(tree.last_real_delta()); }); }
+  World() { audio.attach(tree); }
   Audio audio{Audio::Device::NULL_DEVICE};
   eng::SceneTree tree;
 };
