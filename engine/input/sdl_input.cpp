@@ -190,6 +190,9 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
         // The left button is the one finger; the others mean nothing on a touch screen.
         if (ev.button.button != SDL_BUTTON_LEFT) break;
         if (down == mouse_touch_down_) break;
+        bool finger0_taken = false;  // a real finger already holds index 0
+        for (const auto& [id, i] : fingers_) finger0_taken = finger0_taken || i == MOUSE_FINGER;
+        if (down && finger0_taken) break;
         mouse_touch_down_ = down;
         e.type = T::TOUCH;
         e.index = MOUSE_FINGER;
@@ -207,6 +210,7 @@ void SdlInput::translate(const SDL_Event& ev, std::vector<InputEvent>& out) {
       const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       e.dx = ev.wheel.preciseX * flip;
       e.dy = ev.wheel.preciseY * flip;
+      e.button = static_cast<int>(ev.wheel.y * (flip < 0 ? -1 : 1));  // whole steps
       e.x = input_.mouse_x();
       e.y = input_.mouse_y();
       out.push_back(std::move(e));

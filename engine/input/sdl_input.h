@@ -2,6 +2,10 @@
 // SDL's side of input: turns SDL events into InputEvents for an Input, owns the opened game
 // controllers (stable small device ids, vibration), and wraps text input and the clipboard.
 // translate() needs no device, so tests feed it synthetic SDL events.
+//
+// The app's wiring: SdlInput::set_hints() before SDL_Init; an Input attached to the tree
+// (input.attach(tree)) with input.add_ui_actions(); an SdlInput on it with open_pads(); each
+// frame, every SDL event goes through handle() before tree.frame().
 #include <SDL.h>
 
 #include <cstdint>
