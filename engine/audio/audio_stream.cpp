@@ -11,6 +11,8 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/io/resource_cache.h"
+#include "engine/io/resources.h"
 
 namespace eng {
 
@@ -319,6 +321,18 @@ std::shared_ptr<AudioStream> AudioStream::load_file(const std::string& path) {
   }
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   return from_bytes(std::move(bytes), path);
+}
+
+std::shared_ptr<const AudioStream> AudioStream::load(const std::string& path) {
+  auto stream = res::cache<AudioStream>(path, [](const std::string& p) -> std::shared_ptr<AudioStream> {
+    auto bytes = res::read_bytes(p);
+    if (!bytes) {
+      log_error("audio", "son introuvable : " + p);
+      return nullptr;
+    }
+    return from_bytes(std::move(*bytes), p);
+  });
+  return stream;
 }
 
 }  // namespace eng

@@ -41,6 +41,10 @@ class AudioStream {
   // line, when the data is not a sound we read.
   static std::shared_ptr<AudioStream> from_bytes(std::string bytes, const std::string& name);
   static std::shared_ptr<AudioStream> load_file(const std::string& path);
+  // A sound of the resources by path, extension optional ("assets/audio/ui/move"), loaded once
+  // and shared: copy() it before changing the loop flag. nullptr, with a log line, when it is
+  // missing or unreadable (test res::exists first to stay quiet).
+  static std::shared_ptr<const AudioStream> load(const std::string& path);
 
  protected:
   int rate_ = 0;

@@ -7,10 +7,12 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/resources.h"
 
 namespace game {
 namespace {
 constexpr float VIEW_W = 1920.0f;
+constexpr const char* MENU_MUSIC = "assets/audio/music/menu";
 
 void put16(std::string& s, std::uint16_t v) {
   s += static_cast<char>(v & 0xFF);
@@ -57,9 +59,7 @@ std::shared_ptr<eng::AudioStream> drone() {
 }
 }  // namespace
 
-AudioDemo::AudioDemo(std::string music_file) : Node("AudioDemo"), music_file_(std::move(music_file)) {
-  if (music_file_.empty()) music_file_ = std::string(LEG_DEFAULT_RES_DIR) + "/assets/audio/music/menu.mp3";
-}
+AudioDemo::AudioDemo(std::string music_file) : Node("AudioDemo"), music_file_(std::move(music_file)) {}
 
 void AudioDemo::register_scene() {
   eng::SceneRegistry::add(PATH, [] { return std::make_unique<AudioDemo>(); });
@@ -73,17 +73,21 @@ void AudioDemo::ready() {
   } else {
     eng::log_line("audio", "démo : aucun mixeur, rien ne sonnera");
   }
-  std::shared_ptr<eng::AudioStream> track;
+  std::shared_ptr<const eng::AudioStream> track;
   std::error_code ec;
-  if (std::filesystem::is_regular_file(music_file_, ec)) track = eng::AudioStream::load_file(music_file_);
+  if (!music_file_.empty()) {
+    if (std::filesystem::is_regular_file(music_file_, ec)) track = eng::AudioStream::load_file(music_file_);
+  } else if (eng::res::is_initialised() && eng::res::exists(MENU_MUSIC)) {
+    track = eng::AudioStream::load(MENU_MUSIC);
+  }
   if (!track) {
     eng::log_line("audio", "démo : musique absente, boucle générée à la place");
     track = drone();
   }
-  track = track->copy();
-  track->set_loop(true);
+  auto looped = track->copy();
+  looped->set_loop(true);
   music_ = add<eng::AudioPlayer>("Music");
-  music_->set_stream(track);
+  music_->set_stream(looped);
   music_->set_bus("Music");
   music_->set_volume_db(-40.0f);
   music_->play();

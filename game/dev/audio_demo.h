@@ -1,7 +1,8 @@
 #pragma once
 // Developer scene that exercises the mixer: a looping MP3 on "Music" (faded in) and short WAV
 // hits on "SFX" from positional players sweeping from the left of the view to the right and
-// back. The track is the game's menu music when it exists, else a generated loop.
+// back. The track is the game's menu music when it exists, else a generated loop. Registered
+// under PATH by register_scene().
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ class AudioDemo : public eng::Node {
   static constexpr double HIT_EVERY = 0.4;  // seconds between two hits
   static constexpr int CHANNELS = 4;
 
-  // `music_file`: an MP3 to loop; "" takes the build's menu music.
+  // `music_file`: an MP3 file to loop; "" takes the menu music of the resources.
   explicit AudioDemo(std::string music_file = "");
   static void register_scene();
 

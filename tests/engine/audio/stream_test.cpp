@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/resources.h"
 
 namespace {
 using eng::AudioStream;
@@ -156,6 +157,23 @@ TEST(AudioStreamMp3, DamagedDataIsRefused) {
     EXPECT_LT(half->length_frames(), 44100);
   }
   EXPECT_FALSE(log.lines.empty());
+}
+
+TEST(AudioStreamResources, LoadedOnceByPathWithoutExtension) {
+  ASSERT_TRUE(eng::res::init(LEG_TEST_DATA_DIR));
+  auto a = AudioStream::load("audio/sine441_1s");
+  auto b = AudioStream::load("audio/sine441_1s.mp3");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->length_frames(), 44100);
+  EXPECT_EQ(a, AudioStream::load("audio/sine441_1s"));  // shared while held
+  EXPECT_TRUE(b);
+  {
+    LogCapture log;
+    EXPECT_EQ(AudioStream::load("audio/missing"), nullptr);
+    EXPECT_EQ(AudioStream::load("../etc/passwd"), nullptr);
+    EXPECT_EQ(log.lines.size(), 2u);
+  }
+  eng::res::shutdown();
 }
 
 }  // namespace
