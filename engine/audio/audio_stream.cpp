@@ -103,10 +103,7 @@ std::unique_ptr<AudioCursor> AudioStreamPcm::open(bool loop) const {
 
 std::shared_ptr<AudioStream> AudioStreamPcm::copy() const {
   auto c = std::shared_ptr<AudioStreamPcm>(new AudioStreamPcm());
-  c->rate_ = rate_;
-  c->channels_ = channels_;
-  c->length_ = length_;
-  c->loop_ = loop_;
+  copy_format(*c);
   c->data_ = data_;
   return c;
 }
@@ -293,10 +290,7 @@ std::unique_ptr<AudioCursor> AudioStreamMp3::open(bool loop) const {
 
 std::shared_ptr<AudioStream> AudioStreamMp3::copy() const {
   auto c = std::shared_ptr<AudioStreamMp3>(new AudioStreamMp3());
-  c->rate_ = rate_;
-  c->channels_ = channels_;
-  c->length_ = length_;
-  c->loop_ = loop_;
+  copy_format(*c);
   c->bytes_ = bytes_;
   return c;
 }

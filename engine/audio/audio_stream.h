@@ -47,6 +47,14 @@ class AudioStream {
   static std::shared_ptr<const AudioStream> load(const std::string& path);
 
  protected:
+  // Gives `to` this stream's format, length and loop flag (for copy()).
+  void copy_format(AudioStream& to) const {
+    to.rate_ = rate_;
+    to.channels_ = channels_;
+    to.length_ = length_;
+    to.loop_ = loop_;
+  }
+
   int rate_ = 0;
   int channels_ = 0;
   std::int64_t length_ = 0;

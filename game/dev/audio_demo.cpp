@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
@@ -14,37 +15,16 @@ namespace {
 constexpr float VIEW_W = 1920.0f;
 constexpr const char* MENU_MUSIC = "assets/audio/music/menu";
 
-void put16(std::string& s, std::uint16_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>(v >> 8);
-}
-void put32(std::string& s, std::uint32_t v) {
-  put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
-  put16(s, static_cast<std::uint16_t>(v >> 16));
-}
-
 // A short decaying knock as a 16-bit mono WAV file, so the demo goes through the WAV decoder.
 std::string knock_wav() {
   constexpr int RATE = 44100;
-  constexpr int FRAMES = RATE / 8;
-  std::string s = "RIFF";
-  put32(s, 36 + FRAMES * 2);
-  s += "WAVEfmt ";
-  put32(s, 16);
-  put16(s, 1);
-  put16(s, 1);
-  put32(s, RATE);
-  put32(s, RATE * 2);
-  put16(s, 2);
-  put16(s, 16);
-  s += "data";
-  put32(s, FRAMES * 2);
-  for (int i = 0; i < FRAMES; ++i) {
+  std::vector<std::int16_t> pcm(RATE / 8);
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
     const double t = static_cast<double>(i) / RATE;
     const double v = 0.6 * std::exp(-t * 30.0) * std::sin(2 * M_PI * (180.0 - 400.0 * t) * t);
-    put16(s, static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 32767)));
+    pcm[i] = static_cast<std::int16_t>(v * 32767);
   }
-  return s;
+  return eng::wav16_bytes(pcm, 1, RATE);
 }
 
 // Four seconds of a soft two-note drone that wraps on whole periods.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/wav_writer.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
 
@@ -25,32 +26,8 @@ std::string read_file(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-void put16(std::string& s, std::uint16_t v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>(v >> 8);
-}
-void put32(std::string& s, std::uint32_t v) {
-  put16(s, static_cast<std::uint16_t>(v & 0xFFFF));
-  put16(s, static_cast<std::uint16_t>(v >> 16));
-}
-
-// A 16-bit PCM WAV file in memory.
 std::string wav16(const std::vector<std::int16_t>& samples, int channels, int rate) {
-  std::string s = "RIFF";
-  const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
-  put32(s, 36 + data);
-  s += "WAVEfmt ";
-  put32(s, 16);
-  put16(s, 1);
-  put16(s, static_cast<std::uint16_t>(channels));
-  put32(s, static_cast<std::uint32_t>(rate));
-  put32(s, static_cast<std::uint32_t>(rate * channels * 2));
-  put16(s, static_cast<std::uint16_t>(channels * 2));
-  put16(s, 16);
-  s += "data";
-  put32(s, data);
-  for (std::int16_t v : samples) put16(s, static_cast<std::uint16_t>(v));
-  return s;
+  return eng::wav16_bytes(samples, channels, rate);
 }
 
 // Captures log lines for the duration of a test.
