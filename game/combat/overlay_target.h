@@ -27,6 +27,8 @@ using PropValue = std::variant<AnimRef, MoveRef, MoveList, ImagePath, double, in
 
 using FighterOverlay = std::map<std::string, PropValue, std::less<>>;
 
+struct FighterDef;
+
 class OverlayTarget {
  public:
   virtual ~OverlayTarget() = default;
@@ -35,8 +37,9 @@ class OverlayTarget {
   virtual bool set_property(std::string_view name, const PropValue& value) = 0;
   virtual std::optional<PropValue> get_property(std::string_view name) const = 0;
 
- protected:
-  // Lets targets that are plain values keep a defaulted comparison.
+ private:
+  // Lets the fighter definition, a plain value, keep a defaulted comparison.
+  friend struct FighterDef;
   bool operator==(const OverlayTarget&) const = default;
 };
 
