@@ -16,8 +16,8 @@ class ContentSource {
   virtual std::optional<std::string> read(const std::string& path) const = 0;
   virtual bool exists(const std::string& path) const = 0;
 
-  // The source loaders use when they are given none. Starts as the build's resource folder; the
-  // application replaces it with the resource file system once that is mounted.
+  // The source loaders use when they are given none: the resource file system (ResourceSource).
+  // Tests and tools may replace it.
   static std::shared_ptr<const ContentSource> default_source();
   static void set_default_source(std::shared_ptr<const ContentSource> source);
 };
@@ -35,6 +35,18 @@ class DirectorySource : public ContentSource {
  private:
   std::string resolve(const std::string& path) const;
   std::string root_;
+};
+
+// The game's resources: built-in assets with the mounted packs over them. Before the resource
+// file system is initialised it reads the build's resource folder directly.
+class ResourceSource : public ContentSource {
+ public:
+  ResourceSource();
+  std::optional<std::string> read(const std::string& path) const override;
+  bool exists(const std::string& path) const override;
+
+ private:
+  DirectorySource built_in_;
 };
 
 // Files held in memory, by exact resource path with extension (tests, fuzzing).

@@ -1,21 +1,24 @@
 #include "game/combat/fighter_input.h"
 
-#include <atomic>
 #include <mutex>
 
 namespace game {
 namespace {
 
-std::atomic<int> g_next_consumer{1};
 std::mutex g_default_mutex;
 std::shared_ptr<ActionSource> g_default_source;
 
 }  // namespace
 
 FighterInput::FighterInput(std::string player_prefix, std::shared_ptr<ActionSource> source)
-    : prefix_(std::move(player_prefix)),
-      source_(source ? std::move(source) : default_source()),
-      consumer_id_(g_next_consumer.fetch_add(1)) {}
+    : prefix_(std::move(player_prefix)), source_(source ? std::move(source) : default_source()) {
+  // Presses made before the source existed (the menu's confirm) never reach the fight.
+  if (source_) consumer_id_ = source_->new_consumer();
+}
+
+FighterInput::~FighterInput() {
+  if (source_) source_->drop_consumer(consumer_id_);
+}
 
 void FighterInput::set_default_source(std::shared_ptr<ActionSource> source) {
   std::lock_guard<std::mutex> lock(g_default_mutex);

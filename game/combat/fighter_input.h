@@ -23,7 +23,7 @@ class FighterInput {
   // `source` defaults to the one set by set_default_source (the engine's input map); with none,
   // every action reads as up.
   explicit FighterInput(std::string player_prefix = "p1_", std::shared_ptr<ActionSource> source = nullptr);
-  virtual ~FighterInput() = default;
+  virtual ~FighterInput();
   FighterInput(const FighterInput&) = delete;
   FighterInput& operator=(const FighterInput&) = delete;
 
@@ -36,7 +36,7 @@ class FighterInput {
   bool pressed(std::string_view action) const;
 
   const std::string& prefix() const { return prefix_; }
-  int consumer_id() const { return consumer_id_; }
+  ActionSource::ConsumerId consumer_id() const { return consumer_id_; }
   // The canonical index of an action, -1 when it is not one of ACTIONS.
   static int action_index(std::string_view action);
   // The player's real action name for a canonical one: "p1_lk" -> "p2_lk" with prefix "p2_".
@@ -54,7 +54,7 @@ class FighterInput {
  private:
   std::string prefix_;
   std::shared_ptr<ActionSource> source_;
-  int consumer_id_;
+  ActionSource::ConsumerId consumer_id_ = 0;
   std::array<bool, ACTION_COUNT> held_{};
   std::array<bool, ACTION_COUNT> pressed_{};
 };

@@ -31,8 +31,16 @@ class FakeActions : public ActionSource {
     auto it = held_.find(std::string(a));
     return it != held_.end() && it->second;
   }
-  int presses_since(std::string_view a, int consumer) override {
+  ConsumerId new_consumer() override {
+    ConsumerId id = next_++;
+    for (const auto& [name, count] : presses_) seen_[{name, id}] = count;
+    live_.insert(id);
+    return id;
+  }
+  void drop_consumer(ConsumerId id) override { live_.erase(id); }
+  int presses_since(std::string_view a, ConsumerId consumer) override {
     ++questions_;
+    if (!live_.count(consumer)) return 0;
     std::string key(a);
     int total = presses_[key];
     int& seen = seen_[{key, consumer}];
@@ -41,12 +49,15 @@ class FakeActions : public ActionSource {
     return fresh;
   }
   int questions() const { return questions_; }
+  std::size_t live_consumers() const { return live_.size(); }
 
  private:
   std::set<std::string> actions_;
   std::map<std::string, bool> held_;
   std::map<std::string, int> presses_;
-  std::map<std::pair<std::string, int>, int> seen_;
+  std::map<std::pair<std::string, ConsumerId>, int> seen_;
+  std::set<ConsumerId> live_;
+  ConsumerId next_ = 1;
   int questions_ = 0;
 };
 
@@ -153,6 +164,19 @@ TEST(FighterInput, EachSourceHasItsOwnLatch) {
   b.poll(nullptr);
   EXPECT_TRUE(a.pressed("p1_lp"));
   EXPECT_TRUE(b.pressed("p1_lp"));
+}
+
+TEST(FighterInput, PressesBeforeTheSourceExistedDoNotCount) {
+  auto actions = std::make_shared<FakeActions>(both_players());
+  actions->tap("p1_lp");  // the menu's confirm
+  {
+    FighterInput in("p1_", actions);
+    EXPECT_EQ(actions->live_consumers(), 1u);
+    in.poll(nullptr);
+    EXPECT_FALSE(in.pressed("p1_lp"));
+    EXPECT_FALSE(in.held("p1_lp"));
+  }
+  EXPECT_EQ(actions->live_consumers(), 0u);  // dropped with the source
 }
 
 TEST(FighterInput, LeftAndRightTogetherAreBothHeld) {
