@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_test_util.h"
+#include "engine/core/rng.h"
 #include "engine/io/resources.h"
 
 using combat_test::edit_json;
@@ -188,6 +189,37 @@ TEST(ContentValidator, ReadsThroughTheResourceFileSystem) {
   EXPECT_TRUE(res.exists("assets/characters/sabreur/idle"));
   EXPECT_FALSE(res.exists("assets/characters/../characters/sabreur/idle"));
   eng::res::shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+// Content can come from a downloaded pack: damaged bytes anywhere must give notes, never a crash
+// (the sanitizer build runs this too).
+TEST(ContentValidator, DamagedFilesNeverCrash) {
+  combat_test::LogCapture log;
+  eng::Rng rng(20261014);
+  const std::string dir = combat_test::FIXTURE_FOLDER + "/";
+  const auto pristine = combat_test::fixture_in_memory();
+  for (int round = 0; round < 300; ++round) {
+    auto source = std::make_shared<MemorySource>(*pristine);
+    for (const char* name : {"character.json", "super.json", "knockdown.json", "idle.png"}) {
+      std::string bytes = *source->read(dir + name);
+      int edits = static_cast<int>(rng.randi_range(1, 4));
+      for (int e = 0; e < edits && !bytes.empty(); ++e) {
+        auto at = static_cast<std::size_t>(rng.randi_range(0, static_cast<std::int64_t>(bytes.size()) - 1));
+        switch (rng.randi_range(0, 2)) {
+          case 0: bytes[at] = static_cast<char>(rng.randi()); break;
+          case 1: bytes.erase(at, static_cast<std::size_t>(rng.randi_range(1, 8))); break;
+          default: bytes.insert(at, 1, "[]{}\",:-09e.tn"[rng.randi_range(0, 13)]); break;
+        }
+      }
+      source->put(dir + name, bytes);
+    }
+    ContentValidator(source).check_key("korbelam");
+  }
+  SUCCEED();
 }
 
 }  // namespace
