@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/config_file.h"
@@ -62,7 +63,6 @@ Settings::Settings(std::string path) : eng::Node("Settings"), path_(std::move(pa
   for (std::size_t i = 0; i < Pref::COUNT; ++i) apply(i);
 }
 
-Settings::~Settings() = default;
 
 PrefValue Settings::get_value(std::string_view key) const {
   const int i = Pref::index_of(key);
@@ -99,16 +99,34 @@ void Settings::buzz(int ms) {
   if (vibrate_device) vibrate_device(ms);
 }
 
-void Settings::focus_changed(bool) {}
+namespace {
+constexpr const char* BUSES[4] = {"Master", "Music", "SFX", "Voice"};
+}
+
+void Settings::focus_changed(bool focused) {
+  if (eng::os::has_feature("web") || Pref::mobile()) return;
+  eng::Audio* audio = eng::Audio::current();
+  const int master = audio ? audio->bus_index("Master") : -1;
+  if (master < 0) return;
+  if (!focused && Pref::as_bool(get_value("mute_unfocused")).value_or(true))
+    audio->set_bus_mute(master, true);
+  else if (focused)
+    audio->set_bus_mute(master, false);
+}
 
 void Settings::enter_tree() {
   set_process_mode(ProcessMode::ALWAYS);
   if (!Pref::tree()) Pref::attach(tree());
+  if (eng::Audio* audio = eng::Audio::current()) {
+    const int master = audio->bus_index("Master");
+    if (master >= 0) audio->set_bus_mute(master, false);
+  }
 }
 
 void Settings::exit_tree() { Pref::detach(tree()); }
 
-void Settings::process(double) {}
+Settings::~Settings() = default;
+
 
 void Settings::load_file() {
   eng::ConfigFile cf;
@@ -135,8 +153,26 @@ void Settings::write_file() const {
   cf.save(path_);
 }
 
-void Settings::apply(std::size_t) {}
+void Settings::apply(std::size_t index) {
+  const std::string_view key = Pref::DEFAULTS[index].key;
+  const PrefValue& v = values_[index];
+  if (index < 4) {
+    eng::Audio* audio = eng::Audio::current();
+    const int bus = audio ? audio->bus_index(BUSES[index]) : -1;
+    if (bus < 0) return;
+    const double linear = Pref::as_real(v).value_or(1.0);
+    audio->set_bus_volume_db(bus, static_cast<float>(volume_db(linear)));
+    if (index > 0) audio->set_bus_mute(bus, bus_muted_by_volume(BUSES[index], linear));
+    return;
+  }
+  (void)key;
+}
 
-void Settings::ensure_buses() {}
+void Settings::ensure_buses() {
+  eng::Audio* audio = eng::Audio::current();
+  if (!audio) return;
+  for (int i = 1; i < 4; ++i)
+    if (audio->bus_index(BUSES[i]) < 0) audio->add_bus(BUSES[i]);
+}
 
 }  // namespace game

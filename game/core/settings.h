@@ -36,6 +36,7 @@ class Settings : public eng::Node {
   // Focus of the application window (desktop builds).
   void focus_changed(bool focused);
 
+
   // The handheld vibration; nothing on the desktop build. Tests watch it.
   static inline std::function<void(int ms)> vibrate_device;
 
@@ -46,7 +47,6 @@ class Settings : public eng::Node {
 
   void enter_tree() override;
   void exit_tree() override;
-  void process(double delta) override;
 
  private:
   void load_file();
@@ -56,7 +56,7 @@ class Settings : public eng::Node {
 
   std::string path_;
   std::array<PrefValue, Pref::COUNT> values_;
-  eng::Node* fps_layer_ = nullptr;
+
 };
 
 }  // namespace game
