@@ -165,6 +165,7 @@ bool GlRenderBackend::build_program(const std::string& fragment_body, Program& o
 }
 
 TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) {
+  flush();  // the pending batch is drawn with the bindings it was made under
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -174,12 +175,11 @@ TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (have_state_) state_.texture = ~0u;  // the binding changed under the batch
-  flush();
   return tex;
 }
 
 void GlRenderBackend::update_texture(TextureHandle tex, int x, int y, int w, int h, const std::uint8_t* rgba) {
+  // Glyphs added to an atlas page the pending batch samples: draw the batch first.
   if (have_state_ && state_.texture == tex) flush();
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -362,6 +362,9 @@ void GlRenderBackend::end_pass() {
 bool GlRenderBackend::read_pixels(TargetHandle target, int x, int y, int w, int h, std::vector<std::uint8_t>& out) {
   if (!ok_ || w <= 0 || h <= 0) return false;
   flush();
+  // Errors left by earlier calls are not this read's.
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   out.assign(static_cast<std::size_t>(w) * h * 4, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -382,7 +385,9 @@ bool GlRenderBackend::read_pixels(TargetHandle target, int x, int y, int w, int 
     glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   }
   glBindFramebuffer(GL_FRAMEBUFFER, in_pass_ ? pass_.target : 0);
-  return glGetError() == GL_NO_ERROR;
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) log_error("render", "lecture des pixels : erreur GL " + std::to_string(err));
+  return err == GL_NO_ERROR;
 }
 
 }  // namespace eng
