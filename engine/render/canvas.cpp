@@ -110,8 +110,13 @@ void Canvas::begin_capture(CanvasCommands* out, float screen_scale) {
   saved_clip_stack_ = std::move(clip_stack_);
   stack_.clear();
   clip_stack_.clear();
+  saved_blend_ = blend_;
+  saved_material_ = material_;
   transform_ = Transform2D::identity();
   modulate_ = colors::WHITE;
+  // The node's own blend mode and material apply at replay, so they may change without a redraw.
+  blend_ = BlendMode::MIX;
+  material_ = nullptr;
   clip_ = {};
   capture_ = out;
   capture_scale_ = screen_scale;
@@ -122,6 +127,8 @@ void Canvas::end_capture() {
   capture_ = nullptr;
   transform_ = saved_transform_;
   modulate_ = saved_modulate_;
+  blend_ = saved_blend_;
+  material_ = std::move(saved_material_);
   clip_ = saved_clip_;
   stack_ = std::move(saved_stack_);
   clip_stack_ = std::move(saved_clip_stack_);
@@ -166,6 +173,7 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
     }
     if (rec.count >= 0) {
       rec.bounds = bounds_of(verts);
+      rec.blend = blend_;
       capture_->records.push_back(rec);
     }
     b.vertices.insert(b.vertices.end(), verts.begin(), verts.end());
@@ -211,12 +219,14 @@ void Canvas::replay(const CanvasCommands& cmds) {
       Rect2 r = transform_.xform_rect(b.clip_rect);
       clip = {true, clip_.on ? clip_.rect.intersection(r) : r};
     }
-    send(b.texture, b.material ? b.material : material_, b.blend, clip, scratch_v_.data(), scratch_v_.size(),
+    BlendMode blend = (b.blend == BlendMode::ADD || blend_ == BlendMode::ADD) ? BlendMode::ADD : BlendMode::MIX;
+    send(b.texture, b.material ? b.material : material_, blend, clip, scratch_v_.data(), scratch_v_.size(),
          b.indices.data(), b.indices.size());
   }
   for (DrawRecord r : cmds.records) {
     r.bounds = transform_.xform_rect(r.bounds);
     r.color = r.color * modulate_;
+    if (blend_ == BlendMode::ADD) r.blend = BlendMode::ADD;
     r.layer = layer_;
     r.z = z_;
     r.item = item_;
@@ -667,6 +677,7 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
       b.y = p.y;
     }
     rec.bounds = bounds_of(box);
+    rec.blend = blend_;
     capture_->records.push_back(rec);
   }
   DrawRecord none;

@@ -190,6 +190,8 @@ class Canvas {
   float capture_scale_ = 1;
   Transform2D saved_transform_;
   Color saved_modulate_;
+  BlendMode saved_blend_ = BlendMode::MIX;
+  MaterialPtr saved_material_;
   Clip saved_clip_;
   std::vector<Transform2D> saved_stack_;
   std::vector<Clip> saved_clip_stack_;

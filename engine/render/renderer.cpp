@@ -31,7 +31,8 @@ Renderer::Renderer(std::shared_ptr<RenderBackend> backend)
 }
 
 Renderer::~Renderer() {
-  detach();
+  // No detach here: the tree may already be gone; the tracked connection lapses by itself.
+  mark_dead();
   textures_.clear();
   for (auto& [path, e] : shaders_)
     if (e.handle) backend_->destroy_shader(e.handle);
@@ -111,7 +112,7 @@ void Renderer::render_tree(SceneTree& tree) {
 void Renderer::attach(SceneTree& tree) {
   detach();
   attached_ = &tree;
-  draw_connection_ = tree.draw_frame.connect([this] { render_tree(*attached_); });
+  draw_connection_ = tree.draw_frame.connect(this, [this] { render_tree(*attached_); });
 }
 
 void Renderer::detach() {

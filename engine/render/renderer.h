@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
+#include "engine/core/trackable.h"
 #include "engine/render/canvas.h"
 #include "engine/render/design_view.h"
 #include "engine/render/image.h"
@@ -23,7 +24,7 @@ class Node2D;
 class Camera2D;
 class RenderTarget;
 
-class Renderer {
+class Renderer : public Trackable {
  public:
   // Becomes the current renderer (the one textures and materials are made for).
   explicit Renderer(std::shared_ptr<RenderBackend> backend);
@@ -61,7 +62,8 @@ class Renderer {
   void begin_frame();
   void draw_tree(SceneTree& tree);
   void end_frame();
-  // Draws every frame on the tree's draw_frame signal.
+  // Draws every frame on the tree's draw_frame signal. The connection dies with the
+  // renderer, so either may go first; detach() needs the tree alive.
   void attach(SceneTree& tree);
   void detach();
 
