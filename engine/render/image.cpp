@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -60,9 +61,12 @@ bool Image::save_png(const std::string& file) const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height, 32,
                                                       width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) return false;
-  int rc = IMG_SavePNG(s, file.c_str());
+  // Written aside and renamed, so a reader never sees half a picture.
+  std::string tmp = file + ".part";
+  int rc = IMG_SavePNG(s, tmp.c_str());
   SDL_FreeSurface(s);
-  if (rc != 0) {
+  if (rc != 0 || std::rename(tmp.c_str(), file.c_str()) != 0) {
+    std::remove(tmp.c_str());
     log_error("render", "écriture PNG impossible : " + file);
     return false;
   }

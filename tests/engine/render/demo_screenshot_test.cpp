@@ -2,6 +2,8 @@
 // PNG, read back and sampled at spots whose colours follow from what was drawn there.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -37,12 +39,14 @@ class DemoScreenshot : public ::testing::Test {
     RenderDemo::register_scene();
     tree_ = std::make_unique<eng::SceneTree>();
     if (!tree_->change_scene(RenderDemo::PATH)) return;
-    path_ = (std::filesystem::temp_directory_path() / "leg_render_demo.png").string();
+    // One file per process: ctest runs the cases of this suite side by side.
+    path_ = (std::filesystem::temp_directory_path() / ("leg_render_demo_" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path_);
     rc_ = eng::run_screenshot(*graphics_, *tree_, 30, path_);
     shot_ = Image::decode(slurp(path_));
   }
   static void TearDownTestSuite() {
+    if (!path_.empty()) std::filesystem::remove(path_);
     tree_.reset();
     graphics_.reset();
   }
