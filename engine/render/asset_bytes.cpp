@@ -1,7 +1,9 @@
 #include "engine/render/asset_bytes.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "engine/io/resources.h"
 
 namespace eng {
 
@@ -9,6 +11,8 @@ namespace {
 constexpr std::size_t MAX_ASSET_BYTES = 256u << 20;
 
 std::optional<std::string> read_file(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);
@@ -19,25 +23,30 @@ std::optional<std::string> read_file(const std::string& file) {
   if (size > 0 && !in.read(data.data(), size)) return std::nullopt;
   return data;
 }
-
-bool unsafe(const std::string& path) {
-  // Resource paths never climb out of the resource root.
-  return path.find("..") != std::string::npos;
-}
 }  // namespace
 
 std::optional<std::string> read_asset_bytes(const std::string& path, const std::vector<std::string>& extensions) {
-  if (path.empty()) return std::nullopt;
-  std::vector<std::string> candidates;
-  if (!unsafe(path) && path[0] != '/') {
-    std::string base = std::string(LEG_DEFAULT_RES_DIR) + "/" + path;
-    candidates.push_back(base);
-    for (const auto& e : extensions) candidates.push_back(base + e);
+  // Resource paths never climb out of their root.
+  if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+  if (path[0] == '/') {
+    // A file named outright (tools, tests): no resource lookup.
+    if (auto d = read_file(path)) return d;
+    for (const auto& e : extensions)
+      if (auto d = read_file(path + e)) return d;
+    return std::nullopt;
   }
-  candidates.push_back(path);
-  for (const auto& e : extensions) candidates.push_back(path + e);
-  for (const auto& c : candidates)
-    if (auto d = read_file(c)) return d;
+  if (res::is_initialised()) {
+    // Packs mounted over the built-in assets win.
+    if (auto d = res::read_bytes(path)) return d;
+    for (const auto& e : extensions)
+      if (auto d = res::read_bytes(path + e)) return d;
+    return std::nullopt;
+  }
+  // Before the resource system is up: the build's resource folder.
+  std::string base = std::string(LEG_DEFAULT_RES_DIR) + "/" + path;
+  if (auto d = read_file(base)) return d;
+  for (const auto& e : extensions)
+    if (auto d = read_file(base + e)) return d;
   return std::nullopt;
 }
 

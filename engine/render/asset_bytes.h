@@ -1,7 +1,8 @@
 #pragma once
 // Reads the bytes of an asset named by resource path ("assets/fx/hit_spark"), the extension
-// optional. Goes through the resource file system once it is mounted; before that (tools,
-// early tests) it looks in the build's resource folder, then takes the path as a file path.
+// optional. Goes through the resource file system (packs over built-in assets) once it is
+// initialised; before that (tools, early tests) it reads the build's resource folder. An
+// absolute path is read as a plain file; a path with ".." is refused.
 #include <optional>
 #include <string>
 #include <vector>

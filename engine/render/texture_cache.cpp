@@ -1,6 +1,7 @@
 #include "engine/render/texture_cache.h"
 
 #include "engine/core/log.h"
+#include "engine/io/resources.h"
 #include "engine/render/asset_bytes.h"
 
 namespace eng {
@@ -28,6 +29,13 @@ TexturePtr TextureCache::load(const std::string& path) {
 }
 
 bool TextureCache::exists(const std::string& path) {
+  if (path.empty() || path.find("..") != std::string::npos) return false;
+  if (path[0] != '/' && res::is_initialised()) {
+    if (res::exists(path)) return true;
+    for (const auto& e : IMAGE_EXTENSIONS)
+      if (res::exists(path + e)) return true;
+    return false;
+  }
   return read_asset_bytes(path, IMAGE_EXTENSIONS).has_value();
 }
 

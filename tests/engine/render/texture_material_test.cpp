@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/io/resources.h"
 #include "engine/render/material.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
@@ -67,6 +68,27 @@ TEST_F(TempPng, MissingAndCorruptPicturesGiveNothing) {
   std::fclose(f);
   EXPECT_EQ(load_texture(bad), nullptr);
   EXPECT_FALSE(texture_exists("assets/../../etc/passwd"));
+}
+
+TEST_F(TempPng, ResourcePathsGoThroughTheResourceSystem) {
+  std::filesystem::create_directories(dir_ / "assets" / "fx");
+  write("assets/fx/spark.png", 3, 5);
+  bool had = res::is_initialised();
+  std::string old_root = had ? res::root_dir() : "";
+  ASSERT_TRUE(res::init(dir_.string()));
+  auto backend = std::make_shared<NullRenderBackend>();
+  {
+    Renderer r(backend);
+    EXPECT_TRUE(texture_exists("assets/fx/spark"));
+    TexturePtr t = load_texture("assets/fx/spark");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->height(), 5);
+    EXPECT_EQ(t->label(), "assets/fx/spark");
+    EXPECT_EQ(load_texture("assets/fx/../fx/spark"), nullptr);
+    EXPECT_FALSE(texture_exists("assets/fx/none"));
+  }
+  res::shutdown();
+  if (had) res::init(old_root);
 }
 
 TEST(Materials, SharedParametersAndMissingShader) {
