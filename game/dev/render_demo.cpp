@@ -150,7 +150,7 @@ class Texts : public Node2D {
   Texts() : Node2D("Texts") {}
   void draw(Canvas& c) override {
     TextStyle title;
-    title.size = 44;
+    title.size = 40;
     title.color = GOLD;
     title.outline = 8;
     title.outline_color = {0.02f, 0.03f, 0.1f, 0.95f};

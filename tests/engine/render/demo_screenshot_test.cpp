@@ -144,4 +144,25 @@ TEST(WindowLetterbox, BarsAroundTheScaledCanvas) {
   EXPECT_EQ(px(680, 460).b, 255);
 }
 
+TEST(WindowSettings, ChangeAtRunTime) {
+  std::string error;
+  auto g = eng::Graphics::open_headless(640, 360, error);
+  if (!g) GTEST_SKIP() << error;
+  eng::Window& w = g->window();
+  w.set_title("Légendes · essai");
+  EXPECT_EQ(w.title(), "Légendes · essai");
+  w.set_max_fps(30);
+  EXPECT_EQ(w.max_fps(), 30);
+  w.set_max_fps(-5);
+  EXPECT_EQ(w.max_fps(), 0) << "no cap";
+  w.set_vsync(false);
+  EXPECT_FALSE(w.vsync());
+  // Expand on a 16:9 window shows exactly the design canvas; keep does too.
+  g->set_stretch(eng::DesignView::Mode::EXPAND);
+  EXPECT_EQ(g->renderer().view().visible_rect(), eng::Rect2(0, 0, 1920, 1080));
+  eng::Vec2 d = g->to_design({320, 180});
+  EXPECT_FLOAT_EQ(d.x, 960);
+  EXPECT_FLOAT_EQ(d.y, 540);
+}
+
 }  // namespace
