@@ -156,6 +156,27 @@ void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend
   be.draw(st, v, nv, i, ni);
 }
 
+void Canvas::place(std::vector<Vertex>& verts) const {
+  for (auto& v : verts) {
+    Vec2 p = transform_.xform({v.x, v.y});
+    v.x = p.x;
+    v.y = p.y;
+    v.r *= modulate_.r;
+    v.g *= modulate_.g;
+    v.b *= modulate_.b;
+    v.a *= modulate_.a;
+  }
+}
+
+void Canvas::emit_record(DrawRecord& rec) {
+  rec.color = rec.color * modulate_;
+  rec.layer = layer_;
+  rec.z = z_;
+  rec.item = item_;
+  if (rec.material.empty() && material_) rec.material = material_->shader_path();
+  renderer_.backend().record(rec);
+}
+
 void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec) {
   if (verts.empty()) return;
   if (capture_) {
@@ -180,24 +201,11 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
     for (auto i : idx) b.indices.push_back(base + i);
     return;
   }
-  for (auto& v : verts) {
-    Vec2 p = transform_.xform({v.x, v.y});
-    v.x = p.x;
-    v.y = p.y;
-    v.r *= modulate_.r;
-    v.g *= modulate_.g;
-    v.b *= modulate_.b;
-    v.a *= modulate_.a;
-  }
+  place(verts);
   if (rec.count >= 0) {
     rec.bounds = bounds_of(verts);
-    rec.color = rec.color * modulate_;
     rec.blend = blend_;
-    rec.layer = layer_;
-    rec.z = z_;
-    rec.item = item_;
-    if (material_) rec.material = material_->shader_path();
-    renderer_.backend().record(rec);
+    emit_record(rec);
   }
   send(tex, material_, blend_, clip_, verts.data(), verts.size(), idx.data(), idx.size());
 }
@@ -205,15 +213,7 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
 void Canvas::replay(const CanvasCommands& cmds) {
   for (const auto& b : cmds.batches) {
     scratch_v_ = b.vertices;
-    for (auto& v : scratch_v_) {
-      Vec2 p = transform_.xform({v.x, v.y});
-      v.x = p.x;
-      v.y = p.y;
-      v.r *= modulate_.r;
-      v.g *= modulate_.g;
-      v.b *= modulate_.b;
-      v.a *= modulate_.a;
-    }
+    place(scratch_v_);
     Clip clip = clip_;
     if (b.clip) {
       Rect2 r = transform_.xform_rect(b.clip_rect);
@@ -225,13 +225,8 @@ void Canvas::replay(const CanvasCommands& cmds) {
   }
   for (DrawRecord r : cmds.records) {
     r.bounds = transform_.xform_rect(r.bounds);
-    r.color = r.color * modulate_;
     if (blend_ == BlendMode::ADD) r.blend = BlendMode::ADD;
-    r.layer = layer_;
-    r.z = z_;
-    r.item = item_;
-    if (r.material.empty() && material_) r.material = material_->shader_path();
-    renderer_.backend().record(r);
+    emit_record(r);
   }
 }
 
@@ -619,17 +614,12 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
   rec.color = style.color;
   rec.width = style.outline;
   if (!font || text.empty()) {
-    if (!capture_) {
-      rec.color = rec.color * modulate_;
-      rec.bounds = Rect2(transform_.xform(pos), {0, 0});
-      rec.layer = layer_;
-      rec.z = z_;
-      rec.item = item_;
-      renderer_.backend().record(rec);
-    } else {
-      rec.bounds = Rect2(transform_.xform(pos), {0, 0});
+    rec.bounds = Rect2(transform_.xform(pos), {0, 0});
+    rec.blend = blend_;
+    if (capture_)
       capture_->records.push_back(rec);
-    }
+    else
+      emit_record(rec);
     return;
   }
   std::u32string cps = utf8_decode(text);
@@ -656,30 +646,17 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
   // One record for the whole string, sized like the line box.
   float asc = font->ascent(style.size), desc = font->descent(style.size);
   std::vector<Vertex> box{vert({x, pos.y - asc}, colors::WHITE), vert({x + width, pos.y + desc}, colors::WHITE)};
-  if (!capture_) {
-    for (auto& b : box) {
-      Vec2 p = transform_.xform({b.x, b.y});
-      b.x = p.x;
-      b.y = p.y;
-    }
-    rec.bounds = bounds_of(box);
-    rec.color = rec.color * modulate_;
-    rec.blend = blend_;
-    rec.layer = layer_;
-    rec.z = z_;
-    rec.item = item_;
-    if (material_) rec.material = material_->shader_path();
-    renderer_.backend().record(rec);
-  } else {
-    for (auto& b : box) {
-      Vec2 p = transform_.xform({b.x, b.y});
-      b.x = p.x;
-      b.y = p.y;
-    }
-    rec.bounds = bounds_of(box);
-    rec.blend = blend_;
-    capture_->records.push_back(rec);
+  for (auto& b : box) {
+    Vec2 p = transform_.xform({b.x, b.y});
+    b.x = p.x;
+    b.y = p.y;
   }
+  rec.bounds = bounds_of(box);
+  rec.blend = blend_;
+  if (capture_)
+    capture_->records.push_back(rec);
+  else
+    emit_record(rec);
   DrawRecord none;
   none.count = -1;  // the string's record is already out
   for (auto* set : {&outline_v, &fill_v}) {

@@ -166,6 +166,10 @@ class Canvas {
     Rect2 rect;
   };
 
+  // To screen space under the current transform and modulate.
+  void place(std::vector<Vertex>& verts) const;
+  // Fills in the record's context and hands it to the backend.
+  void emit_record(DrawRecord& rec);
   void submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec);
   void send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend, const Clip& clip, const Vertex* v,
             std::size_t nv, const std::uint32_t* i, std::size_t ni);
