@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/canvas.h"
+#include "engine/render/texture.h"
+
 namespace game {
 
 const std::array<AvatarEntry, 20> AvatarArt::LIST = {{
@@ -18,7 +21,18 @@ const std::array<AvatarEntry, 20> AvatarArt::LIST = {{
 
 namespace {
 constexpr double PI = 3.14159265358979323846;
+
+struct ArtCache {
+  int index = -1;
+  eng::TexturePtr art;
+};
+ArtCache& cache() {
+  static ArtCache c;
+  return c;
 }
+
+eng::Color color(ArtColor c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
 
 int AvatarArt::wrap(long long index) {
   const long long n = static_cast<long long>(LIST.size());
@@ -66,6 +80,28 @@ std::vector<ArtPoint> AvatarArt::crop_uvs(double art_w, double art_h) {
     v.push_back({(cx + std::cos(a) * r) / art_w, (cy + std::sin(a) * r) / art_h});
   }
   return v;
+}
+
+void AvatarArt::forget_cache() { cache() = {}; }
+
+void AvatarArt::draw(eng::Canvas& canvas, ArtPoint center, double radius, long long index) {
+  const int i = wrap(index);
+  ArtCache& c = cache();
+  if (i != c.index) {
+    const std::string path = art_path(i);
+    c.index = i;
+    c.art = eng::texture_exists(path) ? eng::load_texture(path) : nullptr;
+  }
+  const eng::Vec2 at{static_cast<float>(center.x), static_cast<float>(center.y)};
+  canvas.draw_circle(at, static_cast<float>(ring_radius(radius)), color(RING), SIDES);
+  canvas.draw_circle(at, static_cast<float>(radius), color(DISC), SIDES);
+  if (!c.art || c.art->width() <= 0 || c.art->height() <= 0) return;
+  std::vector<eng::Vec2> pts, uvs;
+  for (const ArtPoint& p : portrait_points(center, radius)) pts.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  for (const ArtPoint& p : crop_uvs(c.art->width(), c.art->height()))
+    uvs.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  const eng::Color white[1] = {eng::colors::WHITE};
+  canvas.draw_textured_polygon(pts, uvs, white, c.art);
 }
 
 }  // namespace game

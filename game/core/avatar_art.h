@@ -9,6 +9,10 @@
 
 #include "game/core/art_shape.h"
 
+namespace eng {
+class Canvas;
+}
+
 namespace game {
 
 struct AvatarEntry {
@@ -37,6 +41,11 @@ class AvatarArt {
   // the art size: the circle centred at (W / 2, 0.24 H) with diameter 0.55 W.
   static std::vector<ArtPoint> portrait_points(ArtPoint center, double radius);
   static std::vector<ArtPoint> crop_uvs(double art_w, double art_h);
+
+  // The round portrait of avatar `index` (wrapped): the gold ring, the navy disc and, when its
+  // art exists, the crop of the art. The last art loaded is kept for the next call.
+  static void draw(eng::Canvas& canvas, ArtPoint center, double radius, long long index);
+  static void forget_cache();  // tests
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/canvas.h"
+
 namespace game {
 
 const std::array<CountryEntry, 21> FlagArt::LIST = {{
@@ -210,6 +212,45 @@ std::vector<ArtShape> FlagArt::shapes(const ArtRect& rc, std::string_view code) 
   frame.color = {0, 0, 0, 0.6f};
   out.push_back(std::move(frame));
   return out;
+}
+
+void FlagArt::draw(eng::Canvas& canvas, const ArtRect& rect, std::string_view code) {
+  draw_shapes(canvas, shapes(rect, code));
+}
+
+void FlagArt::draw_shapes(eng::Canvas& canvas, const std::vector<ArtShape>& list) {
+  auto f = [](double v) { return static_cast<float>(v); };
+  for (const ArtShape& s : list) {
+    const eng::Color c{s.color.r, s.color.g, s.color.b, s.color.a};
+    const eng::Rect2 r{f(s.rect.x), f(s.rect.y), f(s.rect.w), f(s.rect.h)};
+    std::vector<eng::Vec2> pts;
+    for (const ArtPoint& p : s.points) pts.push_back({f(p.x), f(p.y)});
+    switch (s.kind) {
+      case ArtShape::Kind::RECT:
+        canvas.draw_rect(r, c);
+        break;
+      case ArtShape::Kind::POLYGON:
+        canvas.draw_polygon(pts, c);
+        break;
+      case ArtShape::Kind::DISC:
+        canvas.draw_circle({f(s.center.x), f(s.center.y)}, f(s.radius), c, 48);
+        break;
+      case ArtShape::Kind::POLYLINE:
+        canvas.draw_polyline(pts, c, f(s.width));
+        break;
+      case ArtShape::Kind::OUTLINE:
+        canvas.draw_rect_outline(r, c, f(s.width));
+        break;
+      case ArtShape::Kind::TEXT: {
+        eng::TextStyle st;
+        st.size = static_cast<float>(s.font_size);
+        st.color = c;
+        st.align = eng::HAlign::CENTER;
+        canvas.draw_text({f(s.center.x), f(s.center.y)}, s.text, st);
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace game

@@ -29,6 +29,10 @@ class FlagArt {
 
   // The flag of `code` filling `rect`, as shapes in drawing order, the frame last.
   static std::vector<ArtShape> shapes(const ArtRect& rect, std::string_view code);
+  // Draws the flag filling the rectangle.
+  static void draw(eng::Canvas& canvas, const ArtRect& rect, std::string_view code);
+  // Draws any list of art shapes in order.
+  static void draw_shapes(eng::Canvas& canvas, const std::vector<ArtShape>& shapes);
 
   // Building blocks, appended to `out`.
   static void vertical_bands(std::vector<ArtShape>& out, const ArtRect& r, const std::vector<unsigned>& colors);

@@ -14,6 +14,7 @@
 #include "engine/os/os.h"
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
+#include "game/core/touch_controls.h"
 
 namespace game {
 
@@ -108,6 +109,7 @@ InputDevices::~InputDevices() = default;
 void InputDevices::enter_tree() {
   set_process_mode(ProcessMode::ALWAYS);
   observe_conn_ = tree()->input_observed.connect(this, [this](eng::InputEvent& e) { observe(e); });
+  if (!touch_ && GameSettings::touch_ui()) touch_ = add<TouchControls>();
 }
 
 void InputDevices::exit_tree() {

@@ -40,4 +40,20 @@ ArtRect NameLogos::fit(double pic_w, double pic_h, const ArtRect& box, int align
   return {box.x + (box.w - w) * (0.5 + 0.5 * a), box.y + (box.h - h) / 2, w, h};
 }
 
+eng::TexturePtr NameLogos::for_key(std::string_view key) {
+  const std::string path = path_for_key(key);
+  if (path.empty() || !eng::texture_exists(path)) return nullptr;
+  return eng::load_texture(path);
+}
+
+eng::TexturePtr NameLogos::for_name(std::string_view fighter_name) {
+  const std::string key = key_for_name(fighter_name);
+  return key.empty() ? nullptr : for_key(key);
+}
+
+eng::Rect2 NameLogos::fit(const eng::TexturePtr& tex, const eng::Rect2& box, int align) {
+  const ArtRect r = fit(tex ? tex->width() : 0, tex ? tex->height() : 0, {box.x, box.y, box.w, box.h}, align);
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+}
+
 }  // namespace game

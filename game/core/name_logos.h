@@ -4,12 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/math2d.h"
+#include "engine/render/texture.h"
 #include "game/core/art_shape.h"
 
 namespace game {
 
 class NameLogos {
  public:
+  // The logo picture of a key ("" means the first fighter), or nullptr.
+  static eng::TexturePtr for_key(std::string_view key);
+  // The logo of an exact display name ("KOR BELAM"), or nullptr.
+  static eng::TexturePtr for_name(std::string_view fighter_name);
+  static eng::Rect2 fit(const eng::TexturePtr& tex, const eng::Rect2& box, int align = 0);
+
   // The logo picture's path for a key ("" means the first fighter), or "" when it has none.
   static std::string path_for_key(std::string_view key);
   // The key of an exact display name ("KOR BELAM" -> korbelam), or "".

@@ -1,6 +1,8 @@
 #include "game/core/settings.h"
 
 #include <algorithm>
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -12,6 +14,9 @@
 #include "engine/io/file_util.h"
 #include "engine/io/user_data.h"
 #include "engine/os/os.h"
+#include "engine/platform/window.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/render/fps_counter.h"
 
 namespace game {
 
@@ -121,11 +126,21 @@ void Settings::enter_tree() {
     const int master = audio->bus_index("Master");
     if (master >= 0) audio->set_bus_mute(master, false);
   }
+  if (!fps_) {
+    auto* layer = add<eng::CanvasLayer>(100, "FpsLayer");
+    fps_ = layer->add<eng::FpsCounter>("Fps");
+    fps_->set_position({14, 8});
+    fps_->style.size = 22;
+    fps_->style.color = {0.4f, 1.0f, 0.5f, 1.0f};
+    fps_->style.outline = 6;
+    fps_->style.outline_color = {0, 0, 0, 0.9f};
+  }
+  apply(static_cast<std::size_t>(Pref::index_of("show_fps")));
 }
 
 void Settings::exit_tree() { Pref::detach(tree()); }
 
-Settings::~Settings() = default;
+Settings::~Settings() { attach_window(nullptr); }
 
 
 void Settings::load_file() {
@@ -165,7 +180,35 @@ void Settings::apply(std::size_t index) {
     if (index > 0) audio->set_bus_mute(bus, bus_muted_by_volume(BUSES[index], linear));
     return;
   }
-  (void)key;
+  if (key == "show_fps") {
+    if (fps_) fps_->set_visible(Pref::as_bool(v).value_or(false));
+    return;
+  }
+  if (!window_) return;
+  if (key == "fullscreen") {
+    if (!Pref::mobile() && !eng::os::has_feature("web") && has_display())
+      window_->set_fullscreen(Pref::as_bool(v).value_or(false));
+  } else if (key == "vsync") {
+    window_->set_vsync(Pref::as_bool(v).value_or(true));
+  } else if (key == "fps_cap") {
+    const std::int64_t cap = std::clamp<std::int64_t>(Pref::as_int(v).value_or(60), 0, 1000);
+    window_->set_max_fps(eng::os::has_feature("web") ? 0 : static_cast<int>(cap));
+  }
+}
+
+bool Settings::has_display() const {
+  if (!window_ || eng::os::has_arg("--headless")) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy");
+}
+
+void Settings::attach_window(eng::Window* window) {
+  if (window_ && focus_conn_) window_->focus_changed.disconnect(focus_conn_);
+  focus_conn_ = 0;
+  window_ = window;
+  if (!window_) return;
+  focus_conn_ = window_->focus_changed.connect(this, [this](bool focused) { focus_changed(focused); });
+  for (const char* key : {"fullscreen", "vsync", "fps_cap"}) apply(static_cast<std::size_t>(Pref::index_of(key)));
 }
 
 void Settings::ensure_buses() {

@@ -13,6 +13,11 @@
 #include "engine/core/signal.h"
 #include "game/core/pref.h"
 
+namespace eng {
+class Window;
+class FpsCounter;
+}  // namespace eng
+
 namespace game {
 
 class Settings : public eng::Node {
@@ -35,7 +40,10 @@ class Settings : public eng::Node {
   const std::string& file_path() const { return path_; }
   // Focus of the application window (desktop builds).
   void focus_changed(bool focused);
-
+  // The application's window: the display keys apply to it from now on, and its focus
+  // changes reach focus_changed. nullptr detaches.
+  void attach_window(eng::Window* window);
+  eng::FpsCounter* fps_counter() const { return fps_; }
 
   // The handheld vibration; nothing on the desktop build. Tests watch it.
   static inline std::function<void(int ms)> vibrate_device;
@@ -56,7 +64,11 @@ class Settings : public eng::Node {
 
   std::string path_;
   std::array<PrefValue, Pref::COUNT> values_;
+  bool has_display() const;
 
+  eng::FpsCounter* fps_ = nullptr;
+  eng::Window* window_ = nullptr;
+  eng::Connection focus_conn_ = 0;
 };
 
 }  // namespace game

@@ -107,3 +107,18 @@ TEST(AvatarArt, CropUvsAndPortraitPolygon) {
   EXPECT_DOUBLE_EQ(AvatarArt::ring_radius(40), 43);  // at least 3
   EXPECT_DOUBLE_EQ(AvatarArt::ring_radius(100), 105);
 }
+
+TEST(NameLogos, PicturesAndFitOfATexture) {
+  EXPECT_EQ(NameLogos::for_key("marekoba"), nullptr);
+  EXPECT_EQ(NameLogos::for_name("Kor Belam"), nullptr);
+  EXPECT_EQ(NameLogos::for_name("MAREKOBA"), nullptr);
+  // With the generated logos, the empty key is the first fighter's.
+  if (auto k = NameLogos::for_key("korbelam")) {
+    EXPECT_EQ(NameLogos::for_key(""), k);
+    EXPECT_EQ(NameLogos::for_name("KOR BELAM"), k);
+    const eng::Rect2 r = NameLogos::fit(k, {0, 0, 224, 38});
+    EXPECT_LE(r.w, 224.01f);
+    EXPECT_LE(r.h, 38.01f);
+  }
+  EXPECT_EQ(NameLogos::fit(nullptr, {0, 0, 224, 38}), (eng::Rect2{112, 19, 0, 0}));
+}

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "engine/render/graphics.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
 
 using game::ArtColor;
 using game::ArtPoint;
@@ -19,30 +24,21 @@ unsigned sample(const std::vector<ArtShape>& shapes, ArtPoint p) {
   return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 
-}  // namespace
+struct SampleCase {
+  const char* code;
+  double fx, fy;  // fractions of the rectangle (x right, y down)
+  unsigned expected;
+};
 
-TEST(FlagArt, CountryNames) {
-  EXPECT_EQ(FlagArt::LIST.size(), 21u);
-  EXPECT_EQ(FlagArt::country_name("CI"), "Côte d'Ivoire");
-  EXPECT_EQ(FlagArt::country_name("US"), "États-Unis");
-  EXPECT_EQ(FlagArt::country_name(""), "Non précisé");
-  EXPECT_EQ(FlagArt::country_name("ZZ"), "Non précisé");
-  EXPECT_EQ(FlagArt::country_name("sn"), "Non précisé");
-}
-
-// Sampled points per flag, as fractions of the rectangle (x right, y down), against the recipe.
-TEST(FlagArt, SampledColoursFollowRecipes) {
+// Sampled points per flag against the recipe, for a 320 x 240 flag.
+std::vector<SampleCase> sample_cases() {
   const ArtRect rc{10, 20, 320, 240};
   const double h = rc.h;
-  struct Case {
-    const char* code;
-    double fx, fy;
-    unsigned expected;
-  };
   // Offsets from the centre in units of h, turned into fractions.
   auto cx = [&](double dh) { return 0.5 + dh * h / rc.w; };
   auto cy = [&](double dh) { return 0.5 + dh; };
-  const Case cases[] = {
+  return {
+
       {"SN", 0.1, 0.5, 0x00853f}, {"SN", 0.5, 0.1, 0xfdef42}, {"SN", 0.9, 0.5, 0xe31b23}, {"SN", 0.5, 0.5, 0x00853f},
       {"ML", 0.2, 0.5, 0x14b53a}, {"ML", 0.5, 0.5, 0xfcd116}, {"ML", 0.8, 0.5, 0xce1126},
       {"GN", 0.2, 0.5, 0xce1126}, {"GN", 0.5, 0.5, 0xfcd116}, {"GN", 0.8, 0.5, 0x009460},
@@ -70,9 +66,24 @@ TEST(FlagArt, SampledColoursFollowRecipes) {
       {"CA", 0.1, 0.5, 0xff0000}, {"CA", 0.5, 0.1, 0xffffff}, {"CA", 0.5, 0.5, 0xff0000}, {"CA", 0.9, 0.5, 0xff0000},
       {"US", 0.9, 0.5 / 13, 0xb22234}, {"US", 0.9, 1.5 / 13, 0xffffff}, {"US", 0.9, 12.5 / 13, 0xb22234},
       {"US", 0.1, 0.1, 0x3c3b6e}, {"US", 0.39, 6.5 / 13, 0x3c3b6e}, {"US", 0.41, 6.5 / 13, 0xb22234},
-      {"", 0.1, 0.1, 0x404559}, {"XX", 0.5, 0.5, 0x404559},
+      {"", 0.1, 0.1, 0x404559}, {"XX", 0.9, 0.1, 0x404559},
   };
-  for (const auto& c : cases) {
+}
+
+}  // namespace
+
+TEST(FlagArt, CountryNames) {
+  EXPECT_EQ(FlagArt::LIST.size(), 21u);
+  EXPECT_EQ(FlagArt::country_name("CI"), "Côte d'Ivoire");
+  EXPECT_EQ(FlagArt::country_name("US"), "États-Unis");
+  EXPECT_EQ(FlagArt::country_name(""), "Non précisé");
+  EXPECT_EQ(FlagArt::country_name("ZZ"), "Non précisé");
+  EXPECT_EQ(FlagArt::country_name("sn"), "Non précisé");
+}
+
+TEST(FlagArt, SampledColoursFollowRecipes) {
+  const ArtRect rc{10, 20, 320, 240};
+  for (const auto& c : sample_cases()) {
     const auto shapes = FlagArt::shapes(rc, c.code);
     const ArtPoint p{rc.x + c.fx * rc.w, rc.y + c.fy * rc.h};
     EXPECT_EQ(sample(shapes, p), c.expected) << std::hex << c.code << " at " << c.fx << "," << c.fy;
@@ -137,4 +148,65 @@ TEST(FlagArt, CrescentIsOneHollowShape) {
   EXPECT_FALSE(game::art_shape_contains(s, {100 + 40, 100}));  // the opening
   EXPECT_FALSE(game::art_shape_contains(s, {100 - 55, 100}));  // outside
   for (const auto& p : pts) EXPECT_LE(std::hypot(p.x - c.x, p.y - c.y), 50 + 1e-9);
+}
+
+namespace {
+eng::Image draw_flag(eng::Renderer& renderer, eng::RenderTarget& target, const ArtRect& rc, const char* code,
+                     eng::Color background) {
+  renderer.begin_frame();
+  renderer.begin_target(target, true, background);
+  FlagArt::draw(renderer.canvas(), rc, code);
+  renderer.end_target();
+  renderer.end_frame();
+  return target.read_pixels();
+}
+
+// The first use of some primitives may leave a GL error that the next read reports; one pass
+// over every flag gets past it.
+void warm_up(eng::Renderer& renderer, eng::RenderTarget& target) {
+  for (const auto& e : FlagArt::LIST) (void)draw_flag(renderer, target, {0, 0, 32, 24}, e.code, eng::colors::BLACK);
+}
+}  // namespace
+
+// The same samples on real pixels: each flag drawn by the offscreen renderer and read back.
+TEST(FlagArt, DrawnPixelsMatchTheRecipes) {
+  std::string error;
+  auto graphics = eng::Graphics::open_headless(64, 64, error);
+  if (!graphics) GTEST_SKIP() << error;
+  eng::Renderer& renderer = graphics->renderer();
+  eng::RenderTarget target(340, 280);
+  ASSERT_TRUE(target.ok());
+  warm_up(renderer, target);
+  const ArtRect rc{10, 20, 320, 240};
+  std::string drawn;
+  eng::Image img;
+  for (const auto& c : sample_cases()) {
+    if (drawn != c.code) {
+      img = draw_flag(renderer, target, rc, c.code, eng::colors::BLACK);
+      ASSERT_FALSE(img.empty());
+      drawn = c.code;
+    }
+    const int x = static_cast<int>(rc.x + c.fx * rc.w), y = static_cast<int>(rc.y + c.fy * rc.h);
+    const std::uint8_t* px = img.at(x, y);
+    const int want[3] = {static_cast<int>(c.expected >> 16), static_cast<int>((c.expected >> 8) & 0xff),
+                         static_cast<int>(c.expected & 0xff)};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(px[k], want[k], 8) << c.code << " at " << c.fx << "," << c.fy << " channel " << k;
+  }
+}
+
+TEST(FlagArt, FrameIsDrawnOnEveryFlag) {
+  std::string error;
+  auto graphics = eng::Graphics::open_headless(64, 64, error);
+  if (!graphics) GTEST_SKIP() << error;
+  eng::Renderer& renderer = graphics->renderer();
+  eng::RenderTarget target(80, 64);
+  warm_up(renderer, target);
+  for (const auto& e : FlagArt::LIST) {
+    const eng::Image img = draw_flag(renderer, target, {8, 8, 64, 48}, e.code, eng::colors::WHITE);
+    ASSERT_FALSE(img.empty());
+    // The middle of the top edge is darkened by the 60 % black frame whatever the flag.
+    const std::uint8_t* edge = img.at(40, 8);
+    EXPECT_LT(edge[0] + edge[1] + edge[2], 0.55 * 765 + 1) << e.code;
+  }
 }

@@ -7,6 +7,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/scene_tree.h"
 #include "engine/os/os.h"
+#include "engine/platform/window.h"
+#include "engine/render/fps_counter.h"
+#include "engine/render/graphics.h"
 #include "game/core/pref.h"
 #include "game/core/settings.h"
 #include "tests/game/core/temp_dir.h"
@@ -89,4 +92,43 @@ TEST_F(SettingsPlatformTest, FocusMutesTheMasterBusOnDesktopOnly) {
   eng::os::set_feature("web", true);
   settings->focus_changed(false);
   EXPECT_FALSE(audio->is_bus_mute(master));
+}
+
+TEST_F(SettingsPlatformTest, DisplayKeysReachTheWindow) {
+  std::string error;
+  auto graphics = eng::Graphics::open_headless(320, 180, error);
+  if (!graphics) GTEST_SKIP() << error;
+  eng::Window& w = graphics->window();
+  w.set_max_fps(5);
+  start();
+  settings->attach_window(&w);
+  EXPECT_EQ(w.max_fps(), 60);
+  Pref::set_value("fps_cap", PrefValue(120.7));
+  EXPECT_EQ(w.max_fps(), 120);
+  Pref::set_value("fps_cap", PrefValue(std::int64_t{-30}));
+  EXPECT_EQ(w.max_fps(), 0);
+  Pref::set_value("vsync", PrefValue(false));
+  EXPECT_FALSE(w.vsync());
+  // Headless runs have no display: full screen is never asked for.
+  Pref::set_value("fullscreen", PrefValue(true));
+  EXPECT_FALSE(w.fullscreen());
+  // The web build is never capped.
+  eng::os::set_feature("web", true);
+  Pref::set_value("fps_cap", PrefValue(std::int64_t{30}));
+  EXPECT_EQ(w.max_fps(), 0);
+  settings->attach_window(nullptr);
+}
+
+TEST_F(SettingsPlatformTest, FpsCounterFollowsTheSetting) {
+  start();
+  ASSERT_NE(settings->fps_counter(), nullptr);
+  EXPECT_FALSE(settings->fps_counter()->visible());
+  Pref::set_value("show_fps", PrefValue(true));
+  EXPECT_TRUE(settings->fps_counter()->visible());
+  start();  // saved: shown from the next start-up on
+  EXPECT_TRUE(settings->fps_counter()->visible());
+  EXPECT_EQ(settings->fps_counter()->position().x, 14);
+  tree->set_paused(true);
+  for (int i = 0; i < 70; ++i) tree->frame(1.0 / 60);
+  EXPECT_EQ(settings->fps_counter()->text(), "60 FPS");
 }
