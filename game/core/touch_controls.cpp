@@ -67,7 +67,8 @@ void TouchControls::process(double) {
 void TouchControls::refresh() {
   layout_.update(Pref::get_real("touch_scale"), Pref::get_bool("touch_left"));
   eng::SceneTree* t = tree();
-  const bool show = t && t->current_scene_path() == FIGHT_SCENE && !t->is_paused() && t->group_count(MENU_GROUP) == 0;
+  const bool show = t && (preview_ || t->current_scene_path() == FIGHT_SCENE) && !t->is_paused() &&
+                    t->group_count(MENU_GROUP) == 0;
   if (show == shown_) return;
   shown_ = show;
   set_visible(show);

@@ -36,6 +36,9 @@ class TouchControls : public eng::CanvasLayer {
   // The target of a recorded finger ("pad", a button id), or "".
   std::string finger_target(int index) const;
 
+  // Developer pages show the controls outside the fight.
+  void set_preview(bool on) { preview_ = on; }
+
   // Refreshes the geometry and the visibility; process() calls it every frame.
   void refresh();
 
@@ -60,6 +63,7 @@ class TouchControls : public eng::CanvasLayer {
   std::set<std::string> held_;
   bool pause_down_ = false;
   bool shown_ = false;
+  bool preview_ = false;
 };
 
 }  // namespace game

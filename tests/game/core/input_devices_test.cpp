@@ -10,7 +10,10 @@
 #include "engine/input/key_names.h"
 #include "engine/io/config_file.h"
 #include "engine/os/os.h"
+#include "game/core/core_services.h"
 #include "game/core/pref.h"
+#include "game/core/settings.h"
+#include "game/core/ui_sfx.h"
 #include "tests/game/core/temp_dir.h"
 
 using eng::InputBinding;
@@ -237,4 +240,18 @@ TEST_F(InputDevicesTest, KeysWithoutPhysicalCodeAreNotWrittenAsZero) {
   start([](eng::Input& in) { in.set_bindings("p1_lp", {InputBinding::logical_key(SDLK_RETURN)}); });
   ASSERT_EQ(b("p1_lp").size(), 1u);
   EXPECT_EQ(b("p1_lp")[0].keycode, SDLK_RETURN) << "the binding is not lost";
+}
+
+TEST(CoreServices, InstalledInOrderUnderTheRoot) {
+  test_util::TempUserData data;
+  eng::Input input;
+  eng::SceneTree tree;
+  const auto s = game::install_core_services(tree);
+  EXPECT_EQ(game::Pref::node("Settings"), static_cast<eng::Node*>(s.settings));
+  EXPECT_EQ(game::Pref::node("UiSfx"), static_cast<eng::Node*>(s.ui_sfx));
+  EXPECT_EQ(game::Pref::node("InputDevices"), static_cast<eng::Node*>(s.input_devices));
+  EXPECT_EQ(game::Pref::node("PatchLoader"), nullptr);
+  EXPECT_TRUE(input.exists("p2_hk"));
+  game::Pref::detach(&tree);
+  EXPECT_EQ(game::Pref::node("Settings"), nullptr) << "no tree, no singleton";
 }
