@@ -42,9 +42,10 @@ struct InputEvent {
   int axis = -1;
   float axis_value = 0;
 
-  // Text and composition
+  // Text and composition; PAD_CONNECTION carries the pad's name in text
   std::string text;
-  int cursor = 0;
+  int cursor = 0;         // TEXT_EDITING: cursor within the composition
+  int edit_length = 0;    // TEXT_EDITING: length of the selection from the cursor
 
   bool is_key(int sc) const { return type == Type::KEY && scancode == sc; }
   bool is_key_press(int sc) const { return is_key(sc) && pressed && !repeat; }
