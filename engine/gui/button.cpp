@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/gui/gui.h"
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ Button::Button(std::string text, std::string name) : Control(std::move(name)), t
   set_mouse_filter(MouseFilter::STOP);
   styles_[idx(State::NORMAL)] = StyleBox::flat({0.1f, 0.1f, 0.15f, 0.9f}, {1, 1, 1, 0.3f}, 2, 8, 10);
   has_style_[idx(State::NORMAL)] = true;
-  for (auto& c : font_colors_) c = Color::white();
+  for (auto& c : font_colors_) c = colors::WHITE;
 }
 
 Button::~Button() {
@@ -154,7 +154,7 @@ void Button::gui_input(InputEvent& e) {
 }
 
 Vec2 Button::minimum_size() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   const StyleBox& s = style(State::NORMAL);
   Vec2 text_size = text_.empty() ? Vec2{} : Vec2{std::ceil(m.width(text_, font_size_)), m.line_height(font_size_)};
   return text_size + s.margin_size();
@@ -164,7 +164,7 @@ Rect2 Button::content_rect() const { return style(draw_state()).content_rect(glo
 
 void Button::draw_text(GuiPainter& painter) const {
   if (text_.empty()) return;
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   Rect2 c = content_rect();
   float lh = m.line_height(font_size_);
   float top = c.y + std::floor((c.h - lh) / 2);
@@ -178,12 +178,12 @@ void Button::draw_text(GuiPainter& painter) const {
 
 void Button::draw_background(GuiPainter& painter) const { painter.style_box(global_rect(), style(draw_state())); }
 
-void Button::draw(GuiPainter& painter) {
+void Button::paint(GuiPainter& painter) {
   draw_background(painter);
   draw_text(painter);
 }
 
-void Button::draw_over(GuiPainter& painter) {
+void Button::paint_over(GuiPainter& painter) {
   if (has_focus() && focus_style_.draws_anything()) painter.style_box(global_rect(), focus_style_);
 }
 

@@ -69,8 +69,8 @@ class Button : public Control {
 
  protected:
   Vec2 minimum_size() const override;
-  void draw(GuiPainter& painter) override;
-  void draw_over(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
+  void paint_over(GuiPainter& painter) override;
   // Where the text goes: the current style's content rectangle.
   Rect2 content_rect() const;
   // The two halves of draw(): subclasses that draw their own content keep the background.
@@ -89,7 +89,7 @@ class Button : public Control {
   StyleBox focus_style_ = StyleBox::none();
   Color font_colors_[static_cast<int>(State::COUNT)];
   bool has_font_color_[static_cast<int>(State::COUNT)] = {};
-  Color focus_font_color_ = Color::white();
+  Color focus_font_color_ = colors::WHITE;
   bool has_focus_font_color_ = false;
   bool disabled_ = false;
   ActionMode action_mode_ = ActionMode::ON_RELEASE;

@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 Vec2 largest_child_minimum(const std::vector<Control*>& kids) {
   Vec2 m;
-  for (Control* k : kids) m = Vec2::max(m, k->combined_minimum_size());
+  for (Control* k : kids) m = max_size(m, k->combined_minimum_size());
   return m;
 }
 }  // namespace
@@ -21,7 +21,7 @@ void PanelContainer::layout_children() {
   for (Control* c : layout_children_list()) fit_child_in_rect(c, local);
 }
 
-void PanelContainer::draw(GuiPainter& painter) { painter.style_box(global_rect(), style_); }
+void PanelContainer::paint(GuiPainter& painter) { painter.style_box(global_rect(), style_); }
 
 Vec2 MarginContainer::minimum_size() const {
   return largest_child_minimum(layout_children_list()) +

@@ -20,7 +20,7 @@ class PanelContainer : public Container {
  protected:
   Vec2 minimum_size() const override;
   void layout_children() override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   StyleBox style_ = StyleBox::none();

@@ -272,14 +272,14 @@ void Control::draw_tree(GuiPainter& painter) {
   Color saved = painter.modulate();
   Color inherited = saved * modulate_;
   painter.set_modulate(inherited * self_modulate_);
-  draw(painter);
+  paint(painter);
   painter.set_modulate(inherited);
   if (clip_contents_) painter.push_clip(global_rect());
   for (auto& ch : children())
     if (auto* c = dynamic_cast<Control*>(ch.get())) c->draw_tree(painter);
   if (clip_contents_) painter.pop_clip();
   painter.set_modulate(inherited * self_modulate_);
-  draw_over(painter);
+  paint_over(painter);
   painter.set_modulate(saved);
 }
 

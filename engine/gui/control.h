@@ -75,7 +75,7 @@ class Control : public Node {
   void set_custom_minimum_size(Vec2 s) { custom_minimum_size_ = s; }
   Vec2 custom_minimum_size() const { return custom_minimum_size_; }
   // The larger of the custom minimum and what the content needs.
-  Vec2 combined_minimum_size() const { return Vec2::max(custom_minimum_size_, minimum_size()); }
+  Vec2 combined_minimum_size() const { return max_size(custom_minimum_size_, minimum_size()); }
   int h_size_flags() const { return h_flags_; }
   int v_size_flags() const { return v_flags_; }
   void set_h_size_flags(int f) { h_flags_ = f; }
@@ -106,7 +106,7 @@ class Control : public Node {
   MouseFilter mouse_filter() const { return mouse_filter_; }
   void set_mouse_filter(MouseFilter f) { mouse_filter_ = f; }
   // In global coordinates; the default is the rectangle.
-  virtual bool has_point(Vec2 global) const { return global_rect().contains(global); }
+  virtual bool has_point(Vec2 global) const { return global_rect().has_point(global); }
   bool is_hovered() const;
   // A drag that starts on this control stays with it (a scroll area must not take it over).
   virtual bool keeps_pointer_drag() const { return false; }
@@ -165,9 +165,9 @@ class Control : public Node {
   // Places the children; the default applies each child's anchors and offsets.
   virtual void layout_children();
   // Draws the control itself, before its children, in global coordinates.
-  virtual void draw(GuiPainter& /*painter*/) {}
+  virtual void paint(GuiPainter& /*painter*/) {}
   // Draws over the children (focus frames).
-  virtual void draw_over(GuiPainter& /*painter*/) {}
+  virtual void paint_over(GuiPainter& /*painter*/) {}
   void exit_tree() override;
 
   // Places a child inside `r` by its size flags: fill takes the whole span, otherwise the child
@@ -191,7 +191,7 @@ class Control : public Node {
   float stretch_ratio_ = 1;
   bool clip_contents_ = false;
   bool visible_ = true;
-  Color modulate_ = Color::white(), self_modulate_ = Color::white();
+  Color modulate_ = colors::WHITE, self_modulate_ = colors::WHITE;
   std::string tooltip_;
   MouseFilter mouse_filter_ = MouseFilter::STOP;
   FocusMode focus_mode_ = FocusMode::NONE;

@@ -7,8 +7,9 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/gui/modal_overlay.h"
+#include "engine/input/sdl_input.h"
 #include "engine/gui/scroll_container.h"
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 
 namespace eng {
 
@@ -27,24 +28,15 @@ Gui::Gui() : Node(NAME) {
   text_input_hook = [](bool active, const Rect2& r) {
     if (!sdl_video()) return;
     if (active) {
-      SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
-      SDL_SetTextInputRect(&rect);
-      SDL_StartTextInput();
+      SdlInput::set_text_input_rect(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                                    static_cast<int>(r.h));
+      SdlInput::start_text_input();
     } else {
-      SDL_StopTextInput();
+      SdlInput::stop_text_input();
     }
   };
-  clipboard_get = []() -> std::string {
-    if (!sdl_video() || !SDL_HasClipboardText()) return "";
-    char* t = SDL_GetClipboardText();
-    if (!t) return "";
-    std::string out(t);
-    SDL_free(t);
-    return out;
-  };
-  clipboard_set = [](const std::string& s) {
-    if (sdl_video()) SDL_SetClipboardText(s.c_str());
-  };
+  clipboard_get = [] { return SdlInput::clipboard_text(); };
+  clipboard_set = [](const std::string& s) { SdlInput::set_clipboard_text(s); };
 }
 
 Gui::~Gui() = default;
@@ -106,7 +98,7 @@ void Gui::layout() {
   }
 }
 
-void Gui::draw(GuiPainter& painter) {
+void Gui::paint(GuiPainter& painter) {
   layout();
   for (Control* c : top_level_controls()) {
     c->draw_tree(painter);
@@ -114,8 +106,8 @@ void Gui::draw(GuiPainter& painter) {
   Rect2 box;
   std::string tip = current_tooltip(&box);
   if (!tip.empty()) {
-    const TextMetrics& m = TextMetrics::current();
-    painter.set_modulate(Color::white());
+    const TextMeasure& m = TextMeasure::current();
+    painter.set_modulate(colors::WHITE);
     painter.style_box(box, tooltip_style);
     Rect2 c = tooltip_style.content_rect(box);
     painter.text({c.x, c.y + m.ascent(tooltip_font_size)}, tip, tooltip_font_size, tooltip_color);
@@ -127,7 +119,7 @@ std::string Gui::current_tooltip(Rect2* box) const {
   if (!h || h->tooltip().empty() || !captures_.empty() || !tree()) return "";
   if (tree()->real_seconds() - hover_since_ < tooltip_delay) return "";
   if (box) {
-    const TextMetrics& m = TextMetrics::current();
+    const TextMeasure& m = TextMeasure::current();
     Vec2 size = Vec2{std::ceil(m.width(h->tooltip(), tooltip_font_size)), m.line_height(tooltip_font_size)} +
                 tooltip_style.margin_size();
     // Beside the pointer, pushed back inside the viewport.
@@ -144,7 +136,7 @@ namespace {
 
 Control* hit(Control* c, Vec2 p) {
   if (!c->is_visible() || c->is_queued_for_deletion() || !c->can_process()) return nullptr;
-  if (c->clip_contents() && !c->global_rect().contains(p)) return nullptr;
+  if (c->clip_contents() && !c->global_rect().has_point(p)) return nullptr;
   const auto& kids = c->children();
   for (std::size_t i = kids.size(); i-- > 0;) {
     if (auto* k = dynamic_cast<Control*>(kids[i].get()))
@@ -173,18 +165,19 @@ Control* Gui::pointer_capture(int pointer) const {
 bool Gui::is_action(const InputEvent& e, std::string_view action, bool echo) const {
   ActionMatch m = matcher_ ? matcher_(e, action) : default_ui_action_match(e, action);
   if (!m.matches) return false;
-  if (e.type == InputEvent::Type::JOY_AXIS) return m.axis_sign != 0 && axis_edge_ == m.axis_sign;
+  if (e.type == InputEvent::Type::JOY_AXIS) {
+    // A press is the axis crossing into the action's half, past its dead zone.
+    float s = static_cast<float>(m.axis_sign);
+    return m.axis_sign != 0 && e.axis_value * s > m.deadzone && axis_previous_ * s <= m.deadzone;
+  }
   return e.pressed && (echo || !e.repeat);
 }
 
 void Gui::update_axis_edge(const InputEvent& e) {
-  axis_edge_ = 0;
   if (e.type != InputEvent::Type::JOY_AXIS) return;
-  constexpr float DEADZONE = 0.5f;
-  int half = e.axis_value > DEADZONE ? 1 : (e.axis_value < -DEADZONE ? -1 : 0);
-  int& prev = axis_state_[{e.device, e.axis}];
-  if (half != 0 && half != prev) axis_edge_ = half;
-  prev = half;
+  float& last = axis_values_[{e.device, e.axis}];
+  axis_previous_ = last;
+  last = e.axis_value;
 }
 
 void Gui::set_hovered(Control* c) {

@@ -44,7 +44,7 @@ class Gui : public Node {
   // --- layout and drawing ---
   void layout();
   // Lays out, then draws every visible top-level control and the tooltip.
-  void draw(GuiPainter& painter);
+  void paint(GuiPainter& painter);
   // Top-level controls (controls whose parent is not a control), in drawing order.
   std::vector<Control*> top_level_controls() const;
 
@@ -85,7 +85,7 @@ class Gui : public Node {
   double tooltip_delay = 0.6;  // real seconds of hovering
   StyleBox tooltip_style;
   int tooltip_font_size = 22;
-  Color tooltip_color = Color::white();
+  Color tooltip_color = colors::WHITE;
   // The tooltip text shown now ("" for none) and where.
   std::string current_tooltip(Rect2* box = nullptr) const;
 
@@ -120,9 +120,9 @@ class Gui : public Node {
   double hover_since_ = 0;
   Vec2 pointer_pos_;
   std::map<int, Capture> captures_;
-  // Pad axes: which half of each (device, axis) is held past the dead zone, for press edges.
-  std::map<std::pair<int, int>, int> axis_state_;
-  int axis_edge_ = 0;  // the half the current axis event has just entered, 0 for none
+  // Pad axes: the last value of each (device, axis), for press edges.
+  std::map<std::pair<int, int>, float> axis_values_;
+  float axis_previous_ = 0;  // the value before the axis event being handled
   std::vector<Connection> tree_connections_;
   static inline unsigned min_size_revision_ = 0;
 };

@@ -30,7 +30,7 @@ class GuiPainter {
   virtual void circle(Vec2 center, float radius, const Color& color) = 0;
   // One line of text with its baseline starting at `baseline`; the outline goes under the fill.
   virtual void text(Vec2 baseline, std::string_view utf8, int size, const Color& color, int outline_size = 0,
-                    const Color& outline_color = Color::black()) = 0;
+                    const Color& outline_color = colors::BLACK) = 0;
   // `src` in image pixels; a negative width or height mirrors the image on that axis.
   virtual void image(const GuiImage& image, const Rect2& dest, const Rect2& src, const Color& color) = 0;
   // Clip rectangles nest: each one is cut by the one before.
@@ -41,7 +41,7 @@ class GuiPainter {
   const Color& modulate() const { return modulate_; }
 
  protected:
-  Color modulate_ = Color::white();
+  Color modulate_ = colors::WHITE;
 };
 
 }  // namespace eng

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/gui/gui.h"
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 #include "engine/gui/text_wrap.h"
 
 namespace eng {
@@ -31,7 +31,7 @@ void Label::set_autowrap(bool on) {
 }
 
 const std::vector<std::string>& Label::lines() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   float width = autowrap_ ? size().x : 0;
   if (!lines_valid_ || width != lines_width_ || lines_metrics_ != &m) {
     // A wrapped label that has not been given a width yet stays on one line per paragraph.
@@ -44,7 +44,7 @@ const std::vector<std::string>& Label::lines() const {
 }
 
 Vec2 Label::minimum_size() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   const auto& ls = lines();
   float h = m.line_height(font_size_) * static_cast<float>(ls.size());
   if (h != last_min_height_) {
@@ -63,9 +63,9 @@ void Label::layout_children() {
   Control::layout_children();
 }
 
-void Label::draw(GuiPainter& painter) {
+void Label::paint(GuiPainter& painter) {
   if (text_.empty()) return;
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   const auto& ls = lines();
   float lh = m.line_height(font_size_);
   float block = lh * static_cast<float>(ls.size());

@@ -11,7 +11,7 @@ namespace eng {
 
 class Label : public Control {
  public:
-  explicit Label(std::string text = {}, int size = 28, Color color = Color::white(), std::string name = {});
+  explicit Label(std::string text = {}, int size = 28, Color color = colors::WHITE, std::string name = {});
 
   const std::string& text() const { return text_; }
   void set_text(std::string t);
@@ -19,7 +19,7 @@ class Label : public Control {
   void set_font_size(int s);
   Color color() const { return color_; }
   void set_color(Color c) { color_ = c; }
-  void set_outline(int size, Color color = Color::black()) {
+  void set_outline(int size, Color color = colors::BLACK) {
     outline_size_ = size;
     outline_color_ = color;
   }
@@ -38,14 +38,14 @@ class Label : public Control {
   Vec2 minimum_size() const override;
   // Once placed, a wrapped label checks whether its new width changed its height.
   void layout_children() override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   std::string text_;
   int font_size_;
   Color color_;
   int outline_size_ = 0;
-  Color outline_color_ = Color::black();
+  Color outline_color_ = colors::BLACK;
   TextAlign align_ = TextAlign::LEFT;
   VAlign valign_ = VAlign::TOP;
   bool autowrap_ = false;

@@ -7,7 +7,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 #include "engine/gui/utf8.h"
 
 namespace eng {
@@ -319,12 +319,12 @@ void LineEdit::on_focus_changed(bool focused) {
 }
 
 Vec2 LineEdit::minimum_size() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   return Vec2{m.width("M", font_size_) * 2, m.line_height(font_size_)} + style_.margin_size();
 }
 
 float LineEdit::text_origin_x() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   Rect2 c = current_style().content_rect(global_rect());
   float w = m.width(utf8::encode(text_) + utf8::encode(ime_), font_size_);
   if (w > c.w) return c.x - scroll_x_;  // too long for alignment: scrolls instead
@@ -339,7 +339,7 @@ float LineEdit::text_origin_x() const {
 }
 
 float LineEdit::x_of(int pos) const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   pos = std::clamp(pos, 0, length());
   std::u32string prefix = text_.substr(0, static_cast<std::size_t>(pos));
   return text_origin_x() + m.width(utf8::encode(prefix), font_size_);
@@ -359,7 +359,7 @@ int LineEdit::position_at(float global_x) const {
 }
 
 void LineEdit::keep_caret_visible() {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   Rect2 c = current_style().content_rect(global_rect());
   float full = m.width(utf8::encode(text_) + utf8::encode(ime_), font_size_);
   if (full <= c.w || c.w <= 0) {
@@ -374,15 +374,15 @@ void LineEdit::keep_caret_visible() {
 }
 
 Rect2 LineEdit::caret_rect() const {
-  const TextMetrics& m = TextMetrics::current();
+  const TextMeasure& m = TextMeasure::current();
   Rect2 c = current_style().content_rect(global_rect());
   float lh = m.line_height(font_size_);
   float x = x_of(caret_) + m.width(utf8::encode(ime_.substr(0, static_cast<std::size_t>(ime_cursor_))), font_size_);
   return {x, c.y + std::floor((c.h - lh) / 2), CARET_WIDTH, lh};
 }
 
-void LineEdit::draw(GuiPainter& painter) {
-  const TextMetrics& m = TextMetrics::current();
+void LineEdit::paint(GuiPainter& painter) {
+  const TextMeasure& m = TextMeasure::current();
   Rect2 r = global_rect();
   const StyleBox& st = current_style();
   painter.style_box(r, st);

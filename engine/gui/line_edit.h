@@ -84,7 +84,7 @@ class LineEdit : public Control {
 
  protected:
   Vec2 minimum_size() const override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   void changed();
@@ -113,7 +113,7 @@ class LineEdit : public Control {
 
   int font_size_ = 32;
   TextAlign align_ = TextAlign::LEFT;
-  Color font_color_ = Color::white();
+  Color font_color_ = colors::WHITE;
   Color placeholder_color_{1, 1, 1, 0.45f};
   Color caret_color_{1, 0.82f, 0.32f};
   Color selection_color_{1, 0.82f, 0.32f, 0.35f};

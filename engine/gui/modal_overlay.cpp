@@ -17,7 +17,7 @@ void ModalOverlay::layout_children() {
   Control::layout_children();
 }
 
-void ModalOverlay::draw(GuiPainter& painter) {
+void ModalOverlay::paint(GuiPainter& painter) {
   if (color_.a > 0) painter.rect(global_rect(), color_);
 }
 

@@ -10,7 +10,7 @@ class ModalOverlay : public Control {
  public:
   static constexpr const char* GROUP = "gui_modal";
 
-  explicit ModalOverlay(Color dim = Color::transparent(), std::string name = {});
+  explicit ModalOverlay(Color dim = colors::TRANSPARENT, std::string name = {});
   void set_color(Color c) { color_ = c; }
   Color color() const { return color_; }
 
@@ -21,7 +21,7 @@ class ModalOverlay : public Control {
 
  protected:
   void layout_children() override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   Color color_;

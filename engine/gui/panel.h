@@ -12,7 +12,7 @@ class Panel : public Control {
   const StyleBox& style() const { return style_; }
 
  protected:
-  void draw(GuiPainter& painter) override { painter.style_box(global_rect(), style_); }
+  void paint(GuiPainter& painter) override { painter.style_box(global_rect(), style_); }
 
  private:
   StyleBox style_ = StyleBox::none();
@@ -20,12 +20,12 @@ class Panel : public Control {
 
 class ColorRect : public Control {
  public:
-  explicit ColorRect(Color c = Color::white(), std::string name = {}) : Control(std::move(name)), color_(c) {}
+  explicit ColorRect(Color c = colors::WHITE, std::string name = {}) : Control(std::move(name)), color_(c) {}
   void set_color(Color c) { color_ = c; }
   Color color() const { return color_; }
 
  protected:
-  void draw(GuiPainter& painter) override { painter.rect(global_rect(), color_); }
+  void paint(GuiPainter& painter) override { painter.rect(global_rect(), color_); }
 
  private:
   Color color_;

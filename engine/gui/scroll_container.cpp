@@ -13,8 +13,8 @@ constexpr float MIN_GRABBER = 40;
 ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) {
   set_mouse_filter(MouseFilter::STOP);
   set_clip_contents(true);
-  bar_track_ = StyleBox::flat({1, 1, 1, 0.06f}, Color::transparent(), 0, 5);
-  bar_grabber_ = StyleBox::flat({1, 0.82f, 0.32f, 0.55f}, Color::transparent(), 0, 5);
+  bar_track_ = StyleBox::flat({1, 1, 1, 0.06f}, colors::TRANSPARENT, 0, 5);
+  bar_grabber_ = StyleBox::flat({1, 0.82f, 0.32f, 0.55f}, colors::TRANSPARENT, 0, 5);
 }
 
 Control* ScrollContainer::content() const {
@@ -112,7 +112,7 @@ void ScrollContainer::gui_input(InputEvent& e) {
   if (is_pointer_press(e)) {
     if (bar_visible() && e.x >= global_rect().right() - bar_width_ - BAR_GAP) {
       Rect2 grab = grabber_rect();
-      if (!grab.contains({grab.x, e.y})) {
+      if (!grab.has_point({grab.x, e.y})) {
         // A press on the track jumps there, centring the grabber.
         float track = global_rect().h - grab.h;
         if (track > 0) set_scroll((e.y - global_rect().y - grab.h / 2) / track * max_scroll());
@@ -146,7 +146,7 @@ void ScrollContainer::gui_input(InputEvent& e) {
   }
 }
 
-void ScrollContainer::draw_over(GuiPainter& painter) {
+void ScrollContainer::paint_over(GuiPainter& painter) {
   if (!bar_visible()) return;
   Rect2 g = global_rect();
   painter.style_box({g.right() - bar_width_, g.y, bar_width_, g.h}, bar_track_);

@@ -43,7 +43,7 @@ class ScrollContainer : public Container {
  protected:
   Vec2 minimum_size() const override;
   void layout_children() override;
-  void draw_over(GuiPainter& painter) override;
+  void paint_over(GuiPainter& painter) override;
 
  private:
   enum class Drag { NONE, CONTENT, BAR };

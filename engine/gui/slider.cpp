@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/gui/gui.h"
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 
 namespace eng {
 
@@ -127,7 +127,7 @@ Vec2 Slider::minimum_size() const {
   return {d * 2, std::max(d, track_height_)};
 }
 
-void Slider::draw(GuiPainter& painter) {
+void Slider::paint(GuiPainter& painter) {
   Rect2 r = global_rect();
   float th = track_height_;
   Rect2 track{r.x, r.y + std::floor((r.h - th) / 2), r.w, th};
@@ -139,13 +139,13 @@ void Slider::draw(GuiPainter& painter) {
   if (g.image.valid()) {
     float d = g.diameter;
     painter.image(g.image, {c.x - d / 2, c.y - d / 2, d, d},
-                  {0, 0, static_cast<float>(g.image.width), static_cast<float>(g.image.height)}, Color::white());
+                  {0, 0, static_cast<float>(g.image.width), static_cast<float>(g.image.height)}, colors::WHITE);
   } else {
     painter.circle(c, g.diameter / 2, g.color);
   }
 }
 
-void Slider::draw_over(GuiPainter& painter) {
+void Slider::paint_over(GuiPainter& painter) {
   if (has_focus() && focus_style_.draws_anything()) painter.style_box(global_rect(), focus_style_);
 }
 
@@ -164,18 +164,18 @@ std::string ProgressBar::percentage_text() const {
 
 Vec2 ProgressBar::minimum_size() const {
   Vec2 m = bg_.margin_size();
-  if (show_percentage_) m.y = std::max(m.y, TextMetrics::current().line_height(font_size_));
+  if (show_percentage_) m.y = std::max(m.y, TextMeasure::current().line_height(font_size_));
   return m;
 }
 
-void ProgressBar::draw(GuiPainter& painter) {
+void ProgressBar::paint(GuiPainter& painter) {
   Rect2 r = global_rect();
   painter.style_box(r, bg_);
   Rect2 inner = bg_.content_rect(r);
   float w = std::round(inner.w * static_cast<float>(ratio()));
   if (w > 0) painter.style_box({inner.x, inner.y, w, inner.h}, fill_);
   if (show_percentage_) {
-    const TextMetrics& m = TextMetrics::current();
+    const TextMeasure& m = TextMeasure::current();
     std::string t = percentage_text();
     float tw = m.width(t, font_size_);
     float lh = m.line_height(font_size_);

@@ -11,7 +11,7 @@ class Slider : public Control {
  public:
   struct Grabber {
     float diameter = 32;
-    Color color = Color::white();
+    Color color = colors::WHITE;
     GuiImage image;  // drawn instead of the disc when valid
   };
 
@@ -58,8 +58,8 @@ class Slider : public Control {
 
  protected:
   Vec2 minimum_size() const override;
-  void draw(GuiPainter& painter) override;
-  void draw_over(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
+  void paint_over(GuiPainter& painter) override;
 
  private:
   double snap(double v) const;
@@ -71,10 +71,10 @@ class Slider : public Control {
   bool dragging_ = false;
   float track_height_ = 16;
   StyleBox track_ = StyleBox::flat({0.12f, 0.1f, 0.24f}, {1, 1, 1, 0.3f}, 2, 8);
-  StyleBox fill_ = StyleBox::flat({1, 0.82f, 0.32f}, Color::transparent(), 0, 8);
-  StyleBox fill_highlight_ = StyleBox::flat({1, 0.95f, 0.7f}, Color::transparent(), 0, 8);
+  StyleBox fill_ = StyleBox::flat({1, 0.82f, 0.32f}, colors::TRANSPARENT, 0, 8);
+  StyleBox fill_highlight_ = StyleBox::flat({1, 0.95f, 0.7f}, colors::TRANSPARENT, 0, 8);
   StyleBox focus_style_ = StyleBox::none();
-  Grabber grabber_{32, {1, 0.95f, 0.7f}, {}}, grabber_highlight_{36, Color::white(), {}},
+  Grabber grabber_{32, {1, 0.95f, 0.7f}, {}}, grabber_highlight_{36, colors::WHITE, {}},
       grabber_disabled_{32, {0.5f, 0.5f, 0.5f}, {}};
 };
 
@@ -94,7 +94,7 @@ class ProgressBar : public Control {
     bg_ = background;
     fill_ = fill;
   }
-  void set_show_percentage(bool on, int size = 24, Color color = Color::white()) {
+  void set_show_percentage(bool on, int size = 24, Color color = colors::WHITE) {
     show_percentage_ = on;
     font_size_ = size;
     font_color_ = color;
@@ -103,15 +103,15 @@ class ProgressBar : public Control {
 
  protected:
   Vec2 minimum_size() const override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   double min_ = 0, max_ = 100, value_ = 0;
   StyleBox bg_ = StyleBox::flat({0.05f, 0.05f, 0.1f, 0.8f}, {1, 1, 1, 0.2f}, 2, 8);
-  StyleBox fill_ = StyleBox::flat({1, 0.82f, 0.32f}, Color::transparent(), 0, 8);
+  StyleBox fill_ = StyleBox::flat({1, 0.82f, 0.32f}, colors::TRANSPARENT, 0, 8);
   bool show_percentage_ = false;
   int font_size_ = 24;
-  Color font_color_ = Color::white();
+  Color font_color_ = colors::WHITE;
 };
 
 }  // namespace eng

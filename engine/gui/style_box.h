@@ -6,13 +6,13 @@
 namespace eng {
 
 struct StyleBox {
-  Color bg = Color::transparent();
-  Color border = Color::transparent();
+  Color bg = colors::TRANSPARENT;
+  Color border = colors::TRANSPARENT;
   int border_width = 0;   // on all four sides
   int corner_radius = 0;  // on all four corners
   // Space between the edge and the content; below 0 means the default: the border width.
   float margin_left = -1, margin_top = -1, margin_right = -1, margin_bottom = -1;
-  Color shadow = Color::transparent();
+  Color shadow = colors::TRANSPARENT;
   int shadow_size = 0;  // how far the soft shadow spreads around the box
   Vec2 shadow_offset;
 

@@ -34,7 +34,7 @@ std::vector<Word> split_words(const std::u32string& para) {
 
 }  // namespace
 
-std::vector<std::string> wrap_text(std::string_view text, int size, float max_width, const TextMetrics& metrics) {
+std::vector<std::string> wrap_text(std::string_view text, int size, float max_width, const TextMeasure& metrics) {
   std::vector<std::string> lines;
   auto fits = [&](const std::u32string& s) { return metrics.width(utf8::encode(s), size) <= max_width; };
 

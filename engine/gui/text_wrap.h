@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/gui/text_metrics.h"
+#include "engine/gui/text_measure.h"
 
 namespace eng {
 
 // The lines of `text` at `size` for a line of at most `max_width` (≤ 0: only explicit breaks).
 // Spaces at a break are dropped; every line is measured with `metrics`.
 std::vector<std::string> wrap_text(std::string_view text, int size, float max_width,
-                                   const TextMetrics& metrics = TextMetrics::current());
+                                   const TextMeasure& metrics = TextMeasure::current());
 
 }  // namespace eng

@@ -51,7 +51,7 @@ Vec2 TextureRect::minimum_size() const {
   return {static_cast<float>(image_.width), static_cast<float>(image_.height)};
 }
 
-void TextureRect::draw(GuiPainter& painter) {
+void TextureRect::paint(GuiPainter& painter) {
   if (!image_.valid()) return;
   Rect2 dest, src;
   fit(global_rect(), image_.width, image_.height, stretch_, dest, src);
@@ -60,7 +60,7 @@ void TextureRect::draw(GuiPainter& painter) {
   if (flip_v_) src = {src.x, src.y + src.h, src.w, -src.h};
   bool clip = stretch_ == Stretch::KEEP || stretch_ == Stretch::KEEP_CENTERED;
   if (clip) painter.push_clip(global_rect());
-  painter.image(image_, dest, src, Color::white());
+  painter.image(image_, dest, src, colors::WHITE);
   if (clip) painter.pop_clip();
 }
 

@@ -26,7 +26,7 @@ class TextureRect : public Control {
 
  protected:
   Vec2 minimum_size() const override;
-  void draw(GuiPainter& painter) override;
+  void paint(GuiPainter& painter) override;
 
  private:
   GuiImage image_;

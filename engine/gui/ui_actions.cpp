@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/input/input.h"
+
 namespace eng {
 
 namespace {
@@ -37,6 +39,31 @@ constexpr Default DEFAULTS[] = {
 }  // namespace
 
 ActionMatch default_ui_action_match(const InputEvent& e, std::string_view action) {
+  // The player's action map when there is one and it knows the action.
+  if (Input* in = Input::current(); in && in->exists(action)) {
+    for (const InputBinding& b : in->bindings(action)) {
+      switch (b.kind) {
+        case InputBinding::Kind::KEY:
+          if (e.type == InputEvent::Type::KEY &&
+              (b.scancode != 0 ? e.scancode == b.scancode : (b.keycode != 0 && e.keycode == b.keycode)))
+            return {true, 0};
+          break;
+        case InputBinding::Kind::PAD_BUTTON:
+          if (e.type == InputEvent::Type::JOY_BUTTON && e.button == b.button &&
+              (b.device == ANY_DEVICE || b.device == e.device))
+            return {true, 0};
+          break;
+        case InputBinding::Kind::PAD_AXIS:
+          if (e.type == InputEvent::Type::JOY_AXIS && e.axis == b.axis &&
+              (b.device == ANY_DEVICE || b.device == e.device))
+            return {true, b.sign, b.deadzone};  // the Gui finds the press edge on that half
+          break;
+        default:
+          break;
+      }
+    }
+    return {};
+  }
   for (const Default& d : DEFAULTS) {
     if (d.action != action) continue;
     switch (e.type) {
@@ -48,7 +75,7 @@ ActionMatch default_ui_action_match(const InputEvent& e, std::string_view action
         if (d.pad_button >= 0 && e.button == d.pad_button) return {true, 0};
         return {};
       case InputEvent::Type::JOY_AXIS:
-        if (d.axis >= 0 && e.axis == d.axis) return {true, d.sign};
+        if (d.axis >= 0 && e.axis == d.axis) return {true, d.sign, 0.5f};
         return {};
       default:
         return {};

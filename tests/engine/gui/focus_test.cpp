@@ -6,6 +6,7 @@
 #include "engine/gui/modal_overlay.h"
 #include "engine/gui/scroll_container.h"
 #include "engine/gui/slider.h"
+#include "engine/input/input.h"
 #include "gui_fixture.h"
 
 using namespace eng;
@@ -82,6 +83,27 @@ TEST(Focus, PadStickMovesOncePerPushAndTabCycles) {
   EXPECT_EQ(c.focused(), 0) << "Tab wraps around";
   c.t.press_key(SDL_SCANCODE_TAB, KMOD_LSHIFT);
   EXPECT_EQ(c.focused(), 2);
+}
+
+TEST(Focus, NavigationFollowsThePlayersActionMap) {
+  Input input;
+  input.add_ui_actions();
+  input.set_bindings("ui_down", {InputBinding::key(SDL_SCANCODE_S), InputBinding::pad_axis(PadAxis::RIGHT_Y, 1)});
+  Column c(3);
+  c.rows[0]->grab_focus();
+  EXPECT_FALSE(c.t.send(key(SDL_SCANCODE_DOWN))) << "no longer bound";
+  EXPECT_EQ(c.focused(), 0);
+  c.t.send(key(SDL_SCANCODE_S));
+  EXPECT_EQ(c.focused(), 1);
+  InputEvent stick;
+  stick.type = InputEvent::Type::JOY_AXIS;
+  stick.device = 3;
+  stick.axis = static_cast<int>(PadAxis::RIGHT_Y);
+  stick.axis_value = 0.7f;
+  c.t.send(stick);
+  EXPECT_EQ(c.focused(), 2);
+  c.t.send(key(SDL_SCANCODE_UP));
+  EXPECT_EQ(c.focused(), 1) << "ui_up kept its arrow";
 }
 
 TEST(Focus, GeometricSearchAcrossTwoColumnsAndExplicitNeighbours) {

@@ -155,7 +155,7 @@ TEST(Pointer, SliderFollowsPressAndDragAndHoverSelects) {
   auto* s = t.add<Slider>();
   s->set_range(0, 1, 0.05);
   s->set_rect({100, 100, 520, 64});
-  s->set_grabbers({44, {1, 0.95f, 0.7f}, {}}, {52, Color::white(), {}}, {44, {0.5f, 0.5f, 0.5f}, {}});
+  s->set_grabbers({44, {1, 0.95f, 0.7f}, {}}, {52, colors::WHITE, {}}, {44, {0.5f, 0.5f, 0.5f}, {}});
   std::vector<double> seen;
   s->value_changed.connect([&](double v) { seen.push_back(v); });
   t.gui->layout();

@@ -5,9 +5,9 @@
 
 namespace eng {
 
-class TextMetrics {
+class TextMeasure {
  public:
-  virtual ~TextMetrics() = default;
+  virtual ~TextMeasure() = default;
   // Advance width of one line of UTF-8 text at a font size in pixels.
   virtual float width(std::string_view utf8, int size) const = 0;
   // Distance between two baselines.
@@ -16,13 +16,13 @@ class TextMetrics {
   virtual float ascent(int size) const = 0;
 
   // The metrics in use: the installed ones, else the fixed-pitch estimate.
-  static const TextMetrics& current();
+  static const TextMeasure& current();
   // Not owned; nullptr restores the estimate. The caller keeps it alive while installed.
-  static void install(const TextMetrics* metrics);
+  static void install(const TextMeasure* metrics);
 };
 
 // Every code point is 0.6 × size wide; lines are 1.2 × size apart.
-class FixedTextMetrics : public TextMetrics {
+class FixedTextMeasure : public TextMeasure {
  public:
   float width(std::string_view utf8, int size) const override;
   float line_height(int size) const override { return 1.2f * static_cast<float>(size); }
