@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/scene_tree.h"
+#include "engine/gui/canvas_painter.h"
 #include "engine/gui/modal_overlay.h"
 #include "engine/input/sdl_input.h"
 #include "engine/gui/scroll_container.h"
@@ -72,6 +73,7 @@ void Gui::collect_top_levels(Node* n, std::vector<std::pair<int, Control*>>& out
       out.emplace_back(layer_of ? layer_of(ctl) : 0, ctl);
       continue;  // its children are its own business
     }
+    if (hides_subtree && hides_subtree(c)) continue;
     collect_top_levels(c, out);
   }
 }
@@ -89,6 +91,10 @@ std::vector<Control*> Gui::top_level_controls() const {
 // --- layout and drawing ---
 
 void Gui::layout() {
+#ifdef LEG_GUI_HAS_RENDERER
+  attach_renderer(*this);
+  update_renderer_items(*this);
+#endif
   auto tops = top_level_controls();
   // Wrapped labels learn their height from the width they get: lay out again while that moves.
   for (int pass = 0; pass < 4; ++pass) {

@@ -40,6 +40,8 @@ class Gui : public Node {
 
   // Drawing layer of a node (its canvas layer); higher layers are drawn later and hit first.
   std::function<int(const Node*)> layer_of;
+  // Whether a node that is not a control hides what is under it (a hidden canvas layer).
+  std::function<bool(const Node*)> hides_subtree;
 
   // --- layout and drawing ---
   void layout();

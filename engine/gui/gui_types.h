@@ -1,8 +1,13 @@
 #pragma once
-// Geometry and colour values of the interface controls, in design-canvas units. They mirror the
-// renderer's value types name for name, so the controls can move onto them unchanged.
+// Geometry and colour values of the interface controls, in design-canvas units: the renderer's
+// own when it is part of the build, else stand-ins of the same names and members.
 #include <algorithm>
 
+#if __has_include("engine/render/math2d.h")
+#include "engine/render/color.h"
+#include "engine/render/math2d.h"
+#define LEG_GUI_HAS_RENDERER 1
+#else
 namespace eng {
 
 struct Vec2 {
@@ -54,6 +59,7 @@ constexpr Color TRANSPARENT{0, 0, 0, 0};
 }  // namespace colors
 
 }  // namespace eng
+#endif
 
 namespace eng {
 // The larger of two sizes, axis by axis.
