@@ -106,7 +106,11 @@ void ControlCanvasItem::draw_item(Canvas& canvas, float) {
 
 void attach_renderer(Gui& gui) {
   static FontTextMeasure measure;
-  if (!Renderer::current()) return;
+  if (!Renderer::current()) {
+    // The renderer is gone (a test that drew): back to the estimate.
+    if (&TextMeasure::current() == &measure) TextMeasure::install(nullptr);
+    return;
+  }
   if (&TextMeasure::current() != &measure && measure.ready()) TextMeasure::install(&measure);
   gui.layer_of = [](const Node* n) {
     for (const Node* p = n->parent(); p; p = p->parent())

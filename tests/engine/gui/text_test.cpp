@@ -26,7 +26,8 @@ TEST(TextWrap, BreaksAtSpacesAndCutsOnlyLoneLongWords) {
       {"spaces at the break are dropped", "aaaaa     bbbbb", 60, {"aaaaa", "bbbbb"}},
       {"empty text is one empty line", "", 60, {""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(wrap_text(c.text, 10, c.width), c.lines) << c.what;
+  const FixedTextMeasure fixed;
+  for (const Case& c : cases) EXPECT_EQ(wrap_text(c.text, 10, c.width, fixed), c.lines) << c.what;
 }
 
 TEST(Utf8, DecodesFrenchAndSurvivesBrokenBytes) {
