@@ -11,6 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/io/resources.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     eng::Audio audio(headless || screenshot ? eng::Audio::Device::NULL_DEVICE : eng::Audio::Device::AUTO);
     audio.attach(tree);
     graphics->attach(tree);
+    eng::Gui::install(tree);
 
     app::register_scenes();
     tree.change_scene(app::first_scene());
