@@ -9,6 +9,7 @@
 #include "engine/gui/canvas_painter.h"
 #include "engine/gui/modal_overlay.h"
 #include "engine/input/sdl_input.h"
+#include "engine/render/renderer.h"
 #include "engine/gui/scroll_container.h"
 #include "engine/gui/text_measure.h"
 
@@ -29,8 +30,15 @@ Gui::Gui() : Node(NAME) {
   text_input_hook = [](bool active, const Rect2& r) {
     if (!sdl_video()) return;
     if (active) {
-      SdlInput::set_text_input_rect(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
-                                    static_cast<int>(r.h));
+      // The IME wants window coordinates; controls live in design units.
+      Rect2 w = r;
+      if (Renderer* ren = Renderer::current()) {
+        Vec2 a = ren->view().to_window({r.x, r.y});
+        Vec2 b = ren->view().to_window({r.x + r.w, r.y + r.h});
+        w = Rect2(a.x, a.y, b.x - a.x, b.y - a.y);
+      }
+      SdlInput::set_text_input_rect(static_cast<int>(w.x), static_cast<int>(w.y), static_cast<int>(w.w),
+                                    static_cast<int>(w.h));
       SdlInput::start_text_input();
     } else {
       SdlInput::stop_text_input();
