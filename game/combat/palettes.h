@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "game/combat/palette_material.h"
+#include "engine/render/material.h"
+#include "game/combat/content_types.h"
 
 namespace game {
 
@@ -25,9 +26,11 @@ class Palettes {
   // Any index, wrapped into 0..4 (-1 is "Safran", 5 is "Original").
   static int wrap(int i);
   static std::string name_of(int i);
-  // nullptr for "Original"; otherwise a new material with the colours of the row. The renderer
-  // turns it into an engine material with the same parameter names.
-  static std::shared_ptr<PaletteMaterial> material(int i);
+  static constexpr const char* SHADER = "assets/shaders/palette_swap";
+  // nullptr for "Original"; otherwise a new palette-swap material with the colours of the row
+  // and `flash` 0. One is shared by everything drawn for a fighter, so its flash lights the
+  // body, projectile and cut-in together.
+  static eng::MaterialPtr material(int i);
 };
 
 }  // namespace game
