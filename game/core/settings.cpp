@@ -122,6 +122,7 @@ void Settings::focus_changed(bool focused) {
 void Settings::enter_tree() {
   set_process_mode(ProcessMode::ALWAYS);
   if (!Pref::tree()) Pref::attach(tree());
+  entered_ = tree();
   if (eng::Audio* audio = eng::Audio::current()) {
     const int master = audio->bus_index("Master");
     if (master >= 0) audio->set_bus_mute(master, false);
@@ -138,9 +139,16 @@ void Settings::enter_tree() {
   apply(static_cast<std::size_t>(Pref::index_of("show_fps")));
 }
 
-void Settings::exit_tree() { Pref::detach(tree()); }
+void Settings::exit_tree() {
+  Pref::detach(entered_);
+  entered_ = nullptr;
+}
 
-Settings::~Settings() { attach_window(nullptr); }
+Settings::~Settings() {
+  attach_window(nullptr);
+  // Pref never keeps a tree that is going away with its settings.
+  Pref::detach(entered_);
+}
 
 
 void Settings::load_file() {

@@ -14,6 +14,7 @@
 #include "game/core/pref.h"
 
 namespace eng {
+class SceneTree;
 class Window;
 class FpsCounter;
 }  // namespace eng
@@ -68,6 +69,7 @@ class Settings : public eng::Node {
 
   eng::FpsCounter* fps_ = nullptr;
   eng::Window* window_ = nullptr;
+  eng::SceneTree* entered_ = nullptr;
   eng::Connection focus_conn_ = 0;
 };
 

@@ -232,3 +232,16 @@ TEST(SettingsMath, VolumeInDecibels) {
   EXPECT_TRUE(Settings::bus_muted_by_volume("Music", 0.001));
   EXPECT_FALSE(Settings::bus_muted_by_volume("Music", 0.0011));
 }
+
+TEST(SettingsLifetime, PrefForgetsATreeThatIsGone) {
+  test_util::TempUserData data;
+  {
+    eng::SceneTree tree;
+    Pref::attach(&tree);
+    tree.add_service(std::make_unique<Settings>());
+    Pref::set_value("music", PrefValue(0.3));
+    EXPECT_EQ(Pref::get_value("music"), PrefValue(0.3));
+  }
+  EXPECT_EQ(Pref::tree(), nullptr);
+  EXPECT_EQ(Pref::get_value("music"), PrefValue(0.8));
+}
