@@ -489,6 +489,16 @@ struct Builder {
         }
         if (ticks.size() != cells.size())
           throw std::runtime_error("coup " + mname + " : pose_ticks ne compte pas une entrée par pose");
+        if (act.empty()) {
+          // the poses shown during the active window strike
+          int t0 = 0, a0 = startup - 1, a1 = startup - 1 + active;
+          for (size_t i = 0; i < ticks.size(); ++i) {
+            if (t0 < a1 && t0 + ticks[i] > a0) act.push_back(int(i));
+            t0 += ticks[i];
+          }
+        }
+        if (m.contains("hit") && act.empty())
+          throw std::runtime_error("coup " + mname + " : aucune pose pendant la fenêtre active");
         rec["anim"] = aname;
         rec["pose_ticks"] = ticks;
         if (aj.pose_ticks.empty()) aj.pose_ticks = ticks;
