@@ -790,9 +790,15 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
     }
     line(c, P(0.3, 0.5), P(0.85, 0.42 - (hurt ? 0.1 : 0.0)), 3.6, OUTLINE);
     if (shout || hurt) {
-      cairo_new_path(cr);
-      circle_path(cr, P(0.82, -0.45), 6);
-      cairo_set_source_rgb(cr, 0.35, 0.08, 0.08);
+      cairo_new_path(cr);  // an open mouth at the front of the face
+      cairo_save(cr);
+      V2 m = P(0.9, -0.5);
+      cairo_translate(cr, m.x, m.y);
+      cairo_rotate(cr, std::atan2(up.y, up.x) - PI / 2);
+      cairo_scale(cr, 4.0, 6.5);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+      cairo_restore(cr);
+      cairo_set_source_rgb(cr, 0.16, 0.04, 0.04);
       cairo_fill(cr);
     } else {
       line(c, P(0.62, -0.45), P(0.92, -0.42), 2.6, OUTLINE);
