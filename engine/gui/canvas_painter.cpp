@@ -124,9 +124,28 @@ void attach_renderer(Gui& gui) {
   };
 }
 
+namespace {
+// The tooltip sits above every layer of the game.
+class TooltipCanvasItem : public Node2D {
+ public:
+  explicit TooltipCanvasItem(Gui* gui) : Node2D("_gui_tooltip"), gui_(gui) {}
+  void draw_item(Canvas& canvas, float) override {
+    CanvasPainter painter(canvas);
+    gui_->paint_tooltip(painter);
+  }
+
+ private:
+  Gui* gui_;
+};
+}  // namespace
+
 void update_renderer_items(Gui& gui) {
   if (!Renderer::current()) return;
   gui.set_viewport_rect(visible_design_rect());
+  if (!gui.find("_gui_tooltip_layer")) {
+    auto* layer = gui.add<CanvasLayer>(1000, "_gui_tooltip_layer");
+    layer->add<TooltipCanvasItem>(&gui);
+  }
   for (Control* c : gui.top_level_controls()) {
     if (c->child_count() > 0 && dynamic_cast<ControlCanvasItem*>(c->child(0))) continue;
     auto* item = static_cast<ControlCanvasItem*>(c->add_child(std::make_unique<ControlCanvasItem>(c)));

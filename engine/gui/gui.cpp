@@ -117,6 +117,10 @@ void Gui::paint(GuiPainter& painter) {
   for (Control* c : top_level_controls()) {
     c->draw_tree(painter);
   }
+  paint_tooltip(painter);
+}
+
+void Gui::paint_tooltip(GuiPainter& painter) {
   Rect2 box;
   std::string tip = current_tooltip(&box);
   if (!tip.empty()) {

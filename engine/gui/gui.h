@@ -90,6 +90,8 @@ class Gui : public Node {
   Color tooltip_color = colors::WHITE;
   // The tooltip text shown now ("" for none) and where.
   std::string current_tooltip(Rect2* box = nullptr) const;
+  // Draws the tooltip shown now, if any (over everything else).
+  void paint_tooltip(GuiPainter& painter);
 
   // Called by controls.
   void forget(Control* c);

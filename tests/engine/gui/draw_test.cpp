@@ -6,6 +6,8 @@
 #include "engine/gui/recording_painter.h"
 #include "engine/gui/scroll_container.h"
 #include "engine/gui/texture_rect.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/renderer.h"
 #include "gui_fixture.h"
 
 using namespace eng;
@@ -131,4 +133,20 @@ TEST(Draw, TooltipAfterHoveringAWhile) {
   EXPECT_LE(box.bottom(), 1070);
   t.send(mouse_motion(100, 100));
   EXPECT_EQ(t.gui->current_tooltip(), "");
+}
+
+TEST(Draw, TooltipIsDrawnOverTheGameByTheRenderer) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer renderer(backend);
+  GuiTree t;
+  renderer.attach(t.tree);
+  auto* b = t.add<Button>("✕");
+  b->set_rect({1800, 1000, 76, 76});
+  b->set_tooltip("Fermer la page");
+  t.gui->tooltip_delay = 0.2;
+  t.send(mouse_motion(1850, 1050));
+  t.tree.step_frames(30);
+  const DrawRecord* tip = backend->find_text("Fermer la page");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->layer, 1000);
 }
