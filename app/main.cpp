@@ -17,6 +17,8 @@
 #include "engine/io/resources.h"
 #include "engine/os/os.h"
 #include "engine/render/graphics.h"
+#include "game/core/core_services.h"
+#include "game/core/game_settings.h"
 
 namespace {
 
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     audio.attach(tree);
     graphics->attach(tree);
     eng::Gui::install(tree);
+    game::install_core_services(tree, &graphics->window());
+    sdl_input.set_touch_mode(game::GameSettings::touch_ui());
 
     app::register_scenes();
     tree.change_scene(app::first_scene());

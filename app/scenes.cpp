@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/os/os.h"
 #include "game/dev/audio_demo.h"
+#include "game/dev/core_demo.h"
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
 
@@ -15,6 +16,7 @@ void register_scenes() {
   game::RenderDemo::register_scene();
   game::AudioDemo::register_scene();
   game::GuiDemo::register_scene();
+  game::CoreDemo::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

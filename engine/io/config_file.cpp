@@ -72,7 +72,8 @@ bool ConfigFile::load(const std::string& path) {
   clear();
   auto text = fs::read_file(path, MAX_CONFIG_BYTES);
   if (!text) {
-    log_line("config", "fichier absent ou illisible : " + path);
+    // A file that was never written (first run) is not worth a line; an unreadable one is.
+    if (fs::exists(path)) log_line("config", "fichier illisible : " + path);
     return false;
   }
   if (!parse(*text)) {

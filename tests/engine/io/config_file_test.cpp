@@ -183,7 +183,7 @@ TEST_F(ConfigFileTest, GarbageAndMissingFilesLoadEmpty) {
   ConfigFile missing;
   EXPECT_FALSE(missing.load(tmp_.file("nope.cfg")));
   EXPECT_TRUE(missing.get_sections().empty());
-  EXPECT_NE(log_.find("nope.cfg"), std::string::npos);
+  EXPECT_EQ(log_.find("nope.cfg"), std::string::npos) << "a file never written (first run) is not an error";
   EXPECT_FALSE(missing.load(tmp_.path()));  // a folder
 }
 
