@@ -60,14 +60,15 @@ std::string logo(Job& job, const FontFace& font, const nlohmann::json& cfg, cons
   const std::string key = entry.value("key", ""), text = entry.value("text", "");
   if (key.empty() || text.empty()) return "names.json: a logo needs a key and a text";
   const Rgb accent = rgb_of(entry.value("accent", nlohmann::json()), p.kente_red);
-  const int H = cfg.value("height", 240);
+  // Drawn on a roomy canvas, then cropped to the lettering, so accents are never cut.
+  const int H = int(cfg.value("height", 240) * 1.5);
   const double size = cfg.value("size", 150.0), tracking = cfg.value("tracking", 6.0);
   const double margin = 40;
 
   Canvas probe(8, 8);
   const double tw = text_width(probe.cr(), font, size, text, tracking);
   const int W = int(std::ceil(tw + 2 * margin + 60));
-  const double base = H * 0.69;
+  const double base = H * 0.62;
   const Warp warp{margin + 30 + tw / 2, tw / 2, base};
 
   auto letters = [&](cairo_t* cr) {
