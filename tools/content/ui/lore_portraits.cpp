@@ -839,18 +839,26 @@ void temiral(Ctx& k) {
   p.patterned([&](cairo_t* c) {
     smooth(c, {at(-184, 540), at(-120, 470), at(-30, 520), at(100, 600), at(180, 600), at(160, 820), at(200, 1160), at(-200, 1160), at(-180, 820)}, true, 0.7);
   }, stripes_tile({cloth, cloth, p.pal.gold, cloth, {0.2, 0.04, 0.12}}, 14, 0.9), 0.5);
-  p.gold([&](cairo_t* c) { smooth(c, {at(-60, 760), at(60, 760), at(70, 790), at(-70, 790)}, true, 0.5); }, 760, 790);
+  p.belt(780, 132, 24, true);
   p.necklace(472, 70, 36, 7, {p.pal.gold, {0.85, 0.15, 0.4}});
   // The battle axe raised.
   const Pt hb = at(-190, 820), ht = at(-250, 250);
   p.staff(hb, ht, 14, {0.38, 0.22, 0.1});
+  // A crescent blade, its edge curving out to two horns.
   p.part([&](cairo_t* c) {
-    cairo_move_to(c, ht.x + 6, ht.y + 10);
-    cairo_curve_to(c, ht.x - 40, ht.y - 20, ht.x - 80, ht.y + 10, ht.x - 92, ht.y + 40);
-    cairo_curve_to(c, ht.x - 70, ht.y + 80, ht.x - 40, ht.y + 100, ht.x + 2, ht.y + 70);
+    cairo_move_to(c, ht.x + 6, ht.y + 6);
+    cairo_curve_to(c, ht.x - 30, ht.y - 10, ht.x - 70, ht.y - 40, ht.x - 110, ht.y - 30);
+    cairo_curve_to(c, ht.x - 136, ht.y + 20, ht.x - 136, ht.y + 90, ht.x - 110, ht.y + 140);
+    cairo_curve_to(c, ht.x - 70, ht.y + 150, ht.x - 30, ht.y + 120, ht.x + 4, ht.y + 96);
     cairo_close_path(c);
   }, {0.78, 0.8, 0.86}, 0.3);
-  circle(cr, ht.x - 40, ht.y + 40, 9);
+  cairo_new_path(cr);
+  cairo_move_to(cr, ht.x - 112, ht.y - 22);
+  cairo_curve_to(cr, ht.x - 128, ht.y + 24, ht.x - 128, ht.y + 86, ht.x - 106, ht.y + 132);
+  set(cr, {1, 1, 1}, 0.6);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  circle(cr, ht.x - 46, ht.y + 52, 10);
   set(cr, INK);
   cairo_fill(cr);
   p.gold([&](cairo_t* c) { poly(c, {{ht.x - 8, ht.y - 30}, {ht.x + 8, ht.y - 30}, {ht.x, ht.y - 60}}); }, ht.y - 60, ht.y - 30, 4);
