@@ -25,14 +25,19 @@ bool is_mounted(const std::string& archive_path);
 // Finds the real file of a resource path: the path itself, else the path plus one of the known
 // extensions (".json", ".png", ".webp", ".wav", ".mp3", ".ttf", ".glsl", ".cfg", ".txt", ".scene").
 // Returns "" when nothing matches. Never throws.
+// Paths must be relative resource paths (see eng::path::is_safe_relative); anything else,
+// an absolute path or one with "..", is refused and never reaches the disk.
 std::string resolve(const std::string& path);
 bool exists(const std::string& path);
+// A folder of the resources (built in or from a mounted pack).
+bool is_dir(const std::string& dir);
 
 // Reads a whole resource (after resolve). nullopt when missing or unreadable.
 std::optional<std::string> read_bytes(const std::string& path);
 inline std::optional<std::string> read_text(const std::string& path) { return read_bytes(path); }
 
-// Names of the entries of a resource folder, sorted.
+// Names of the entries of a resource folder, sorted, each once even when several mounts hold
+// it. "" lists the top folder.
 std::vector<std::string> list(const std::string& dir);
 
 }  // namespace eng::res

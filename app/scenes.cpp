@@ -1,0 +1,35 @@
+#include "app/scenes.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_tree.h"
+#include "engine/os/os.h"
+#include "game/dev/audio_demo.h"
+#include "game/dev/gui_demo.h"
+#include "game/dev/render_demo.h"
+
+namespace app {
+
+void register_scenes() {
+  game::RenderDemo::register_scene();
+  game::AudioDemo::register_scene();
+  game::GuiDemo::register_scene();
+  if (!eng::SceneRegistry::has("scenes/empty"))
+    eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
+}
+
+const char* first_scene() {
+  static std::string chosen;
+  if (auto s = eng::os::arg_value("--scene=")) {
+    if (eng::SceneRegistry::has(*s)) {
+      chosen = *s;
+      return chosen.c_str();
+    }
+    eng::log_error("boot", "scène inconnue : " + *s);
+  }
+  if (eng::SceneRegistry::has("scenes/boot_flow")) return "scenes/boot_flow";
+  return "scenes/empty";
+}
+
+}  // namespace app

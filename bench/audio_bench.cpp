@@ -1,0 +1,57 @@
+// Cost of the mixer: one iteration mixes one second of output in device-sized blocks, so the
+// time per iteration is the CPU time that one second of sound costs (the "cpu_share" counter is
+// that share of one core).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_stream.h"
+
+using namespace eng;
+
+namespace {
+std::shared_ptr<AudioStreamPcm> tone(double hz, double seconds, int rate, int channels) {
+  const auto frames = static_cast<std::size_t>(seconds * rate);
+  std::vector<float> s(frames * channels);
+  for (std::size_t i = 0; i < frames; ++i) {
+    for (int c = 0; c < channels; ++c) s[i * channels + c] = 0.05f * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
+  }
+  return std::make_shared<AudioStreamPcm>(std::move(s), channels, rate);
+}
+}  // namespace
+
+// `voices` looping voices like a busy fight: 44.1 kHz effects with pitch jitter and pans, some
+// stereo, on two buses.
+static void BM_MixOneSecond(benchmark::State& state) {
+  const int voices = static_cast<int>(state.range(0));
+  Audio audio(Audio::Device::NULL_DEVICE);
+  const int sfx = audio.add_bus("SFX");
+  const int voice_bus = audio.add_bus("Voice");
+  audio.set_bus_volume_db(sfx, -3.0f);
+  for (int i = 0; i < voices; ++i) {
+    Audio::VoiceParams p;
+    auto s = tone(200.0 + 31.0 * i, 1.5, i % 4 == 0 ? 48000 : 44100, i % 3 == 0 ? 2 : 1);
+    s->set_loop(true);
+    p.stream = s;
+    p.loop = true;
+    p.bus = i % 2 ? sfx : voice_bus;
+    p.pitch = 1.0f + 0.03f * static_cast<float>((i % 7) - 3) / 3.0f;
+    p.pan = -0.55f + 1.1f * static_cast<float>(i) / static_cast<float>(voices);
+    audio.play(p);
+  }
+  constexpr int BLOCK = 512;
+  std::vector<float> out(BLOCK * 2);
+  for (auto _ : state) {
+    for (int done = 0; done < Audio::MIX_RATE; done += BLOCK) {
+      audio.mix(out.data(), std::min(BLOCK, Audio::MIX_RATE - done));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["cpu_share"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+  state.SetLabel(std::to_string(voices) + " voices, 1 s of 48 kHz stereo per iteration");
+}
+BENCHMARK(BM_MixOneSecond)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,30 @@
+#pragma once
+// Which interface action ("ui_up", "ui_accept"...) an input event belongs to. The input layer's
+// action map is asked when it is present; otherwise the usual keys and pad buttons apply.
+#include <functional>
+#include <string_view>
+
+#include "engine/core/input_event.h"
+
+namespace eng {
+
+struct ActionMatch {
+  bool matches = false;
+  int axis_sign = 0;  // for a pad axis: the half of the axis the action reads (+1 or -1)
+  float deadzone = 0.5f;
+};
+
+using UiActionMatcher = std::function<ActionMatch(const InputEvent&, std::string_view action)>;
+
+// The default keys: arrows, Enter, keypad Enter, Space, Escape, Tab, Page Up/Down, Home, End; the
+// pad's d-pad, left stick, A, B and shoulders.
+ActionMatch default_ui_action_match(const InputEvent& e, std::string_view action);
+
+// Pointer helpers shared by the controls. The mouse is pointer -1; touches keep their index.
+bool is_pointer_press(const InputEvent& e);    // left button or a finger goes down
+bool is_pointer_release(const InputEvent& e);  // and comes up
+bool is_pointer_motion(const InputEvent& e);
+bool is_pointer_event(const InputEvent& e);  // any of the three, or a wheel turn
+int pointer_id(const InputEvent& e);
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+#include "engine/gui/utf8.h"
+
+#include <utf8proc.h>
+
+namespace eng::utf8 {
+
+std::u32string decode(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0 || cp < 0) {
+      out.push_back(U'\uFFFD');
+      n = 1;
+    } else {
+      out.push_back(static_cast<char32_t>(cp));
+    }
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+void append(std::string& out, char32_t cp) {
+  utf8proc_uint8_t buf[4];
+  if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp))) cp = U'\uFFFD';
+  utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), buf);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+std::string encode(std::u32string_view code_points) {
+  std::string out;
+  out.reserve(code_points.size());
+  for (char32_t cp : code_points) append(out, cp);
+  return out;
+}
+
+std::size_t length(std::string_view text) { return decode(text).size(); }
+
+namespace {
+utf8proc_category_t category(char32_t cp) {
+  if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp))) return UTF8PROC_CATEGORY_CN;
+  return utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+}
+}  // namespace
+
+bool is_letter(char32_t cp) {
+  switch (category(cp)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_number(char32_t cp) {
+  switch (category(cp)) {
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_control(char32_t cp) {
+  switch (category(cp)) {
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_break_space(char32_t cp) {
+  if (cp == U'\u00A0' || cp == U'\u2007' || cp == U'\u202F') return false;
+  return cp == U' ' || cp == U'\t' || category(cp) == UTF8PROC_CATEGORY_ZS;
+}
+
+}  // namespace eng::utf8

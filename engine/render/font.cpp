@@ -1,0 +1,262 @@
+#include "engine/render/font.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/render/asset_bytes.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+namespace {
+
+std::uint64_t current_generation() {
+  Renderer* r = Renderer::current();
+  return r ? r->generation() : 0;
+}
+
+bool ensure_ttf() {
+  if (TTF_WasInit()) return true;
+  if (TTF_Init() != 0) {
+    log_error("render", std::string("SDL_ttf : ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> read_file(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+int Font::pixel_size(float size) {
+  if (!(size > 0)) return 1;
+  return std::clamp(static_cast<int>(std::lround(size)), 1, 1000);
+}
+
+std::shared_ptr<Font> Font::from_bytes(std::string data, std::string label) {
+  if (data.empty() || data.size() > static_cast<std::size_t>(INT32_MAX) || !ensure_ttf()) return nullptr;
+  std::shared_ptr<Font> f(new Font());
+  f->data_ = std::move(data);
+  f->label_ = std::move(label);
+  if (!f->face(16, 0)) return nullptr;
+  return f;
+}
+
+Font::~Font() {
+  for (auto& [key, face] : faces_)
+    if (face.font) TTF_CloseFont(face.font);
+}
+
+Font::Face* Font::face(int px, int outline) {
+  auto key = std::make_pair(px, outline);
+  auto it = faces_.find(key);
+  if (it != faces_.end()) return it->second.font ? &it->second : nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
+  TTF_Font* tf = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (!tf) log_error("render", "police illisible : " + label_);
+  if (tf && outline > 0) TTF_SetFontOutline(tf, outline);
+  if (tf) TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
+  Face& f = faces_[key];
+  f.font = tf;
+  return tf ? &f : nullptr;
+}
+
+float Font::ascent(float size) {
+  Face* f = face(pixel_size(size), 0);
+  return f ? static_cast<float>(TTF_FontAscent(f->font)) : size * 0.8f;
+}
+
+float Font::descent(float size) {
+  Face* f = face(pixel_size(size), 0);
+  return f ? static_cast<float>(-TTF_FontDescent(f->font)) : size * 0.2f;
+}
+
+float Font::line_height(float size) {
+  Face* f = face(pixel_size(size), 0);
+  return f ? static_cast<float>(TTF_FontLineSkip(f->font)) : size * 1.2f;
+}
+
+bool Font::has_glyph(char32_t cp) {
+  Face* f = face(16, 0);
+  return f && TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(cp));
+}
+
+float Font::kerning(char32_t a, char32_t b, float size) {
+  Face* f = face(pixel_size(size), 0);
+  if (!f) return 0;
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f->font, static_cast<Uint32>(a), static_cast<Uint32>(b)));
+}
+
+void Font::check_generation() {
+  std::uint64_t g = current_generation();
+  if (g == generation_) return;
+  // A new renderer: the atlas pages belonged to the old one.
+  generation_ = g;
+  pages_.clear();
+  for (auto& [key, face] : faces_) face.glyphs.clear();
+}
+
+bool Font::pack(int w, int h, int& page, int& x, int& y) {
+  if (w > PAGE_SIZE || h > PAGE_SIZE) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!pages_.empty()) {
+      Page& p = pages_.back();
+      if (p.x + w > PAGE_SIZE) {
+        p.x = 0;
+        p.y += p.shelf;
+        p.shelf = 0;
+      }
+      if (p.y + h <= PAGE_SIZE) {
+        page = static_cast<int>(pages_.size() - 1);
+        x = p.x;
+        y = p.y;
+        p.x += w;
+        p.shelf = std::max(p.shelf, h);
+        return true;
+      }
+    }
+    Page np;
+    np.texture = Texture::blank(PAGE_SIZE, PAGE_SIZE, "font:" + label_);
+    pages_.push_back(std::move(np));
+  }
+  return false;
+}
+
+const Glyph& Font::glyph(char32_t cp, float size, int outline) {
+  check_generation();
+  int px = pixel_size(size);
+  outline = std::clamp(outline, 0, 64);
+  Face* f = face(px, outline);
+  if (!f) return empty_;
+  auto it = f->glyphs.find(cp);
+  if (it != f->glyphs.end()) return it->second;
+
+  Glyph g;
+  char32_t shown = cp;
+  if (!TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(shown))) shown = TTF_GlyphIsProvided32(f->font, 0xFFFD) ? 0xFFFD : U'?';
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+  TTF_GlyphMetrics32(f->font, static_cast<Uint32>(shown), &minx, &maxx, &miny, &maxy, &adv);
+  g.advance = static_cast<float>(adv);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* s = TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white);
+  SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (s) SDL_FreeSurface(s);
+  if (c) {
+    // Where the pen sits inside SDL_ttf's glyph surface.
+    Face* plain = face(px, 0);
+    int ascent = plain ? TTF_FontAscent(plain->font) : px;
+    int pen_x = outline + std::max(0, -minx);
+    int pen_y = ascent + outline;
+    SDL_LockSurface(c);
+    int l = c->w, r = -1, t = c->h, b = -1;
+    for (int y = 0; y < c->h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(c->pixels) + static_cast<std::size_t>(y) * c->pitch;
+      for (int x = 0; x < c->w; ++x) {
+        if (row[x * 4 + 3]) {
+          l = std::min(l, x);
+          r = std::max(r, x);
+          t = std::min(t, y);
+          b = std::max(b, y);
+        }
+      }
+    }
+    if (r >= l && b >= t) {
+      // One transparent pixel around each glyph keeps neighbours from bleeding in.
+      int w = r - l + 1, h = b - t + 1;
+      Image img(w + 2, h + 2);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(img.pixels.data() + (static_cast<std::size_t>(y + 1) * img.width + 1) * 4,
+                    static_cast<const std::uint8_t*>(c->pixels) + static_cast<std::size_t>(y + t) * c->pitch + l * 4,
+                    static_cast<std::size_t>(w) * 4);
+      int page = -1, ax = 0, ay = 0;
+      if (pack(img.width, img.height, page, ax, ay)) {
+        pages_[static_cast<std::size_t>(page)].texture->update(ax, ay, img);
+        g.page = page;
+        g.quad = Rect2(static_cast<float>(l - 1 - pen_x), static_cast<float>(t - 1 - pen_y), static_cast<float>(w + 2),
+                       static_cast<float>(h + 2));
+        float inv = 1.0f / PAGE_SIZE;
+        g.uv = Rect2(ax * inv, ay * inv, img.width * inv, img.height * inv);
+      }
+    }
+    SDL_UnlockSurface(c);
+    SDL_FreeSurface(c);
+  }
+  return f->glyphs.emplace(cp, g).first->second;
+}
+
+namespace {
+
+std::mutex g_font_mutex;
+std::unordered_map<std::string, FontPtr> g_fonts;  // by "family:" or "res:" key; null = missing
+
+std::string fontconfig_file(const std::string& pattern) {
+  if (!FcInit()) return {};
+  std::string file;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!pat) return {};
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  if (match) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f) file = reinterpret_cast<const char*>(f);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pat);
+  return file;
+}
+
+}  // namespace
+
+FontPtr font_by_family(const std::string& pattern) {
+  std::lock_guard<std::mutex> lock(g_font_mutex);
+  std::string key = "family:" + pattern;
+  auto it = g_fonts.find(key);
+  if (it != g_fonts.end()) return it->second;
+  FontPtr font;
+  std::string file = fontconfig_file(pattern);
+  if (!file.empty())
+    if (auto data = read_file(file)) font = Font::from_bytes(std::move(*data), pattern);
+  if (!font) log_error("render", "police introuvable : " + pattern);
+  g_fonts[key] = font;
+  return font;
+}
+
+FontPtr font_from_resource(const std::string& path) {
+  {
+    std::lock_guard<std::mutex> lock(g_font_mutex);
+    auto it = g_fonts.find("res:" + path);
+    if (it != g_fonts.end()) return it->second;
+  }
+  FontPtr font;
+  if (auto data = read_asset_bytes(path, {".ttf", ".otf"})) font = Font::from_bytes(std::move(*data), path);
+  std::lock_guard<std::mutex> lock(g_font_mutex);
+  g_fonts["res:" + path] = font;
+  return font;
+}
+
+FontPtr default_font() {
+  static FontPtr font;
+  if (font) return font;
+  font = font_from_resource("assets/ui/fonts/DejaVuSans-Bold.ttf");
+  if (!font) font = font_by_family("DejaVu Sans:bold");
+  return font;
+}
+
+}  // namespace eng

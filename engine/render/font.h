@@ -1,0 +1,82 @@
+#pragma once
+// A TrueType font drawn from a glyph atlas: SDL2_ttf renders each glyph once per size and
+// outline width into shared atlas pages. Sizes are in design units (pixels of the
+// 1920 x 1080 canvas), rounded to whole pixels.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/math2d.h"
+#include "engine/render/texture.h"
+
+struct _TTF_Font;
+
+namespace eng {
+
+struct Glyph {
+  float advance = 0;
+  Rect2 quad;      // relative to the pen on the baseline, y down
+  Rect2 uv;        // 0..1 in the page
+  int page = -1;   // -1: nothing to draw (space)
+};
+
+class Font {
+ public:
+  // From the bytes of a .ttf/.otf file; nullptr when SDL_ttf cannot read it.
+  static std::shared_ptr<Font> from_bytes(std::string data, std::string label);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& label() const { return label_; }
+
+  float ascent(float size);
+  float descent(float size);  // positive, below the baseline
+  float line_height(float size);
+  bool has_glyph(char32_t cp);
+  float kerning(char32_t a, char32_t b, float size);
+  // The glyph (rendered on first use); outline > 0 gives the outline ring of that width.
+  const Glyph& glyph(char32_t cp, float size, int outline = 0);
+  const TexturePtr& page(int index) const { return pages_[static_cast<std::size_t>(index)].texture; }
+  std::size_t page_count() const { return pages_.size(); }
+
+  static int pixel_size(float size);
+
+ private:
+  struct Face {
+    _TTF_Font* font = nullptr;
+    std::unordered_map<char32_t, Glyph> glyphs;
+  };
+  struct Page {
+    TexturePtr texture;
+    int x = 0, y = 0, shelf = 0;
+  };
+  static constexpr int PAGE_SIZE = 1024;
+
+  Font() = default;
+  Face* face(int px, int outline);
+  void check_generation();
+  bool pack(int w, int h, int& page, int& x, int& y);
+
+  std::string data_;
+  std::string label_;
+  std::map<std::pair<int, int>, Face> faces_;
+  std::vector<Page> pages_;
+  std::uint64_t generation_ = 0;
+  Glyph empty_;
+};
+
+using FontPtr = std::shared_ptr<Font>;
+
+// The interface font: "assets/ui/fonts/DejaVuSans-Bold.ttf" among the resources, else the
+// system's "DejaVu Sans:bold". Never null unless no font at all can be found.
+FontPtr default_font();
+// A font by fontconfig family pattern ("DejaVu Sans:bold"), cached; nullptr when none.
+FontPtr font_by_family(const std::string& pattern);
+// A font by resource path, cached; nullptr when missing.
+FontPtr font_from_resource(const std::string& path);
+
+}  // namespace eng

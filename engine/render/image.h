@@ -1,0 +1,31 @@
+#pragma once
+// RGBA8 pixels in memory, rows top first: decoded pictures, generated art, read-back frames.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/color.h"
+
+namespace eng {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4
+
+  Image() = default;
+  Image(int w, int h, Color fill = colors::TRANSPARENT);
+  bool empty() const { return width <= 0 || height <= 0; }
+  Color get_pixel(int x, int y) const;
+  void set_pixel(int x, int y, const Color& c);
+  const std::uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+
+  // PNG, WebP (and whatever SDL_image reads) from memory; an empty image on failure.
+  static Image decode(const std::string& bytes);
+  // Writes a PNG file; false on failure.
+  bool save_png(const std::string& file) const;
+};
+
+// Largest picture we accept from outside, per side.
+constexpr int MAX_IMAGE_SIDE = 16384;
+
+}  // namespace eng

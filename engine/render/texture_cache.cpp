@@ -1,0 +1,66 @@
+#include "engine/render/texture_cache.h"
+
+#include "engine/core/log.h"
+#include "engine/io/resources.h"
+#include "engine/render/asset_bytes.h"
+
+namespace eng {
+
+namespace {
+const std::vector<std::string> IMAGE_EXTENSIONS = {".png", ".webp", ".jpg"};
+}
+
+TexturePtr TextureCache::load(const std::string& path) {
+  auto it = entries_.find(path);
+  if (it != entries_.end()) {
+    it->second.last_used = frame_;
+    return it->second.texture;
+  }
+  auto bytes = read_asset_bytes(path, IMAGE_EXTENSIONS);
+  if (!bytes) return nullptr;
+  Image img = Image::decode(*bytes);
+  if (img.empty()) {
+    log_error("render", "image illisible : " + path);
+    return nullptr;
+  }
+  TexturePtr tex = Texture::from_image(img, path);
+  entries_[path] = Entry{tex, frame_};
+  return tex;
+}
+
+bool TextureCache::exists(const std::string& path) {
+  if (path.empty() || path.find("..") != std::string::npos) return false;
+  if (path[0] != '/' && res::is_initialised()) {
+    if (res::exists(path)) return true;
+    for (const auto& e : IMAGE_EXTENSIONS)
+      if (res::exists(path + e)) return true;
+    return false;
+  }
+  return read_asset_bytes(path, IMAGE_EXTENSIONS).has_value();
+}
+
+void TextureCache::end_frame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.use_count() == 1 && frame_ - it->second.last_used > KEEP_UNUSED_FRAMES)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+}
+
+std::size_t TextureCache::evict_unused() {
+  std::size_t n = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.use_count() == 1) {
+      it = entries_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+#pragma once
+// Loaded pictures by resource path. A picture nobody else holds any more is dropped after it
+// has gone unused for a while, so a scene change frees the previous screen's art.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/texture.h"
+
+namespace eng {
+
+class TextureCache {
+ public:
+  static constexpr int KEEP_UNUSED_FRAMES = 300;
+
+  TexturePtr load(const std::string& path);
+  static bool exists(const std::string& path);
+  bool contains(const std::string& path) const { return entries_.count(path) != 0; }
+  std::size_t size() const { return entries_.size(); }
+
+  // Call once a frame: counts frames and drops entries unused for KEEP_UNUSED_FRAMES.
+  void end_frame();
+  // Drops every entry held by nobody else, now. Returns how many went.
+  std::size_t evict_unused();
+  void clear() { entries_.clear(); }
+
+ private:
+  struct Entry {
+    TexturePtr texture;
+    std::uint64_t last_used = 0;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#include "game/combat/fighter_input.h"
+
+#include <mutex>
+
+namespace game {
+namespace {
+
+std::mutex g_default_mutex;
+std::shared_ptr<ActionSource> g_default_source;
+
+}  // namespace
+
+FighterInput::FighterInput(std::string player_prefix, std::shared_ptr<ActionSource> source)
+    : prefix_(std::move(player_prefix)), source_(source ? std::move(source) : default_source()) {
+  // Presses made before the source existed (the menu's confirm) never reach the fight.
+  if (source_) consumer_id_ = source_->new_consumer();
+}
+
+FighterInput::~FighterInput() {
+  if (source_) source_->drop_consumer(consumer_id_);
+}
+
+void FighterInput::set_default_source(std::shared_ptr<ActionSource> source) {
+  std::lock_guard<std::mutex> lock(g_default_mutex);
+  g_default_source = std::move(source);
+}
+
+std::shared_ptr<ActionSource> FighterInput::default_source() {
+  std::lock_guard<std::mutex> lock(g_default_mutex);
+  return g_default_source;
+}
+
+int FighterInput::action_index(std::string_view action) {
+  for (int i = 0; i < ACTION_COUNT; ++i)
+    if (ACTIONS[static_cast<std::size_t>(i)] == action) return i;
+  return -1;
+}
+
+std::string FighterInput::real_action(std::string_view canonical) const {
+  if (canonical.size() < 3) return std::string(canonical);
+  return prefix_ + std::string(canonical.substr(3));
+}
+
+void FighterInput::poll(const Fighter* /*fighter*/) {
+  clear();
+  if (!source_) return;
+  for (int i = 0; i < ACTION_COUNT; ++i) {
+    std::string real = real_action(ACTIONS[static_cast<std::size_t>(i)]);
+    if (!source_->exists(real)) continue;
+    bool went_down = source_->presses_since(real, consumer_id_) > 0;
+    pressed_[static_cast<std::size_t>(i)] = went_down;
+    held_[static_cast<std::size_t>(i)] = went_down || source_->is_held(real);
+  }
+}
+
+bool FighterInput::held(std::string_view action) const {
+  int i = action_index(action);
+  return i >= 0 && held_[static_cast<std::size_t>(i)];
+}
+
+bool FighterInput::pressed(std::string_view action) const {
+  int i = action_index(action);
+  return i >= 0 && pressed_[static_cast<std::size_t>(i)];
+}
+
+void FighterInput::set_held(std::string_view action, bool value) {
+  int i = action_index(action);
+  if (i >= 0) held_[static_cast<std::size_t>(i)] = value;
+}
+
+void FighterInput::set_pressed(std::string_view action, bool value) {
+  int i = action_index(action);
+  if (i >= 0) pressed_[static_cast<std::size_t>(i)] = value;
+}
+
+void FighterInput::clear() {
+  held_.fill(false);
+  pressed_.fill(false);
+}
+
+}  // namespace game

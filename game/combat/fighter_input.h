@@ -1,0 +1,62 @@
+#pragma once
+// The one channel through which a fighter learns what its player wants on a tick: polled once at
+// the start of each of the fighter's ticks, then asked about the ten canonical actions.
+// Subclasses (computer opponent, training dummy, demonstration, network input) override poll only.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/combat/action_source.h"
+
+namespace game {
+
+class Fighter;
+
+class FighterInput {
+ public:
+  // Index i is also bit i of the online input word: the order is part of the protocol.
+  static constexpr int ACTION_COUNT = 10;
+  static constexpr std::array<std::string_view, ACTION_COUNT> ACTIONS = {
+      "p1_left", "p1_right", "p1_up", "p1_down", "p1_lp", "p1_mp", "p1_hp", "p1_lk", "p1_mk", "p1_hk"};
+
+  // `source` defaults to the one set by set_default_source (the engine's input map); with none,
+  // every action reads as up.
+  explicit FighterInput(std::string player_prefix = "p1_", std::shared_ptr<ActionSource> source = nullptr);
+  virtual ~FighterInput();
+  FighterInput(const FighterInput&) = delete;
+  FighterInput& operator=(const FighterInput&) = delete;
+
+  // Refreshes both tables for this tick. The base reads the player's real actions (prefix
+  // instead of "p1_"): pressed = went down at least once since this source's previous poll;
+  // held = down now, or pressed, so that a tap shorter than a tick still counts for one tick.
+  virtual void poll(const Fighter* fighter);
+
+  bool held(std::string_view action) const;
+  bool pressed(std::string_view action) const;
+
+  const std::string& prefix() const { return prefix_; }
+  ActionSource::ConsumerId consumer_id() const { return consumer_id_; }
+  // The canonical index of an action, -1 when it is not one of ACTIONS.
+  static int action_index(std::string_view action);
+  // The player's real action name for a canonical one: "p1_lk" -> "p2_lk" with prefix "p2_".
+  std::string real_action(std::string_view canonical) const;
+
+  static void set_default_source(std::shared_ptr<ActionSource> source);
+  static std::shared_ptr<ActionSource> default_source();
+
+ protected:
+  // For subclasses: write under canonical names; other names are ignored.
+  void set_held(std::string_view action, bool value);
+  void set_pressed(std::string_view action, bool value);
+  void clear();
+
+ private:
+  std::string prefix_;
+  std::shared_ptr<ActionSource> source_;
+  ActionSource::ConsumerId consumer_id_ = 0;
+  std::array<bool, ACTION_COUNT> held_{};
+  std::array<bool, ACTION_COUNT> pressed_{};
+};
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+// The per-character overlays over the first fighter: the character contract (PROPS), the slots a
+// character may leave out (OPTIONAL), and the operations that build, apply and take overlays.
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "game/combat/content_source.h"
+#include "game/combat/overlay_target.h"
+
+namespace game {
+
+class ContentLoader;
+
+class Roster {
+ public:
+  static constexpr std::array<std::string_view, 34> PROPS = {
+      "sprite_scale",      "idle_anim",         "walk_anim",          "walk_back_anim",   "dash_anim",
+      "back_dash_anim",    "run_anim",          "crouch_anim",        "jump_anim",        "jump_forward_anim",
+      "block_stand_anim",  "block_crouch_anim", "block_hit_anim",     "block_crouch_hit_anim",
+      "jump_back_anim",    "tech_anim",         "crouch_hurt_anim",   "knockdown_air_anim",
+      "block_air_anim",    "hurt_light_anim",   "hurt_medium_anim",   "knockdown_anim",   "getup_anim",
+      "intro_anim",        "victory_anim",      "moves",              "specials",         "throw_move",
+      "fighter_name",      "face",              "cutin",              "voice_prefix",     "intro_voice",
+      "intro_voice_ticks"};
+
+  static constexpr std::array<std::string_view, 10> OPTIONAL = {
+      "walk_back_anim", "dash_anim",      "back_dash_anim",        "jump_forward_anim", "jump_back_anim",
+      "block_hit_anim", "block_crouch_hit_anim", "crouch_hurt_anim", "knockdown_air_anim", "tech_anim"};
+
+  // The keys that have an overlay, in table order.
+  static constexpr std::array<std::string_view, 4> KEYS = {"pelunari", "dulvaran", "samilore", "marekoba"};
+
+  static bool is_optional(std::string_view prop);
+  static bool has_overlay(std::string_view key);
+
+  // The overlay of one of the four keys, built afresh from its folder on every call; empty for
+  // any other key (the first fighter's "korbelam" included). The key is only compared with the
+  // table, never put into a path. A file that cannot be loaded is logged and its property left
+  // out, so the fighter keeps the first fighter's value there (a move is left out of its list).
+  static FighterOverlay for_key(std::string_view key,
+                                std::shared_ptr<const ContentSource> source = ContentSource::default_source());
+  // The same through a given loader, whose notes then tell what could not be loaded.
+  static FighterOverlay for_key(std::string_view key, ContentLoader& loader);
+
+  // When the overlay is not empty: first empties every OPTIONAL slot that it lacks, then sets
+  // each entry by name. Names outside PROPS and values the target refuses are logged and skipped.
+  static void apply(OverlayTarget& target, const FighterOverlay& overlay);
+
+  // The target's current values for every name of PROPS.
+  static FighterOverlay snapshot(const OverlayTarget& target);
+};
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/combat/sprite_anim.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/combat/json_record.h"
+
+namespace game {
+
+int SpriteAnim::cell_count() const { return std::max(hframes, 1) * std::max(vframes, 1); }
+
+Vec2 SpriteAnim::sprite_offset() const {
+  double cell_w = static_cast<double>(sheet_width) / std::max(hframes, 1);
+  double cell_h = static_cast<double>(sheet_height) / std::max(vframes, 1);
+  Vec2 off;
+  off.x = feet_x >= 0 ? cell_w / 2.0 - feet_x : 0.0;
+  off.y = cell_h / 2.0 - feet_y;
+  return off;
+}
+
+double SpriteAnim::px_per_frame(double scale) const {
+  // One full cycle of the poses covers two steps.
+  return 2.0 * step_length_px * scale / std::max(pose_count(), 1);
+}
+
+int SpriteAnim::pose_at(int frame) const {
+  if (pose_ticks.empty()) return frame / std::max(ticks_per_frame, 1);
+  return pose_at_ticks(pose_ticks, frame);
+}
+
+int SpriteAnim::pose_at_ticks(const std::vector<int>& ticks, int frame) {
+  if (ticks.empty()) return -1;
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    sum += ticks[i];
+    if (sum > frame) return static_cast<int>(i);
+  }
+  return static_cast<int>(ticks.size()) - 1;
+}
+
+int SpriteAnim::pose_at_scaled(int frame, int total) const {
+  static const std::vector<int> SINGLE = {1};
+  const std::vector<int>& weights = pose_ticks.empty() ? SINGLE : pose_ticks;
+  std::int64_t sum = 0;
+  for (int w : weights) sum += w;
+  std::int64_t running = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    running += weights[i];
+    if (static_cast<std::int64_t>(frame) * sum < running * total) return static_cast<int>(i);
+  }
+  return static_cast<int>(weights.size()) - 1;
+}
+
+double SpriteAnim::scale_of(int cell) const {
+  if (cell >= 0 && cell < static_cast<int>(cell_scale.size())) return cell_scale[static_cast<std::size_t>(cell)];
+  return art_scale;
+}
+
+int SpriteAnim::total_ticks() const {
+  std::int64_t sum = 0;
+  for (int t : pose_ticks) sum += t;
+  return static_cast<int>(std::min<std::int64_t>(sum, INT32_MAX));
+}
+
+void SpriteAnim::read(JsonRecord& rec) {
+  path = rec.path();
+  rec.get_ref("texture", texture);
+  rec.get_int("hframes", hframes, 1, MAX_GRID);
+  rec.get_int("vframes", vframes, 1, MAX_GRID);
+  rec.get_int("feet_y", feet_y);
+  rec.get_int("feet_x", feet_x);
+  rec.get_real("art_scale", art_scale, 0.0, 100.0);
+  rec.get_real_list("cell_scale", cell_scale, 0.0, 100.0);
+  rec.get_int_list("frames", frames);
+  rec.get_int("ticks_per_frame", ticks_per_frame, 1, 60);
+  rec.get_int_list("pose_ticks", pose_ticks);
+  rec.get_int_list("body_x", body_x);
+  rec.get_int_list("body_top", body_top);
+  rec.get_real("step_length_px", step_length_px, 0.0, 1e6);
+  rec.finish();
+
+  // A pose of zero or negative length would never show and breaks the cumulative lookups.
+  bool raised = false;
+  for (int& t : pose_ticks) {
+    if (t < 1) {
+      t = 1;
+      raised = true;
+    }
+  }
+  if (raised) rec.note(in_quotes("pose_ticks") + " : durées inférieures à 1 ramenées à 1");
+
+  int cells = cell_count();
+  if (frames.empty()) {
+    frames.resize(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i) frames[static_cast<std::size_t>(i)] = i;
+    rec.info(in_quotes("frames") + " vide : toutes les cellules dans l'ordre");
+  }
+  bool clamped = false;
+  for (int& f : frames) {
+    if (f >= cells) {
+      f = cells - 1;
+      clamped = true;
+    }
+  }
+  if (clamped)
+    rec.note(in_quotes("frames") + " : cellules au-delà de la planche ramenées à " + std::to_string(cells - 1),
+             "sheet");
+}
+
+}  // namespace game

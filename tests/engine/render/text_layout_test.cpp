@@ -1,0 +1,86 @@
+#include "engine/render/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/font.h"
+
+namespace {
+
+using eng::Font;
+
+class TextLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font_ = eng::default_font();
+    if (!font_) GTEST_SKIP() << "no DejaVu Sans Bold on this machine";
+  }
+  float w(std::string_view s, float size = 30, float spacing = 0) {
+    return eng::measure_text_width(*font_, s, size, spacing);
+  }
+  eng::FontPtr font_;
+};
+
+TEST_F(TextLayout, MeasuresAdvancesKerningAndSpacing) {
+  EXPECT_EQ(w(""), 0);
+  float a = font_->glyph(U'A', 30).advance, v = font_->glyph(U'V', 30).advance;
+  EXPECT_GT(a, 0);
+  EXPECT_FLOAT_EQ(w("AV"), a + v + font_->kerning(U'A', U'V', 30));
+  // Letter spacing goes between glyphs, not after the last.
+  EXPECT_FLOAT_EQ(w("ABC", 30, 5) - w("ABC"), 10);
+  EXPECT_GT(w("Légendes", 60), 1.9f * w("Légendes", 30));
+  auto m = eng::measure_text(*font_, "Légendes", 30);
+  EXPECT_GT(m.ascent, 0);
+  EXPECT_GT(m.descent, 0);
+  EXPECT_GE(m.line_height, m.ascent + m.descent - 1);
+}
+
+TEST_F(TextLayout, FontCarriesTheInterfaceGlyphs) {
+  for (char32_t cp : std::u32string(U"←↑→↓↖↗↘↙◀▶✕«»·…éèêàçÉÀÔœ\u00a0\u202f"))
+    EXPECT_TRUE(font_->has_glyph(cp)) << std::hex << static_cast<unsigned>(cp);
+}
+
+TEST_F(TextLayout, WrapsAtSpacesOnly) {
+  float space = w(" ");
+  struct Case {
+    const char* name;
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"fits", "un deux trois", w("un deux trois"), {"un deux trois"}},
+      {"breaks before the word that overflows", "un deux trois", w("un deux trois") - 1, {"un deux", "trois"}},
+      {"spaces at the break dropped", "un   deux", w("un") + 1, {"un", "deux"}},
+      {"runs of spaces kept inside a line", "a    b", w("a    b") + 1, {"a    b"}},
+      // The non-breaking spaces of French typography hold their neighbours together.
+      {"no break at U+00A0", "Allez\u00a0! vite", w("Allez") + space + 2, {"Allez\u00a0!", "vite"}},
+      {"no break at U+202F", "Prêt\u202f? oui", w("Prêt") + 2, {"Prêt\u202f?", "oui"}},
+      {"newline forces a break", "un\ndeux", 10000, {"un", "deux"}},
+      {"empty line kept", "un\n\ndeux", 10000, {"un", "", "deux"}},
+      {"long word alone on its line", "le mot anticonstitutionnellement fin", w("le mot") + 4,
+       {"le mot", "anticonstitutionnellement", "fin"}},
+      {"long word first", "anticonstitutionnellement fin", w("anti"), {"anticonstitutionnellement", "fin"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eng::wrap_text(*font_, c.text, 30, c.width), c.lines) << c.name;
+}
+
+TEST_F(TextLayout, LongWordsCanBeCutWhenAsked) {
+  auto lines = eng::wrap_text(*font_, "ab anticonstitutionnellement", 30, w("anticonst"), 0, true);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "ab");
+  std::string joined;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_LE(w(lines[i]), w("anticonst")) << lines[i];
+    joined += lines[i];
+  }
+  EXPECT_EQ(joined, "anticonstitutionnellement");
+}
+
+TEST(Utf8, DecodesFrenchAndReplacesMalformedBytes) {
+  EXPECT_EQ(eng::utf8_decode("é…←"), std::u32string(U"é…←"));
+  EXPECT_EQ(eng::utf8_decode("a\xff" "b"), std::u32string(U"a\uFFFDb"));
+  EXPECT_EQ(eng::utf8_decode("\xc3"), std::u32string(U"\uFFFD"));        // cut short
+  EXPECT_EQ(eng::utf8_decode("\xc0\xaf"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
+  EXPECT_EQ(eng::utf8_encode(U"Légendes « ! »"), "Légendes « ! »");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/io/resources.h"
+#include "engine/render/material.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace {
+
+using namespace eng;
+
+class TempPng : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("leg_tex_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& name, int w, int h) {
+    Image img(w, h, Color{1, 0, 0, 1});
+    std::string file = (dir_ / name).string();
+    EXPECT_TRUE(img.save_png(file));
+    return file;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TempPng, LoadsCachesAndEvictsUnusedPictures) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  std::string file = write("a.png", 8, 4);
+  std::string stem = file.substr(0, file.size() - 4);  // found without its extension
+  TexturePtr t = load_texture(stem);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 8);
+  EXPECT_EQ(t->height(), 4);
+  EXPECT_EQ(load_texture(stem), t) << "one copy per path";
+  EXPECT_EQ(r.textures().evict_unused(), 0u) << "still held";
+  t.reset();
+  EXPECT_EQ(backend->live_textures(), 1);
+  EXPECT_EQ(r.textures().evict_unused(), 1u);
+  EXPECT_EQ(backend->live_textures(), 0) << "the GPU copy went with the last owner";
+}
+
+TEST_F(TempPng, UnusedPicturesAgeOutFrameByFrame) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  std::string file = write("b.png", 2, 2);
+  ASSERT_NE(load_texture(file), nullptr);
+  TexturePtr kept = load_texture(write("c.png", 2, 2));
+  for (int i = 0; i < TextureCache::KEEP_UNUSED_FRAMES + 61; ++i) r.textures().end_frame();
+  EXPECT_FALSE(r.textures().contains(file));
+  EXPECT_EQ(r.textures().size(), 1u);
+}
+
+TEST_F(TempPng, MissingAndCorruptPicturesGiveNothing) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  EXPECT_EQ(load_texture((dir_ / "nope").string()), nullptr);
+  std::string bad = (dir_ / "bad.png").string();
+  std::FILE* f = std::fopen(bad.c_str(), "wb");
+  std::fputs("not a png at all", f);
+  std::fclose(f);
+  EXPECT_EQ(load_texture(bad), nullptr);
+  EXPECT_FALSE(texture_exists("assets/../../etc/passwd"));
+}
+
+TEST_F(TempPng, ResourcePathsGoThroughTheResourceSystem) {
+  std::filesystem::create_directories(dir_ / "assets" / "fx");
+  write("assets/fx/spark.png", 3, 5);
+  bool had = res::is_initialised();
+  std::string old_root = had ? res::root_dir() : "";
+  ASSERT_TRUE(res::init(dir_.string()));
+  auto backend = std::make_shared<NullRenderBackend>();
+  {
+    Renderer r(backend);
+    EXPECT_TRUE(texture_exists("assets/fx/spark"));
+    TexturePtr t = load_texture("assets/fx/spark");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->height(), 5);
+    EXPECT_EQ(t->label(), "assets/fx/spark");
+    EXPECT_EQ(load_texture("assets/fx/../fx/spark"), nullptr);
+    EXPECT_FALSE(texture_exists("assets/fx/none"));
+  }
+  res::shutdown();
+  if (had) res::init(old_root);
+}
+
+TEST(Materials, SharedParametersAndMissingShader) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  auto m = make_material("assets/shaders/no_such_shader");
+  auto v0 = m->version();
+  m->set_param("flash", 0.45f);
+  m->set_param("cream_color", Color{0.62f, 0.1f, 0.12f});
+  EXPECT_GT(m->version(), v0);
+  EXPECT_FLOAT_EQ(m->get_float("flash"), 0.45f);
+  EXPECT_EQ(m->get_color("cream_color"), (Color{0.62f, 0.1f, 0.12f}));
+  EXPECT_EQ(m->get_color("flash", colors::BLACK), colors::BLACK) << "a float is no colour";
+  EXPECT_FLOAT_EQ(m->get_float("absent", 7), 7);
+  m->set_param("flash", 0.0f);
+  EXPECT_EQ(m->params().size(), 2u) << "set again, not added";
+  EXPECT_EQ(m->shader_for(r), 0u) << "a missing shader draws plainly";
+  EXPECT_FALSE(r.shader_error("assets/shaders/no_such_shader").empty());
+}
+
+TEST(Materials, ShippedShadersAreFound) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  for (const char* name : {"palette_swap", "select_cursor_hue", "hologram", "curtain_sway", "title_shine"}) {
+    std::string path = std::string("assets/shaders/") + name;
+    EXPECT_NE(r.shader(path), 0u) << path << ": " << r.shader_error(path);
+  }
+}
+
+TEST(Colors, HexAndBytes) {
+  EXPECT_EQ(Color::from_hex("00853f"), Color::from_rgba8(0x00, 0x85, 0x3f));
+  EXPECT_EQ(Color::from_hex("#ffffff80").to_rgba8(), 0x80ffffffu);
+  EXPECT_EQ(Color::from_hex("zz0000"), colors::BLACK);
+  EXPECT_EQ(Color::from_hex("123"), colors::BLACK);
+  EXPECT_EQ((Color{1.6f, -1, 0.5f, 1}).to_rgba8(), 0xff8000ffu) << "clamped when packed";
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Fighter art generator: renders each character's rig into sprite sheets with their animation
+// and move records. Usage:
+//   fighters_gen --content <content dir> --res <resource root> [--contact <dir>] [--stamp <file>] <folder>...
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "builder.h"
+
+int main(int argc, char** argv) {
+  figen::BuildPaths paths;
+  std::string stamp;
+  std::vector<std::string> folders;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--content") paths.content_dir = next();
+    else if (a == "--res") paths.res_dir = next();
+    else if (a == "--contact") paths.contact_dir = next();
+    else if (a == "--stamp") stamp = next();
+    else folders.push_back(a);
+  }
+  if (paths.content_dir.empty() || paths.res_dir.empty() || folders.empty()) {
+    std::fprintf(stderr, "usage: fighters_gen --content DIR --res DIR [--contact DIR] [--stamp FILE] FOLDER...\n");
+    return 2;
+  }
+  for (const std::string& f : folders) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::string err = figen::build_character(paths, f);
+    if (!err.empty()) {
+      std::fprintf(stderr, "[fighters] erreur : %s\n", err.c_str());
+      return 1;
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("[fighters] %s généré en %.1f s\n", f.c_str(), s);
+  }
+  if (!stamp.empty()) std::ofstream(stamp) << "ok\n";
+  return 0;
+}
