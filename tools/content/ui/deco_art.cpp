@@ -448,7 +448,7 @@ std::string divider(Job& job, const nlohmann::json& cfg) {
   Canvas c(W, H);
   cairo_t* cr = c.cr();
   const double s = H / 48.0, cy = H / 2.0;
-  const double cap = 110, c0 = 0.455 * W, c1 = 0.555 * W, mid = W / 2.0;
+  const double cap = 110, mid = W / 2.0;
   // The rule: a main line and two hairlines, the full width between the cap tips.
   auto rule = [&](double x0, double x1) {
     cairo_rectangle(cr, x0, cy - 2.5 * s, x1 - x0, 5 * s);
@@ -496,8 +496,6 @@ std::string divider(Job& job, const nlohmann::json& cfg) {
   cairo_stroke(cr);
   diamond(mid, cy, 12 * s, 11 * s, p.night);
   diamond(mid, cy, 5 * s, 5 * s, p.gold_hi);
-  (void)c0;
-  (void)c1;
   return job.save(c, "assets/ui/deco/div_1.webp", 100);
 }
 

@@ -228,7 +228,6 @@ void grass(cairo_t* cr, Rng& rng, double x0, double x1, double y0, double y1, in
 }
 
 std::string savanna(Job& job, Scene& s, const std::string& path) {
-  const Palette& p = s.pal;
   const int W = s.W, H = s.H;
   Canvas c(W, H);
   cairo_t* cr = c.cr();
@@ -322,7 +321,6 @@ std::string savanna(Job& job, Scene& s, const std::string& path) {
   grass(cr, s.rng, W * 0.8, W + 20, H * 0.86, H + 10, 260, {0.08, 0.03, 0.03}, {0.5, 0.2, 0.1}, 30, 70, 0.95);
   bloom(c, 0.7, 14, 0.5);
   vignette(c, 0.5);
-  (void)p;
   return job.save(c, path, 90);
 }
 
@@ -559,7 +557,6 @@ void bolt(Canvas& layer, Rng& rng, Pt a, Pt b, double width, int depth) {
 }
 
 std::string fortress(Job& job, Scene& s, const std::string& path) {
-  const Palette& p = s.pal;
   const int W = s.W, H = s.H;
   Canvas c(W, H);
   cairo_t* cr = c.cr();
@@ -743,7 +740,6 @@ std::string fortress(Job& job, Scene& s, const std::string& path) {
   }
   bloom(c, 0.7, 12, 0.35);
   vignette(c, 0.6);
-  (void)p;
   return job.save(c, path, 90);
 }
 
