@@ -114,8 +114,11 @@ TEST(NameLogos, PicturesAndFitOfATexture) {
   EXPECT_EQ(NameLogos::for_name("MAREKOBA"), nullptr);
   // With the generated logos, the empty key is the first fighter's.
   if (auto k = NameLogos::for_key("korbelam")) {
-    EXPECT_EQ(NameLogos::for_key(""), k);
-    EXPECT_EQ(NameLogos::for_name("KOR BELAM"), k);
+    // Without a renderer textures are not cached, so compare the pictures by path.
+    ASSERT_NE(NameLogos::for_key(""), nullptr);
+    ASSERT_NE(NameLogos::for_name("KOR BELAM"), nullptr);
+    EXPECT_EQ(NameLogos::for_key("")->label(), k->label());
+    EXPECT_EQ(NameLogos::for_name("KOR BELAM")->label(), k->label());
     const eng::Rect2 r = NameLogos::fit(k, {0, 0, 224, 38});
     EXPECT_LE(r.w, 224.01f);
     EXPECT_LE(r.h, 38.01f);
