@@ -30,6 +30,22 @@ TEST(SpriteAnimPoses, CumulativeLookupOverPoseTicks) {
   EXPECT_EQ(a.total_ticks(), 12);
 }
 
+TEST(SpriteAnimPoses, ZeroTickPosesAreSkipped) {
+  SpriteAnim a = with_ticks({4, 0, 2});
+  struct Case {
+    int frame;
+    int pose;
+  };
+  for (Case c : {Case{0, 0}, {3, 0}, {4, 2}, {5, 2}, {40, 2}}) EXPECT_EQ(a.pose_at(c.frame), c.pose) << c.frame;
+  EXPECT_EQ(a.total_ticks(), 6);
+  for (int f = 0; f < 12; ++f) EXPECT_EQ(a.pose_at_scaled(f, 12), f < 8 ? 0 : 2) << f;
+  // Nothing but zero-tick poses: the last pose, never a division by the zero total.
+  SpriteAnim zeros = with_ticks({0, 0});
+  EXPECT_EQ(zeros.pose_at(0), 1);
+  EXPECT_EQ(zeros.pose_at_scaled(3, 10), 1);
+  EXPECT_EQ(zeros.total_ticks(), 0);
+}
+
 TEST(SpriteAnimPoses, StretchedOverATotal) {
   SpriteAnim a = with_ticks({4, 6, 2});
   for (int f = 0; f < 40; ++f) {
@@ -146,7 +162,7 @@ TEST(SpriteAnimLoading, CorrectsWhatIsOutOfRangeAndSaysSo) {
       {R"({"hframes": 4, "ticks_per_frame": 99})", [](const SpriteAnim& a) { EXPECT_EQ(a.ticks_per_frame, 60); },
        "ticks_per_frame", "format"},
       {R"({"hframes": 4, "frames": [0, 1, 2], "pose_ticks": [3, 0, -2]})",
-       [](const SpriteAnim& a) { EXPECT_EQ(a.pose_ticks, (std::vector<int>{3, 1, 1})); }, "pose_ticks", "format"},
+       [](const SpriteAnim& a) { EXPECT_EQ(a.pose_ticks, (std::vector<int>{3, 0, 0})); }, "pose_ticks", "format"},
       {R"({"hframes": 0, "vframes": -3})",
        [](const SpriteAnim& a) {
          EXPECT_EQ(a.hframes, 1);
