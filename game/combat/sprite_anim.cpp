@@ -62,6 +62,13 @@ int SpriteAnim::total_ticks() const {
   return static_cast<int>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 
+void SpriteAnim::replace_frames(const ContentRef<SpriteAnim>& anim, std::vector<int> frames) {
+  if (!anim.record_) return;
+  int cells = anim.record_->cell_count();
+  for (int& f : frames) f = std::min(f, cells - 1);
+  anim.record_->frames = std::move(frames);
+}
+
 void SpriteAnim::read(JsonRecord& rec) {
   path = rec.path();
   rec.get_ref("texture", texture);

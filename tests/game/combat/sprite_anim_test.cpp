@@ -246,6 +246,20 @@ TEST(SpriteAnimLoading, SameRecordIsSharedWithinOneLoader) {
   EXPECT_EQ(ContentLoader(source).anim("assets/characters/sabreur/idle"), a);  // equal values, other loader
 }
 
+TEST(SpriteAnimLoading, DeveloperPoseListReachesEveryFighterSharingTheRecord) {
+  combat_test::LogCapture log;
+  ContentLoader loader(combat_test::fixture_in_memory());
+  game::AnimRef mine = loader.anim("assets/characters/sabreur/walk");
+  game::AnimRef theirs = loader.anim("assets/characters/sabreur/walk");
+  ASSERT_TRUE(mine);
+  const std::vector<int> kept = mine->frames;
+  SpriteAnim::replace_frames(mine, {0, 2, 9, -1});  // 4 cells: 9 is brought back to 3
+  EXPECT_EQ(theirs->frames, (std::vector<int>{0, 2, 3, -1}));
+  SpriteAnim::replace_frames(theirs, kept);
+  EXPECT_EQ(mine->frames, kept);
+  SpriteAnim::replace_frames(game::AnimRef(), {1});  // none: nothing to change
+}
+
 TEST(PngHeader, SizeFromTheHeaderOnly) {
   EXPECT_EQ(ContentLoader::png_size(combat_test::png_header(640, 480))->width, 640);
   EXPECT_EQ(ContentLoader::png_size(combat_test::png_header(640, 480))->height, 480);
