@@ -78,7 +78,7 @@ void AttackData::read(JsonRecord& rec, ContentLoader& loader) {
   anim_field("anim", anim);
   anim_field("whiff_anim", whiff_anim);
   anim_field("back_anim", back_anim);
-  rec.get_int_list("pose_ticks", pose_ticks);
+  rec.get_int_list("pose_ticks", pose_ticks, 0);  // a 0-tick pose is skipped, a negative one is nonsense
   rec.get_int("startup", startup, 1, 60);
   rec.get_int("active", active, 1, 60);
   rec.get_int("recovery", recovery, 1, 90);
@@ -169,15 +169,6 @@ void AttackData::read(JsonRecord& rec, ContentLoader& loader) {
   rec.get_int("air_forward", air_forward);
   rec.get_bool("air_attack", air_attack);
   rec.finish();
-
-  bool raised = false;
-  for (int& t : pose_ticks) {
-    if (t < 1) {
-      t = 1;
-      raised = true;
-    }
-  }
-  if (raised) rec.note(in_quotes("pose_ticks") + " : durées inférieures à 1 ramenées à 1");
 
   // A wave without its damage, launch and knock-back would read past a list: use only the waves
   // that all four lists describe.

@@ -16,7 +16,7 @@ void ContentLoader::missing(const std::string& path, const std::string& referrer
 
 std::optional<nlohmann::json> ContentLoader::read_object(const std::string& path, const std::string& referrer) {
   if (!ContentPath::is_safe(path)) {
-    notes_.add(referrer.empty() ? path : referrer, "chemin refusé " + in_quotes(path.substr(0, 80)));
+    notes_.add(referrer.empty() ? path : referrer, "chemin refusé " + in_quotes(clip_utf8(path, 80)));
     return std::nullopt;
   }
   std::optional<std::string> text = source_->read(path + ".json");

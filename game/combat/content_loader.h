@@ -44,8 +44,8 @@ class ContentLoader {
 
   std::shared_ptr<const ContentSource> source_;
   LoadNotes notes_;
-  std::map<std::string, std::shared_ptr<const SpriteAnim>> anims_;
-  std::map<std::string, std::shared_ptr<const AttackData>> moves_;
+  std::map<std::string, std::shared_ptr<SpriteAnim>> anims_;
+  std::map<std::string, std::shared_ptr<AttackData>> moves_;
 };
 
 }  // namespace game

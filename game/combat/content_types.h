@@ -39,18 +39,19 @@ struct Color {
 
 // A shared, read-only loaded record (an animation or a move). Records are shared by everyone who
 // loaded the same path; two references are equal when their records hold equal values, so two
-// overlays built from the same files compare equal.
+// overlays built from the same files compare equal. Only the record type itself may edit a shared
+// record (the developer keys' pose lists, see SpriteAnim::replace_frames).
 template <class T>
 class ContentRef {
  public:
   ContentRef() = default;
-  ContentRef(std::shared_ptr<const T> record) : record_(std::move(record)) {}
+  ContentRef(std::shared_ptr<T> record) : record_(std::move(record)) {}
 
   const T* get() const { return record_.get(); }
   const T& operator*() const { return *record_; }
   const T* operator->() const { return record_.get(); }
   explicit operator bool() const { return record_ != nullptr; }
-  const std::shared_ptr<const T>& shared() const { return record_; }
+  std::shared_ptr<const T> shared() const { return record_; }
 
   friend bool operator==(const ContentRef& a, const ContentRef& b) {
     if (a.record_ == b.record_) return true;
@@ -59,7 +60,8 @@ class ContentRef {
   }
 
  private:
-  std::shared_ptr<const T> record_;
+  friend T;
+  std::shared_ptr<T> record_;
 };
 
 }  // namespace game

@@ -52,6 +52,14 @@ std::string in_quotes(std::string_view text) {
   return out;
 }
 
+std::string clip_utf8(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = max_bytes;
+  // Back off continuation bytes (10xxxxxx) so that the cut falls before a character's first byte.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
 void LoadNotes::add(const std::string& path, const std::string& message, std::string rule) {
   eng::log_line("combat", path + " : " + message);
   notes_.push_back({path, message, std::move(rule)});
@@ -145,7 +153,7 @@ std::optional<std::string> JsonRecord::to_ref(std::string_view key, const nlohma
   if (ref.empty()) return std::string();
   std::string full = ContentPath::resolve_ref(folder_, ref);
   if (full.empty()) {
-    note(in_quotes(key) + " : chemin refusé " + in_quotes(ref.substr(0, 80)));
+    note(in_quotes(key) + " : chemin refusé " + in_quotes(clip_utf8(ref, 80)));
     return std::string();
   }
   return full;
@@ -205,7 +213,7 @@ void JsonRecord::get_name(std::string_view key, std::string& out) {
   }
   const std::string& s = v->get_ref<const std::string&>();
   if (!s.empty() && !ContentPath::is_name(s)) {
-    note(in_quotes(key) + " : nom refusé " + in_quotes(s.substr(0, 80)) + " (lettres, chiffres et _)");
+    note(in_quotes(key) + " : nom refusé " + in_quotes(clip_utf8(s, 80)) + " (lettres, chiffres et _)");
     return;
   }
   out = s;
@@ -389,7 +397,7 @@ bool JsonRecord::get_ref_list(std::string_view key, std::vector<std::string>& ou
 
 void JsonRecord::finish() {
   for (auto it = object_.begin(); it != object_.end(); ++it) {
-    if (used_.find(it.key()) == used_.end()) note("champ inconnu " + in_quotes(it.key().substr(0, 80)) + " ignoré");
+    if (used_.find(it.key()) == used_.end()) note("champ inconnu " + in_quotes(clip_utf8(it.key(), 80)) + " ignoré");
   }
 }
 

@@ -99,4 +99,7 @@ class JsonRecord {
 // "« key »" with the non-breaking spaces of French quotes.
 std::string in_quotes(std::string_view text);
 
+// At most `max_bytes` of `text` for a message, never cutting a UTF-8 character in two.
+std::string clip_utf8(std::string_view text, std::size_t max_bytes);
+
 }  // namespace game

@@ -62,6 +62,13 @@ int SpriteAnim::total_ticks() const {
   return static_cast<int>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 
+void SpriteAnim::replace_frames(const ContentRef<SpriteAnim>& anim, std::vector<int> frames) {
+  if (!anim.record_) return;
+  int cells = anim.record_->cell_count();
+  for (int& f : frames) f = std::min(f, cells - 1);
+  anim.record_->frames = std::move(frames);
+}
+
 void SpriteAnim::read(JsonRecord& rec) {
   path = rec.path();
   rec.get_ref("texture", texture);
@@ -73,21 +80,12 @@ void SpriteAnim::read(JsonRecord& rec) {
   rec.get_real_list("cell_scale", cell_scale, 0.0, 100.0);
   rec.get_int_list("frames", frames);
   rec.get_int("ticks_per_frame", ticks_per_frame, 1, 60);
-  rec.get_int_list("pose_ticks", pose_ticks);
+  // A duration cannot be negative; a pose of 0 ticks is simply never shown.
+  rec.get_int_list("pose_ticks", pose_ticks, 0);
   rec.get_int_list("body_x", body_x);
   rec.get_int_list("body_top", body_top);
   rec.get_real("step_length_px", step_length_px, 0.0, 1e6);
   rec.finish();
-
-  // A pose of zero or negative length would never show and breaks the cumulative lookups.
-  bool raised = false;
-  for (int& t : pose_ticks) {
-    if (t < 1) {
-      t = 1;
-      raised = true;
-    }
-  }
-  if (raised) rec.note(in_quotes("pose_ticks") + " : durées inférieures à 1 ramenées à 1");
 
   int cells = cell_count();
   if (frames.empty()) {

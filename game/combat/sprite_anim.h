@@ -43,6 +43,11 @@ struct SpriteAnim {
   double scale_of(int cell) const;
   int total_ticks() const;
 
+  // The fight scene's developer keys swap the pose list of the walk and idle animations while a
+  // fight runs; every fighter sharing the record sees the change. Nothing else edits a loaded
+  // animation. Cells beyond the sheet are brought back to its last cell, as when loading.
+  static void replace_frames(const ContentRef<SpriteAnim>& anim, std::vector<int> frames);
+
   // Fills the record from a JSON object; `texture` is relative to the record's folder. Clamps
   // what is out of range and notes every correction. The sheet size is set by the loader.
   void read(JsonRecord& rec);

@@ -176,7 +176,7 @@ TEST(AttackDataLoading, ClampsRangedFieldsAndNotesIt) {
        "projectile_trail_amount"},
       {R"({"damage": 1e12})", [](const AttackData& m) { EXPECT_EQ(m.damage, 100000); }, "damage"},
       {R"({"startup": 7.9})", [](const AttackData& m) { EXPECT_EQ(m.startup, 7); }, ""},
-      {R"({"pose_ticks": [2, 0, -1]})", [](const AttackData& m) { EXPECT_EQ(m.pose_ticks, (std::vector<int>{2, 1, 1})); },
+      {R"({"pose_ticks": [2, 0, -1]})", [](const AttackData& m) { EXPECT_EQ(m.pose_ticks, (std::vector<int>{2, 0, 0})); },
        "pose_ticks"},
       {R"({"hitbox": [0, -10, -5, 20]})", [](const AttackData& m) { EXPECT_TRUE(m.hitbox.is_empty()); }, "hitbox"},
       {R"({"special_aura_color": [2, 0.5, 0.5]})",

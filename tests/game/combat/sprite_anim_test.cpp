@@ -30,6 +30,22 @@ TEST(SpriteAnimPoses, CumulativeLookupOverPoseTicks) {
   EXPECT_EQ(a.total_ticks(), 12);
 }
 
+TEST(SpriteAnimPoses, ZeroTickPosesAreSkipped) {
+  SpriteAnim a = with_ticks({4, 0, 2});
+  struct Case {
+    int frame;
+    int pose;
+  };
+  for (Case c : {Case{0, 0}, {3, 0}, {4, 2}, {5, 2}, {40, 2}}) EXPECT_EQ(a.pose_at(c.frame), c.pose) << c.frame;
+  EXPECT_EQ(a.total_ticks(), 6);
+  for (int f = 0; f < 12; ++f) EXPECT_EQ(a.pose_at_scaled(f, 12), f < 8 ? 0 : 2) << f;
+  // Nothing but zero-tick poses: the last pose, never a division by the zero total.
+  SpriteAnim zeros = with_ticks({0, 0});
+  EXPECT_EQ(zeros.pose_at(0), 1);
+  EXPECT_EQ(zeros.pose_at_scaled(3, 10), 1);
+  EXPECT_EQ(zeros.total_ticks(), 0);
+}
+
 TEST(SpriteAnimPoses, StretchedOverATotal) {
   SpriteAnim a = with_ticks({4, 6, 2});
   for (int f = 0; f < 40; ++f) {
@@ -146,7 +162,7 @@ TEST(SpriteAnimLoading, CorrectsWhatIsOutOfRangeAndSaysSo) {
       {R"({"hframes": 4, "ticks_per_frame": 99})", [](const SpriteAnim& a) { EXPECT_EQ(a.ticks_per_frame, 60); },
        "ticks_per_frame", "format"},
       {R"({"hframes": 4, "frames": [0, 1, 2], "pose_ticks": [3, 0, -2]})",
-       [](const SpriteAnim& a) { EXPECT_EQ(a.pose_ticks, (std::vector<int>{3, 1, 1})); }, "pose_ticks", "format"},
+       [](const SpriteAnim& a) { EXPECT_EQ(a.pose_ticks, (std::vector<int>{3, 0, 0})); }, "pose_ticks", "format"},
       {R"({"hframes": 0, "vframes": -3})",
        [](const SpriteAnim& a) {
          EXPECT_EQ(a.hframes, 1);
@@ -228,6 +244,20 @@ TEST(SpriteAnimLoading, SameRecordIsSharedWithinOneLoader) {
   EXPECT_EQ(a->sheet_width, 16);
   EXPECT_EQ(a->body_top, (std::vector<int>{4, 4, 4, 4}));
   EXPECT_EQ(ContentLoader(source).anim("assets/characters/sabreur/idle"), a);  // equal values, other loader
+}
+
+TEST(SpriteAnimLoading, DeveloperPoseListReachesEveryFighterSharingTheRecord) {
+  combat_test::LogCapture log;
+  ContentLoader loader(combat_test::fixture_in_memory());
+  game::AnimRef mine = loader.anim("assets/characters/sabreur/walk");
+  game::AnimRef theirs = loader.anim("assets/characters/sabreur/walk");
+  ASSERT_TRUE(mine);
+  const std::vector<int> kept = mine->frames;
+  SpriteAnim::replace_frames(mine, {0, 2, 9, -1});  // 4 cells: 9 is brought back to 3
+  EXPECT_EQ(theirs->frames, (std::vector<int>{0, 2, 3, -1}));
+  SpriteAnim::replace_frames(theirs, kept);
+  EXPECT_EQ(mine->frames, kept);
+  SpriteAnim::replace_frames(game::AnimRef(), {1});  // none: nothing to change
 }
 
 TEST(PngHeader, SizeFromTheHeaderOnly) {
