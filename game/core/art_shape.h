@@ -29,7 +29,7 @@ struct ArtShape {
     POLYGON,   // points, filled (may be concave)
     DISC,      // center + radius, filled
     POLYLINE,  // points, stroked with width
-    OUTLINE,   // rect, stroked inside with width
+    OUTLINE,   // rect, stroked along its edge with width (half inside, half outside)
     TEXT,      // text at baseline (center.x is the horizontal centre), font size
   };
   Kind kind = Kind::RECT;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
@@ -122,21 +123,23 @@ void InputDevices::process(double delta) {
   // Phone debug builds: a performance line every five seconds.
   if (!eng::os::has_feature("phone") || !tree()) return;
   perf_clock_ += tree()->last_real_delta();
+  ++perf_frames_;
   if (perf_clock_ < 5.0) return;
+  const double fps = perf_frames_ / perf_clock_;
   perf_clock_ = 0;
+  perf_frames_ = 0;
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
     std::fclose(f);
   }
-  const long long mem = static_cast<long long>(resident) * 4096 / 1048576;
-  const double fps = delta > 0 ? 1.0 / tree()->last_real_delta() : 0;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const long long mem = static_cast<long long>(resident) * (page > 0 ? page : 4096) / 1048576;
   char line[96];
   std::snprintf(line, sizeof line, "PERF fps=%d mem=%lld Mo vram=%d Mo", static_cast<int>(std::lround(fps)), mem, 0);
   eng::log_line("perf", line);
-#else
-  (void)delta;
 #endif
+  (void)delta;
 }
 
 void InputDevices::observe(const eng::InputEvent& e) {

@@ -75,6 +75,7 @@ class InputDevices : public eng::Node {
   eng::Connection observe_conn_ = 0;
   TouchControls* touch_ = nullptr;
   double perf_clock_ = 0;
+  int perf_frames_ = 0;
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ void TouchLayout::compute() {
 
 bool TouchLayout::in_pad_zone(TouchVec p) const {
   const double x0 = pad_zone_x();
-  return p.x >= x0 && p.x < x0 + PAD_ZONE_W && p.y >= PAD_ZONE_Y && p.y < PAD_ZONE_Y + PAD_ZONE_H;
+  return p.x >= x0 && p.x < x0 + PAD_ZONE.w && p.y >= PAD_ZONE.y && p.y < PAD_ZONE.y + PAD_ZONE.h;
 }
 
 int TouchLayout::hit_button(TouchVec p, bool online, bool include_pause) const {

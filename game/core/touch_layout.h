@@ -13,6 +13,11 @@ struct TouchVec {
   bool operator==(const TouchVec&) const = default;
 };
 
+// An axis-aligned rectangle of the design canvas: origin and size.
+struct TouchRect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
 struct TouchButton {
   const char* id;
   TouchVec center;
@@ -38,7 +43,8 @@ class TouchLayout {
   static constexpr TouchVec PAD_CENTER = {270, 790};
   static constexpr double PAD_RADIUS = 170;
   static constexpr double PAD_DEAD = 30;
-  static constexpr double PAD_ZONE_X = 0, PAD_ZONE_Y = 330, PAD_ZONE_W = 780, PAD_ZONE_H = 750;
+  // Touches on no button that fall here belong to the pad; never scaled.
+  static constexpr TouchRect PAD_ZONE = {0, 330, 780, 750};
   static constexpr double HIT_RATIO = 1.25;
   static constexpr double AXIS_THRESHOLD = 0.38;
   static const std::vector<TouchButton>& BUTTONS;
@@ -52,7 +58,7 @@ class TouchLayout {
   bool left_handed() const { return left_; }
   TouchVec pad_center() const { return pad_center_; }
   double pad_radius() const { return pad_radius_; }
-  double pad_zone_x() const { return left_ ? SCREEN_W - PAD_ZONE_X - PAD_ZONE_W : PAD_ZONE_X; }
+  double pad_zone_x() const { return left_ ? SCREEN_W - PAD_ZONE.x - PAD_ZONE.w : PAD_ZONE.x; }
   bool in_pad_zone(TouchVec p) const;
   TouchVec button_center(std::size_t i) const { return centers_[i]; }
   double button_radius(std::size_t i) const { return radii_[i]; }

@@ -139,7 +139,11 @@ void UiDeco::Layer::paint(eng::GuiPainter& p) {
   }
 }
 
-UiDeco::Divider::Divider(float h) : eng::Control("Divider"), h_(h) { set_mouse_filter(MouseFilter::IGNORE); }
+UiDeco::Divider::Divider(float h) : eng::Control("Divider"), h_(h) {
+  set_mouse_filter(MouseFilter::IGNORE);
+  // The whole rule is drawn at 0.85, the plain line as much as the image.
+  set_self_modulate(eng::colors::WHITE.with_alpha(0.85f));
+}
 
 void UiDeco::Divider::paint(eng::GuiPainter& p) {
   const eng::Rect2 r = global_rect();
@@ -148,9 +152,8 @@ void UiDeco::Divider::paint(eng::GuiPainter& p) {
     p.rect({r.x, r.y + (r.h - 3) / 2, r.w, 3}, RULE);
     return;
   }
-  const eng::Color tint = eng::colors::WHITE.with_alpha(0.85f);
   for (const Piece& piece : divider_pieces(r.w, r.h, t.width, t.height))
-    p.image(t, {r.x + piece.dest.x, r.y + piece.dest.y, piece.dest.w, piece.dest.h}, piece.src, tint);
+    p.image(t, {r.x + piece.dest.x, r.y + piece.dest.y, piece.dest.w, piece.dest.h}, piece.src, eng::colors::WHITE);
 }
 
 std::unique_ptr<eng::TextureRect> UiDeco::paint(const std::string& name, float width, float height, float alpha) {

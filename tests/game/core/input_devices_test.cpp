@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
@@ -254,4 +255,27 @@ TEST(CoreServices, InstalledInOrderUnderTheRoot) {
   EXPECT_TRUE(input.exists("p2_hk"));
   game::Pref::detach(&tree);
   EXPECT_EQ(game::Pref::node("Settings"), nullptr) << "no tree, no singleton";
+}
+
+TEST_F(InputDevicesTest, PhoneDebugBuildsLogPerformanceEveryFiveSeconds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the line exists only in debug builds";
+#else
+  std::vector<std::string> lines;
+  eng::set_log_sink([&](const std::string& l) {
+    if (l.find("PERF") != std::string::npos) lines.push_back(l);
+  });
+  for (int i = 0; i < 300; ++i) tree->frame(1.0 / 60);
+  EXPECT_TRUE(lines.empty()) << "not a phone";
+  eng::os::set_feature("phone", true);
+  tree->set_paused(true);  // also while paused
+  for (int i = 0; i < 299; ++i) tree->frame(1.0 / 60);
+  EXPECT_TRUE(lines.empty());
+  for (int i = 0; i < 2; ++i) tree->frame(1.0 / 60);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("PERF fps=60 mem="), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" Mo vram="), std::string::npos) << lines[0];
+  eng::set_log_sink(nullptr);
+  eng::os::clear_features();
+#endif
 }

@@ -217,6 +217,9 @@ TEST(UiDeco, MissingImagesDrawPlainly) {
   EXPECT_EQ(p.calls[0].kind, eng::RecordingPainter::Kind::RECT);
   EXPECT_FLOAT_EQ(p.calls[0].color.a, 0.5f);
   EXPECT_EQ(p.calls[1].rect, (eng::Rect2{0, 10.5f, 400, 3}));
+  // The plain line is gold at 0.55 inside a rule drawn at 0.85.
+  EXPECT_FLOAT_EQ(p.calls[1].color.a, 0.55f * 0.85f);
+  EXPECT_FLOAT_EQ(p.calls[1].color.g, 0.82f);
   UiDeco::set_loader(nullptr);
 }
 
@@ -242,6 +245,7 @@ TEST(UiDeco, ImagesAreLookedUpOncePerName) {
   eng::RecordingPainter p;
   divider.draw_tree(p);
   ASSERT_EQ(p.of(eng::RecordingPainter::Kind::IMAGE).size(), 5u);
+  for (const auto& c : p.of(eng::RecordingPainter::Kind::IMAGE)) EXPECT_FLOAT_EQ(c.color.a, 0.85f);
   divider.set_rect({0, 0, 150, 20});
   p.clear();
   divider.draw_tree(p);
