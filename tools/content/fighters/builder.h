@@ -16,5 +16,7 @@ struct BuildPaths {
 
 // Returns "" on success, else a message naming what is wrong in the sources.
 std::string build_character(const BuildPaths& paths, const std::string& folder);
+// With a contact folder: the fighters side by side at one scale, for comparing them.
+std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>& folders);
 
 }  // namespace figen

@@ -22,6 +22,9 @@ struct Ctx {
 };
 
 Rgb times(const Paint& p, double m) { return {p.c.r * m, p.c.g * m, p.c.b * m}; }
+Rgb shadow_of(const Paint& p, double m) {
+  return p.has_shadow ? Rgb{p.shadow.r * m, p.shadow.g * m, p.shadow.b * m} : times(p, m * 0.72);
+}
 
 void set_rgb(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -40,7 +43,7 @@ void shape(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, doub
   cairo_save(cr);
   cairo_new_path(cr);
   path();
-  set_rgb(cr, times(p, m * 0.72));
+  set_rgb(cr, shadow_of(p, m));
   cairo_fill_preserve(cr);
   cairo_clip(cr);
   cairo_translate(cr, -SHADOW_SIDE.x, -SHADOW_SIDE.y);
@@ -57,6 +60,12 @@ void shape(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, doub
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
   }
+}
+
+// Ornaments (horns, fins, hanging hair and cloth) are drawn in the picture only: the body
+// outline that gives the hurtbox is the body itself.
+void ornament(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, double mult = 1.0) {
+  if (c.layer == Layer::ALL) shape(c, path, p, outline, mult);
 }
 
 void line(Ctx& c, V2 a, V2 b, double w, Rgb col, double alpha = 1.0) {
@@ -633,8 +642,9 @@ void draw_torso(Ctx& c, const Joints& J) {
   }
   if (const Paint* strap = opt_paint(rig, cos, "strap")) {
     shape(c, [&] {
-      poly_path(cr, {P(-p.chest_w * 0.45, L * 1.0), P(-p.chest_w * 0.2, L * 1.05), P(p.waist_w * 0.55, L * 0.2),
-                     P(p.waist_w * 0.3, L * 0.12)});
+      // a toga's fold over the far shoulder, widening across the chest to the near hip
+      poly_path(cr, {P(-p.chest_w * 0.5, L * 0.96), P(-p.chest_w * 0.05, L * 1.07), P(p.chest_w * 0.3, L * 0.86),
+                     P(p.waist_w * 0.58, L * 0.28), P(p.waist_w * 0.2, L * 0.08), P(-p.waist_w * 0.2, L * 0.4)});
     }, *strap);
   }
   if (const Paint* sash = opt_paint(rig, cos, "sash")) {
@@ -679,7 +689,7 @@ void draw_robe(Ctx& c, const Joints& J) {
   V2 w0 = J.root + up * 14 - f * w, w1 = J.root + up * 14 + f * w;
   V2 drop{0, -robe.value("drop", 8.0)};
   V2 e0 = back - f * flare + drop, e1 = front + f * (flare * 0.7) + drop;
-  shape(c, [&] {
+  auto outline = [&] {
     cairo_move_to(cr, w0.x, w0.y);
     cairo_line_to(cr, w1.x, w1.y);
     V2 m1 = lerp(w1, e1, 0.5) + f * 8;
@@ -689,11 +699,79 @@ void draw_robe(Ctx& c, const Joints& J) {
     V2 m0 = lerp(w0, e0, 0.5) - f * 10;
     cairo_curve_to(cr, m0.x, m0.y, m0.x, m0.y, w0.x, w0.y);
     cairo_close_path(cr);
-  }, pt);
-  if (c.layer == Layer::ALL && robe.contains("trim")) {
+  };
+  shape(c, outline, pt);
+  if (c.layer != Layer::ALL) return;
+  double tw = robe.value("trim_w", 0.12);
+  if (const Paint* pat = opt_paint(rig, robe, "pattern")) {
+    // mud-cloth rows across the skirt: zigzags and dots, clipped to the cloth
+    cairo_save(cr);
+    cairo_new_path(cr);
+    outline();
+    cairo_clip(cr);
+    set_rgb(cr, times(*pat, c.dim));
+    cairo_set_line_width(cr, 3.0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    for (int k = 0; k < 4; ++k) {
+      double t = 0.2 + 0.19 * k;
+      if (t > 1.0 - tw - 0.04) break;
+      V2 a = lerp(w0, e0, t) - f * 10, b = lerp(w1, e1, t) + f * 10;
+      V2 d = b - a;
+      int n = std::max(2, int(len(d) / 13));
+      cairo_new_path(cr);
+      for (int i = 0; i <= n; ++i) {
+        V2 q = a + d * (double(i) / n);
+        if (k % 2 == 0) {
+          q = q + up * ((i % 2) ? 5.0 : -5.0);
+          if (i == 0) cairo_move_to(cr, q.x, q.y);
+          else cairo_line_to(cr, q.x, q.y);
+        } else {
+          circle_path(cr, q, 2.8);
+        }
+      }
+      if (k % 2 == 0) cairo_stroke(cr);
+      else cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+  if (robe.contains("trim")) {
     const Paint& tr = rig.paint(robe["trim"].get<std::string>());
-    V2 a = e0 + (w0 - e0) * 0.12, b = e1 + (w1 - e1) * 0.12;
+    V2 a = e0 + (w0 - e0) * tw, b = e1 + (w1 - e1) * tw;
     shape(c, [&] { poly_path(cr, {e0, e1, b, a}); }, tr);
+  }
+}
+
+// A smith's leather apron hanging from the belt in front of the legs.
+void draw_apron(Ctx& c, const Joints& J) {
+  const Rig& rig = c.rig;
+  const json& cos = rig.costume;
+  if (!cos.contains("apron")) return;
+  const json& ap = cos["apron"];
+  cairo_t* cr = c.cr;
+  const Paint& pt = rig.paint(ap.at("paint").get<std::string>());
+  double lf = ap.value("len", 0.9), w = rig.p.waist_w * ap.value("w", 0.75);
+  V2 up = norm(J.chest - J.root), f = perp(up);
+  auto hem = [&](V2 hip, V2 kn, V2 an) {
+    return hip + (kn - hip) * std::min(lf, 1.0) + (an - kn) * std::max(lf - 1.0, 0.0);
+  };
+  V2 hn = hem(J.hip_n, J.knee_n, J.ankle_n), hf = hem(J.hip_f, J.knee_f, J.ankle_f);
+  V2 front = dot(hn - J.root, f) > dot(hf - J.root, f) ? hn : hf;
+  V2 t0 = J.root + up * 30 + f * (rig.p.waist_w * 0.05), t1 = J.root + up * 30 + f * (rig.p.waist_w * 0.5 + rig.p.belly);
+  // the bottom hangs under the front knee, straight down from the belt when the legs close
+  V2 b1 = V2{std::max(front.x, t1.x) + 4, std::min(front.y, t1.y - 40)};
+  V2 b0 = b1 - V2{w, -4};
+  shape(c, [&] {
+    cairo_move_to(cr, t0.x, t0.y);
+    cairo_line_to(cr, t1.x, t1.y);
+    V2 m1 = lerp(t1, b1, 0.5) + f * 6;
+    cairo_curve_to(cr, m1.x, m1.y, m1.x, m1.y, b1.x, b1.y);
+    V2 mb = lerp(b0, b1, 0.5) + V2{0, -4};
+    cairo_curve_to(cr, mb.x, mb.y, mb.x, mb.y, b0.x, b0.y);
+    cairo_close_path(cr);
+  }, pt);
+  if (c.layer == Layer::ALL && ap.contains("trim")) {
+    const Paint& tr = rig.paint(ap["trim"].get<std::string>());
+    shape(c, [&] { poly_path(cr, {b0, b1, b1 + V2{0, 12}, b0 + V2{0, 12}}); }, tr);
   }
 }
 
@@ -736,7 +814,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
   // back hair or mane behind the head
   if (hwt == "mane") {
     const Paint& m = rig.paint(str(hw, "paint", "mane"));
-    shape(c, [&] {
+    ornament(c, [&] {
       int n = 11;
       for (int i = 0; i <= n; ++i) {
         double a = PI * 0.35 + (PI * 1.45) * i / n;
@@ -752,7 +830,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
     const Paint& m = rig.paint(str(hw, "paint", "hair"));
     for (int i = 0; i < 3; ++i) {
       V2 a = P(-0.6 - 0.1 * i, 0.2), e = P(-1.1 - 0.25 * i, -1.6 - 0.2 * i);
-      shape(c, [&] { capsule_path(cr, a, e, 6, 4); }, m);
+      ornament(c, [&] { capsule_path(cr, a, e, 6, 4); }, m);
     }
   }
   // head shape
@@ -821,7 +899,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
     }, m);
     shape(c, [&] { poly_path(cr, {P(-1.02, 0.55), P(1.02, 0.82), P(1.0, 1.0), P(-1.0, 0.8)}); }, t);
     double flow = pose.j.value("cape", 0.3);
-    shape(c, [&] {
+    ornament(c, [&] {
       poly_path(cr, {P(-0.9, 0.9), P(-1.0, 0.5), P(-2.2 - flow, -1.2 + flow * 0.6), P(-1.7 - flow, -1.5 + flow * 0.6)});
     }, m);
   } else if (hwt == "crown_horns") {
@@ -834,7 +912,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
       cairo_close_path(cr);
     }, m);
     for (double s : {-1.0, 1.0}) {
-      shape(c, [&] {
+      ornament(c, [&] {
         V2 a = P(0.45 * s - 0.1, 1.05), e = P(1.4 * s - 0.2, 2.3), b = P(0.1 * s - 0.05, 1.2);
         cairo_move_to(cr, a.x, a.y);
         cairo_curve_to(cr, P(1.3 * s, 1.3).x, P(1.3 * s, 1.3).y, e.x, e.y, e.x, e.y);
@@ -854,7 +932,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
       cairo_line_to(cr, P(-0.8, 0.55).x, P(-0.8, 0.55).y);
       cairo_close_path(cr);
     }, m);
-    shape(c, [&] { poly_path(cr, {P(-0.4, 1.45), P(-1.0, 2.55), P(-0.95, 1.3)}); }, m);  // fin
+    ornament(c, [&] { poly_path(cr, {P(-0.4, 1.45), P(-1.0, 2.55), P(-0.95, 1.3)}); }, m);  // fin
     if (c.layer == Layer::ALL)
       for (int i = 0; i < 5; ++i) {
         V2 a = P(1.7 - i * 0.25, 0.66), b = P(1.58 - i * 0.25, 0.38), e = P(1.46 - i * 0.25, 0.62);
@@ -889,7 +967,7 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
                      P(-1.1, 0.5).y);
       cairo_close_path(cr);
     }, m);
-    shape(c, [&] { poly_path(cr, {P(-0.5, 1.45), P(-0.2, 2.0), P(0.1, 1.55)}); }, m);
+    ornament(c, [&] { poly_path(cr, {P(-0.5, 1.45), P(-0.2, 2.0), P(0.1, 1.55)}); }, m);
     shape(c, [&] { poly_path(cr, {P(-0.9, 0.6), P(1.2, 0.8), P(1.15, 0.95), P(-0.95, 0.78)}); }, t);
   }
 }
@@ -923,6 +1001,7 @@ void draw_pose(cairo_t* cr, const Rig& rig, const Pose& pose, Layer layer) {
   draw_torso(c, J);
   draw_leg(c, J, true);
   draw_robe(c, J);
+  draw_apron(c, J);
   draw_head(c, J, pose);
   if (layer != Layer::CORE) {
     if (J.weapon_hand == 'n' && layer == Layer::ALL) draw_weapon(c, J);
