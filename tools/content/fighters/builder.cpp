@@ -895,6 +895,23 @@ std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>
       cairo_destroy(close.cr);
       write_png(close.s, fs::path(paths.contact_dir) / ("closeup_" + folders[i] + ".png"));
       cairo_surface_destroy(close.s);
+      if (!paths.look_anims.empty()) {  // the cells of a few animations, one row each
+        b.collect_anims();
+        b.collect_moves();
+        std::vector<const AnimJob*> rows;
+        size_t cols = 1;
+        for (const std::string& a : paths.look_anims)
+          for (auto& j : b.jobs)
+            if (j.name == a && !j.projectile) rows.push_back(&j), cols = std::max(cols, j.cells.size());
+        if (!rows.empty()) {
+          Sheet look = sheet(int(std::min<size_t>(cols, 10)), int(rows.size()), 330, 420, 0.8);
+          for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t k = 0; k < rows[r]->cells.size() && k < 10; ++k) put(look, int(k), int(r), b.rig, rows[r]->cells[k]);
+          cairo_destroy(look.cr);
+          write_png(look.s, fs::path(paths.contact_dir) / ("look_" + folders[i] + ".png"));
+          cairo_surface_destroy(look.s);
+        }
+      }
       cairo_set_source_rgb(all.cr, 0, 0, 0);
       cairo_select_font_face(all.cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
       cairo_set_font_size(all.cr, 16);

@@ -12,6 +12,7 @@ struct BuildPaths {
   std::string content_dir;  // the repository's content/ folder
   std::string res_dir;      // the build's resource root
   std::string contact_dir;  // where contact sheets go ("" = none)
+  std::vector<std::string> look_anims;  // animations drawn large beside the lineup (developer look)
 };
 
 // Returns "" on success, else a message naming what is wrong in the sources.

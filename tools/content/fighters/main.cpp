@@ -1,7 +1,8 @@
 // Fighter art generator: renders each character's rig into sprite sheets with their animation
 // and move records. Usage:
 //   fighters_gen --content <content dir> --res <resource root> [--contact <dir> [--lineup-only]] [--stamp <file>] <folder>...
-// --lineup-only draws only the side-by-side comparison into the contact folder.
+// --lineup-only draws only the side-by-side comparison into the contact folder; --look a,b adds
+// the cells of those animations drawn large.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,14 @@ int main(int argc, char** argv) {
     else if (a == "--contact") paths.contact_dir = next();
     else if (a == "--stamp") stamp = next();
     else if (a == "--lineup-only") lineup_only = true;
+    else if (a == "--look") {  // comma-separated animation names
+      std::string list = next();
+      for (size_t at = 0; at <= list.size();) {
+        size_t comma = std::min(list.find(',', at), list.size());
+        if (comma > at) paths.look_anims.push_back(list.substr(at, comma - at));
+        at = comma + 1;
+      }
+    }
     else folders.push_back(a);
   }
   if (paths.content_dir.empty() || paths.res_dir.empty() || folders.empty()) {
