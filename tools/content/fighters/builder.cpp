@@ -864,11 +864,11 @@ std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>
       cairo_paint(sh.cr);
       return sh;
     };
-    auto put = [](Sheet& sh, int c, int r, const Rig& rig, const Pose& pose) {
+    auto put = [](Sheet& sh, int c, int r, const Rig& rig, const Pose& pose, double at = 0.42) {
       cairo_save(sh.cr);
       cairo_rectangle(sh.cr, c * sh.col, r * sh.row, sh.col, sh.row);
       cairo_clip(sh.cr);
-      cairo_translate(sh.cr, c * sh.col + sh.col * 0.42, r * sh.row + sh.row - 30);
+      cairo_translate(sh.cr, c * sh.col + sh.col * at, r * sh.row + sh.row - 30);
       cairo_scale(sh.cr, sh.k, -sh.k);
       draw_pose(sh.cr, rig, pose, Layer::ALL);
       cairo_restore(sh.cr);
@@ -904,9 +904,9 @@ std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>
           for (auto& j : b.jobs)
             if (j.name == a && !j.projectile) rows.push_back(&j), cols = std::max(cols, j.cells.size());
         if (!rows.empty()) {
-          Sheet look = sheet(int(std::min<size_t>(cols, 10)), int(rows.size()), 330, 420, 0.8);
+          Sheet look = sheet(int(std::min<size_t>(cols, 10)), int(rows.size()), 440, 420, 0.8);
           for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t k = 0; k < rows[r]->cells.size() && k < 10; ++k) put(look, int(k), int(r), b.rig, rows[r]->cells[k]);
+            for (size_t k = 0; k < rows[r]->cells.size() && k < 10; ++k) put(look, int(k), int(r), b.rig, rows[r]->cells[k], 0.3);
           cairo_destroy(look.cr);
           write_png(look.s, fs::path(paths.contact_dir) / ("look_" + folders[i] + ".png"));
           cairo_surface_destroy(look.s);

@@ -284,6 +284,94 @@ void draw_fx_list(cairo_t* cr, const Rig& rig, const json& list) {
       crescent(cr, c, r + w * 0.12, a0 + (a1 - a0) * 0.15, a1 - (a1 - a0) * 0.1, w * 0.3);
       cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
       cairo_fill(cr);
+    } else if (t == "smash") {  // a hammer's heavy blow: a short thick arc, sparks where it lands
+      double r = f.value("r", 120.0), w = f.value("w", 34.0);
+      double a0 = f.value("a0", 100.0), a1 = f.value("a1", -20.0);
+      crescent(cr, c, r, a0, a1, w * 1.7);
+      fx_fill(cr, fx, 0.7, a * 0.35);
+      crescent(cr, c, r, a0, a1, w);
+      fx_fill(cr, fx, 1.0, a);
+      crescent(cr, c, r + w * 0.1, a0 + (a1 - a0) * 0.25, a1, w * 0.35);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_fill(cr);
+      V2 hit = c + dir_deg(a1) * r;
+      double away = a1 + (a1 < a0 ? -90.0 : 90.0);
+      for (int i = 0; i < 6; ++i) {
+        V2 d = dir_deg(away - 75 + i * 30);
+        cairo_new_path(cr);
+        V2 p0 = hit + d * 10, p1 = hit + d * (i % 2 ? 30.0 : 44.0);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a);
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+      }
+    } else if (t == "impact") {  // sparks flying from a short blow
+      double k = f.value("s", 1.0);
+      glow_disc(cr, fx, c, 42 * k, a * 0.5);
+      for (int i = 0; i < 8; ++i) {
+        V2 d = dir_deg(i * 45.0 + 20);
+        V2 p0 = c + d * (12 * k), p1 = c + d * ((i % 2 ? 30.0 : 44.0) * k);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a);
+        cairo_set_line_width(cr, 5 * k);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+      }
+    } else if (t == "thrust") {  // a spear's thrust: a narrow wedge of light ending in a bright point
+      V2 p = jv(f, "a"), q = jv(f, "b");
+      double w = f.value("w", 18.0);
+      V2 d = norm(q - p), n = perp(d);
+      cairo_new_path(cr);
+      poly_path(cr, {p + n * 1.5, q - d * w + n * (w * 0.5), q, q - d * w - n * (w * 0.5), p - n * 1.5});
+      fx_fill(cr, fx, 0.85, a * 0.75);
+      for (double side : {1.0, -1.0}) {  // the rush of air either side
+        cairo_new_path(cr);
+        V2 p0 = lerp(p, q, 0.3) + n * (side * w * 0.95), p1 = lerp(p, q, 0.85) + n * (side * w * 0.95);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a * 0.6);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+      }
+      cairo_new_path(cr);
+      V2 c0 = lerp(p, q, 0.35);
+      cairo_move_to(cr, c0.x, c0.y);
+      cairo_line_to(cr, q.x, q.y);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_set_line_width(cr, std::max(2.0, w * 0.2));
+      cairo_stroke(cr);
+      glow_disc(cr, fx, q, w * 1.4, a * 0.8);
+    } else if (t == "rake") {  // claw marks: three thin arcs side by side
+      double r = f.value("r", 90.0), w = f.value("w", 8.0), gap = f.value("gap", 13.0);
+      double a0 = f.value("a0", 80.0), a1 = f.value("a1", -30.0);
+      for (int k = -1; k <= 1; ++k) {
+        crescent(cr, c, r + k * gap, a0 + k * 4, a1 + k * 4, w);
+        fx_fill(cr, fx, 1.0, a);
+        crescent(cr, c, r + k * gap + w * 0.1, a0 + k * 4 + (a1 - a0) * 0.2, a1 + k * 4, w * 0.3);
+        cairo_set_source_rgba(cr, 1, 1, 1, a * 0.75);
+        cairo_fill(cr);
+      }
+    } else if (t == "splash") {  // the récade's sweep trails sea water
+      double r = f.value("r", 120.0), w = f.value("w", 22.0);
+      double a0 = f.value("a0", 80.0), a1 = f.value("a1", -20.0);
+      crescent(cr, c, r, a0, a1, w * 1.6);
+      fx_fill(cr, fx, 0.7, a * 0.3);
+      crescent(cr, c, r, a0, a1, w);
+      fx_fill(cr, fx, 0.9, a);
+      crescent(cr, c, r + w * 0.12, a0 + (a1 - a0) * 0.15, a1, w * 0.3);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_fill(cr);
+      for (int i = 0; i < 7; ++i) {  // drops thrown off the outer edge
+        double tt = (i + 0.5) / 7, ang = (a0 + (a1 - a0) * tt) * PI / 180;
+        V2 q = c + V2{std::cos(ang), std::sin(ang)} * (r + w * 0.9 + 8 * std::sin(i * 2.3));
+        cairo_new_path(cr);
+        circle_path(cr, q, 3.5 + 2.5 * (i % 3));
+        fx_fill(cr, fx, 1.0, a);
+      }
     } else if (t == "orb") {
       double r = f.value("r", 40.0);
       glow_disc(cr, fx, c, r * 1.8, a * 0.6);
