@@ -881,9 +881,11 @@ std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>
       b.folder = folders[i];
       b.load();
       std::vector<Pose> poses = {b.rig.make_pose("stance")};
-      json mp = b.anim_spec("mp_anim");
-      Pose strike = b.rig.make_pose(mp.at("cells")[0]);
-      for (const json& c : mp.at("cells"))
+      // a medium punch's striking pose, from the character's own animation or the shared one
+      Pose strike = poses[0];
+      json own = b.animsj.value("anims", json::object()), shared = b.sharedj.value("anims", json::object());
+      json mp = own.contains("mp_anim") ? own["mp_anim"] : shared.value("mp_anim", json::object());
+      for (const json& c : mp.value("cells", json::array()))
         if (c.is_object() && c.value("act", false)) strike = b.rig.make_pose(c);
       poses.push_back(strike);
       poses.push_back(b.rig.make_pose(b.rigj.at("pictures").at("portrait_pose")));
