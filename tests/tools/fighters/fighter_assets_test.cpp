@@ -424,3 +424,87 @@ TEST(FighterAssets, PicturesAndLoreArt) {
   EXPECT_TRUE(fs::exists(RES / "assets" / "ui" / "lore" / "art" / "dulvaran_alt.webp") ||
               !fs::exists(CHARS / "dulvaran"));
 }
+
+namespace {
+
+const fs::path CONTENT = fs::path(LEG_TEST_DATA_DIR).parent_path().parent_path() / "content";
+
+// How far `c` is from being a shade of `k`, relative to the shade (9 when out of the shade range).
+double shade_error(const std::array<double, 3>& c, const std::array<double, 3>& k, double lo = 0.3, double hi = 1.05) {
+  double kk = k[0] * k[0] + k[1] * k[1] + k[2] * k[2];
+  double s = (c[0] * k[0] + c[1] * k[1] + c[2] * k[2]) / kk;
+  if (s < lo || s > hi) return 9;
+  return std::sqrt(std::pow(c[0] - s * k[0], 2) + std::pow(c[1] - s * k[1], 2) + std::pow(c[2] - s * k[2], 2)) /
+         (s * std::sqrt(kk));
+}
+
+struct Look {
+  double cream = 0, navy = 0;     // shares of the figure
+  std::array<double, 24> hue{};   // the costume's other colours by hue, weighted by saturation
+};
+
+// What a standing fighter shows: how much of the figure each key colour covers, and the hues
+// of the rest of the costume (skin, outlines and greys left out).
+Look look_of(const std::string& folder) {
+  Look out;
+  json keys = load(CONTENT / "palette_keys.json");
+  json rig = load(CONTENT / "characters" / folder / "rig.json");
+  json idle = load(CHARS / folder / "idle.json");
+  Image img(CHARS / folder / idle.value("texture", std::string()));
+  if (!keys.is_object() || !rig.is_object() || !img.s) return out;
+  const double tol = keys["relative_tolerance"];
+  std::array<double, 3> K[2], skin;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 3; ++j) K[i][j] = keys[i == 0 ? "cream" : "navy"][j];
+  for (int j = 0; j < 3; ++j) skin[j] = rig["colours"]["skin"][j];
+  int w = img.s->w / idle["hframes"].get<int>(), h = img.s->h / idle["vframes"].get<int>();
+  long figure = 0, keyed[2] = {0, 0};
+  double total = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = img.px(x, y);
+      if (p[3] < 255) continue;
+      ++figure;
+      std::array<double, 3> c{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+      bool key = false;
+      for (int i = 0; i < 2 && !key; ++i)
+        if (shade_error(c, K[i]) <= tol) ++keyed[i], key = true;
+      if (key || shade_error(c, skin, 0.4, 1.1) <= 0.12) continue;
+      double mx = std::max({c[0], c[1], c[2]}), mn = std::min({c[0], c[1], c[2]}), d = mx - mn;
+      if (mx < 0.15 || d < 0.1) continue;
+      double hh = mx == c[0] ? std::fmod((c[1] - c[2]) / d + 6.0, 6.0) : mx == c[1] ? (c[2] - c[0]) / d + 2.0 : (c[0] - c[1]) / d + 4.0;
+      out.hue[std::min(23, int(hh * 4.0))] += d / mx;
+      total += d / mx;
+    }
+  if (figure > 0) out.cream = double(keyed[0]) / figure, out.navy = double(keyed[1]) / figure;
+  if (total > 0)
+    for (double& v : out.hue) v /= total;
+  return out;
+}
+
+}  // namespace
+
+// The palettes recolour the cream and navy areas: each must be a clear part of the costume,
+// while the character's own colours lead.
+TEST(FighterAssets, KeyAreasRecolourAClearPartOfEachCostume) {
+  for (auto& c : characters()) {
+    SCOPED_TRACE(c.folder);
+    Look k = look_of(c.folder);
+    EXPECT_GT(k.cream, 0.06) << "cream";
+    EXPECT_GT(k.navy, 0.06) << "navy";
+    EXPECT_LT(k.cream + k.navy, 0.5) << "the character's own colours lead";
+  }
+}
+
+// No two fighters share their costume's colours: the hue spread of what is not key, skin or
+// outline overlaps little between any two.
+TEST(FighterAssets, EachFighterHasItsOwnColours) {
+  std::vector<std::pair<std::string, Look>> looks;
+  for (auto& c : characters()) looks.push_back({c.folder, look_of(c.folder)});
+  for (size_t a = 0; a < looks.size(); ++a)
+    for (size_t b = a + 1; b < looks.size(); ++b) {
+      double common = 0;
+      for (int i = 0; i < 24; ++i) common += std::min(looks[a].second.hue[i], looks[b].second.hue[i]);
+      EXPECT_LT(common, 0.5) << looks[a].first << " and " << looks[b].first;
+    }
+}

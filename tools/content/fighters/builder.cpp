@@ -811,8 +811,10 @@ struct Builder {
     for (int i = 0; i < 5; ++i) {
       cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 240, 400);
       cairo_t* tc = cairo_create(t);
-      cairo_translate(tc, 120, 390);
-      cairo_scale(tc, 0.85, -0.85);
+      Box ink = ink_of([&](cairo_t* cr2) { draw_pose(cr2, rig, pv, Layer::ALL); });
+      double k = std::min({0.85, 380.0 / std::max(1.0, ink.y1 - ink.y0), 230.0 / std::max(1.0, ink.x1 - ink.x0)});
+      cairo_translate(tc, 120 - (ink.x0 + ink.x1) / 2 * k, 390 + ink.y0 * k);
+      cairo_scale(tc, k, -k);
       draw_pose(tc, rig, pv, Layer::ALL);
       cairo_destroy(tc);
       if (i > 0) {
@@ -843,6 +845,89 @@ struct Builder {
 };
 
 }  // namespace
+
+std::string write_lineup(const BuildPaths& paths, const std::vector<std::string>& folders) {
+  if (paths.contact_dir.empty() || folders.empty()) return "";
+  try {
+    // every fighter at the same world scale, side by side (idle stance, a normal, the portrait
+    // pose), and each one closer up
+    struct Sheet {
+      cairo_surface_t* s;
+      cairo_t* cr;
+      double k;
+      int col, row;
+    };
+    auto sheet = [](int cols, int rows, int col, int row, double k) {
+      Sheet sh{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, col * cols, row * rows), nullptr, k, col, row};
+      sh.cr = cairo_create(sh.s);
+      cairo_set_source_rgb(sh.cr, 0.55, 0.56, 0.58);
+      cairo_paint(sh.cr);
+      return sh;
+    };
+    auto put = [](Sheet& sh, int c, int r, const Rig& rig, const Pose& pose, double at = 0.42) {
+      cairo_save(sh.cr);
+      cairo_rectangle(sh.cr, c * sh.col, r * sh.row, sh.col, sh.row);
+      cairo_clip(sh.cr);
+      cairo_translate(sh.cr, c * sh.col + sh.col * at, r * sh.row + sh.row - 30);
+      cairo_scale(sh.cr, sh.k, -sh.k);
+      draw_pose(sh.cr, rig, pose, Layer::ALL);
+      cairo_restore(sh.cr);
+    };
+    int n = int(folders.size());
+    Sheet all = sheet(n, 3, 430, 420, 0.62);
+    for (int i = 0; i < n; ++i) {
+      Builder b;
+      b.paths = paths;
+      b.folder = folders[i];
+      b.load();
+      std::vector<Pose> poses = {b.rig.make_pose("stance")};
+      // a medium punch's striking pose, from the character's own animation or the shared one
+      Pose strike = poses[0];
+      json own = b.animsj.value("anims", json::object()), shared = b.sharedj.value("anims", json::object());
+      json mp = own.contains("mp_anim") ? own["mp_anim"] : shared.value("mp_anim", json::object());
+      for (const json& c : mp.value("cells", json::array()))
+        if (c.is_object() && c.value("act", false)) strike = b.rig.make_pose(c);
+      poses.push_back(strike);
+      poses.push_back(b.rig.make_pose(b.rigj.at("pictures").at("portrait_pose")));
+      Sheet close = sheet(3, 1, 600, 760, 1.3);
+      for (int r = 0; r < 3; ++r) {
+        put(all, i, r, b.rig, poses[r]);
+        put(close, r, 0, b.rig, poses[r]);
+      }
+      cairo_destroy(close.cr);
+      write_png(close.s, fs::path(paths.contact_dir) / ("closeup_" + folders[i] + ".png"));
+      cairo_surface_destroy(close.s);
+      if (!paths.look_anims.empty()) {  // the cells of a few animations, one row each
+        b.collect_anims();
+        b.collect_moves();
+        std::vector<const AnimJob*> rows;
+        size_t cols = 1;
+        for (const std::string& a : paths.look_anims)
+          for (auto& j : b.jobs)
+            if (j.name == a && !j.projectile) rows.push_back(&j), cols = std::max(cols, j.cells.size());
+        if (!rows.empty()) {
+          Sheet look = sheet(int(std::min<size_t>(cols, 10)), int(rows.size()), 440, 420, 0.8);
+          for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t k = 0; k < rows[r]->cells.size() && k < 10; ++k) put(look, int(k), int(r), b.rig, rows[r]->cells[k], 0.3);
+          cairo_destroy(look.cr);
+          write_png(look.s, fs::path(paths.contact_dir) / ("look_" + folders[i] + ".png"));
+          cairo_surface_destroy(look.s);
+        }
+      }
+      cairo_set_source_rgb(all.cr, 0, 0, 0);
+      cairo_select_font_face(all.cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+      cairo_set_font_size(all.cr, 16);
+      cairo_move_to(all.cr, i * all.col + 8, 20);
+      cairo_show_text(all.cr, b.rig.name.c_str());
+    }
+    cairo_destroy(all.cr);
+    write_png(all.s, fs::path(paths.contact_dir) / "lineup.png");
+    cairo_surface_destroy(all.s);
+    return "";
+  } catch (const std::exception& e) {
+    return std::string("lineup : ") + e.what();
+  }
+}
 
 std::string build_character(const BuildPaths& paths, const std::string& folder) {
   try {

@@ -22,6 +22,9 @@ struct Ctx {
 };
 
 Rgb times(const Paint& p, double m) { return {p.c.r * m, p.c.g * m, p.c.b * m}; }
+Rgb shadow_of(const Paint& p, double m) {
+  return p.has_shadow ? Rgb{p.shadow.r * m, p.shadow.g * m, p.shadow.b * m} : times(p, m * 0.72);
+}
 
 void set_rgb(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -40,7 +43,7 @@ void shape(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, doub
   cairo_save(cr);
   cairo_new_path(cr);
   path();
-  set_rgb(cr, times(p, m * 0.72));
+  set_rgb(cr, shadow_of(p, m));
   cairo_fill_preserve(cr);
   cairo_clip(cr);
   cairo_translate(cr, -SHADOW_SIDE.x, -SHADOW_SIDE.y);
@@ -57,6 +60,12 @@ void shape(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, doub
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
   }
+}
+
+// Ornaments (horns, fins, hanging hair and cloth) are drawn in the picture only: the body
+// outline that gives the hurtbox is the body itself.
+void ornament(Ctx& c, const PathFn& path, const Paint& p, bool outline = true, double mult = 1.0) {
+  if (c.layer == Layer::ALL) shape(c, path, p, outline, mult);
 }
 
 void line(Ctx& c, V2 a, V2 b, double w, Rgb col, double alpha = 1.0) {
@@ -95,14 +104,17 @@ void poly_path(cairo_t* cr, std::initializer_list<V2> pts) {
   cairo_close_path(cr);
 }
 
+void poly_path_v(cairo_t* cr, const std::vector<V2>& pts) {
+  for (size_t i = 0; i < pts.size(); ++i) {
+    if (i == 0) cairo_move_to(cr, pts[i].x, pts[i].y);
+    else cairo_line_to(cr, pts[i].x, pts[i].y);
+  }
+  cairo_close_path(cr);
+}
+
 void circle_path(cairo_t* cr, V2 c, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, c.x, c.y, r, 0, 2 * PI);
-}
-
-const Paint* opt_paint(const Rig& rig, const json& cos, const char* field) {
-  if (!cos.contains(field) || !cos[field].is_string()) return nullptr;
-  return &rig.paint(cos[field].get<std::string>());
 }
 
 std::string str(const json& j, const char* k, const std::string& d = "") {
@@ -272,6 +284,94 @@ void draw_fx_list(cairo_t* cr, const Rig& rig, const json& list) {
       crescent(cr, c, r + w * 0.12, a0 + (a1 - a0) * 0.15, a1 - (a1 - a0) * 0.1, w * 0.3);
       cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
       cairo_fill(cr);
+    } else if (t == "smash") {  // a hammer's heavy blow: a short thick arc, sparks where it lands
+      double r = f.value("r", 120.0), w = f.value("w", 34.0);
+      double a0 = f.value("a0", 100.0), a1 = f.value("a1", -20.0);
+      crescent(cr, c, r, a0, a1, w * 1.7);
+      fx_fill(cr, fx, 0.7, a * 0.35);
+      crescent(cr, c, r, a0, a1, w);
+      fx_fill(cr, fx, 1.0, a);
+      crescent(cr, c, r + w * 0.1, a0 + (a1 - a0) * 0.25, a1, w * 0.35);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_fill(cr);
+      V2 hit = c + dir_deg(a1) * r;
+      double away = a1 + (a1 < a0 ? -90.0 : 90.0);
+      for (int i = 0; i < 6; ++i) {
+        V2 d = dir_deg(away - 75 + i * 30);
+        cairo_new_path(cr);
+        V2 p0 = hit + d * 10, p1 = hit + d * (i % 2 ? 30.0 : 44.0);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a);
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+      }
+    } else if (t == "impact") {  // sparks flying from a short blow
+      double k = f.value("s", 1.0);
+      glow_disc(cr, fx, c, 42 * k, a * 0.5);
+      for (int i = 0; i < 8; ++i) {
+        V2 d = dir_deg(i * 45.0 + 20);
+        V2 p0 = c + d * (12 * k), p1 = c + d * ((i % 2 ? 30.0 : 44.0) * k);
+        cairo_new_path(cr);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a);
+        cairo_set_line_width(cr, 5 * k);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+      }
+    } else if (t == "thrust") {  // a spear's thrust: a narrow wedge of light ending in a bright point
+      V2 p = jv(f, "a"), q = jv(f, "b");
+      double w = f.value("w", 18.0);
+      V2 d = norm(q - p), n = perp(d);
+      cairo_new_path(cr);
+      poly_path(cr, {p + n * 1.5, q - d * w + n * (w * 0.5), q, q - d * w - n * (w * 0.5), p - n * 1.5});
+      fx_fill(cr, fx, 0.85, a * 0.75);
+      for (double side : {1.0, -1.0}) {  // the rush of air either side
+        cairo_new_path(cr);
+        V2 p0 = lerp(p, q, 0.3) + n * (side * w * 0.95), p1 = lerp(p, q, 0.85) + n * (side * w * 0.95);
+        cairo_move_to(cr, p0.x, p0.y);
+        cairo_line_to(cr, p1.x, p1.y);
+        set_rgb(cr, times(fx, 1.0), a * 0.6);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+      }
+      cairo_new_path(cr);
+      V2 c0 = lerp(p, q, 0.35);
+      cairo_move_to(cr, c0.x, c0.y);
+      cairo_line_to(cr, q.x, q.y);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_set_line_width(cr, std::max(2.0, w * 0.2));
+      cairo_stroke(cr);
+      glow_disc(cr, fx, q, w * 1.4, a * 0.8);
+    } else if (t == "rake") {  // claw marks: three thin arcs side by side
+      double r = f.value("r", 90.0), w = f.value("w", 8.0), gap = f.value("gap", 13.0);
+      double a0 = f.value("a0", 80.0), a1 = f.value("a1", -30.0);
+      for (int k = -1; k <= 1; ++k) {
+        crescent(cr, c, r + k * gap, a0 + k * 4, a1 + k * 4, w);
+        fx_fill(cr, fx, 1.0, a);
+        crescent(cr, c, r + k * gap + w * 0.1, a0 + k * 4 + (a1 - a0) * 0.2, a1 + k * 4, w * 0.3);
+        cairo_set_source_rgba(cr, 1, 1, 1, a * 0.75);
+        cairo_fill(cr);
+      }
+    } else if (t == "splash") {  // the récade's sweep trails sea water
+      double r = f.value("r", 120.0), w = f.value("w", 22.0);
+      double a0 = f.value("a0", 80.0), a1 = f.value("a1", -20.0);
+      crescent(cr, c, r, a0, a1, w * 1.6);
+      fx_fill(cr, fx, 0.7, a * 0.3);
+      crescent(cr, c, r, a0, a1, w);
+      fx_fill(cr, fx, 0.9, a);
+      crescent(cr, c, r + w * 0.12, a0 + (a1 - a0) * 0.15, a1, w * 0.3);
+      cairo_set_source_rgba(cr, 1, 1, 1, a * 0.8);
+      cairo_fill(cr);
+      for (int i = 0; i < 7; ++i) {  // drops thrown off the outer edge
+        double tt = (i + 0.5) / 7, ang = (a0 + (a1 - a0) * tt) * PI / 180;
+        V2 q = c + V2{std::cos(ang), std::sin(ang)} * (r + w * 0.9 + 8 * std::sin(i * 2.3));
+        cairo_new_path(cr);
+        circle_path(cr, q, 3.5 + 2.5 * (i % 3));
+        fx_fill(cr, fx, 1.0, a);
+      }
     } else if (t == "orb") {
       double r = f.value("r", 40.0);
       glow_disc(cr, fx, c, r * 1.8, a * 0.6);
@@ -471,9 +571,151 @@ void draw_tree(Ctx& c, const json& t) {
 }
 
 // ---------------------------------------------------------------- figure parts
+//
+// Costume fields of a rig (all optional). A field names one of the rig's paints, or is an
+// object with its "paint" and options:
+//   torso, sleeve, forearm, pants, shin, boots  the base colours of the body parts
+//   bib {style: panel | apron, pattern}          chest panel (embroidered) or the apron's bib
+//   front_band {w}                                band down the opening of the garment
+//   strap                                         a toga's fold over the far shoulder
+//   belt {buckle}, sash                           at the waist; the sash has a hanging end
+//   amulets {trim, n}                             leather amulets sewn on the chest
+//   necklace {style: ring | beads | teeth | amulets, bead}
+//   drape {trim, len}                             wide sleeves hanging from the upper arms
+//   armband, bracelet, bracer {trim}, gauntlet    bands on the arms
+//   boot_style: shoe | high | sandal, boot_top (where a high boot starts down the shin), anklet
+//   robe {len, flare, trim, trim_w, drop, pattern, front_band, folds}
+//   apron {trim, len, w}                          hanging from the belt in front of the legs
+//   cape {style: cloak | pelt, lining, len, w, tuft}
+//   scabbard {trim}                               hangs behind the hip
+//   beard {style: full | short | long | goatee, moustache}
+//   face {jaw, brow, lashes, lips, neck}
+//   earring
+//   headwear {type: turban | sorcerer | shark | braids | mane, ...}
+
+const Paint* part_paint(const Rig& rig, const json& cos, const char* field) {
+  if (!cos.contains(field)) return nullptr;
+  const json& v = cos[field];
+  if (v.is_string()) return &rig.paint(v.get<std::string>());
+  if (v.is_object() && v.contains("paint")) return &rig.paint(v["paint"].get<std::string>());
+  return nullptr;
+}
+
+json part_opts(const json& cos, const char* field) {
+  return cos.contains(field) && cos[field].is_object() ? cos[field] : json::object();
+}
+
+const Paint* named_paint(const Rig& rig, const json& o, const char* field, const char* fallback = nullptr) {
+  std::string n = str(o, field, fallback ? fallback : "");
+  if (n.empty()) return nullptr;
+  auto it = rig.paints.find(n);
+  return it == rig.paints.end() ? nullptr : &it->second;
+}
+
+// A smooth closed (or open) curve through the points (Catmull-Rom turned into Béziers).
+void smooth_path(cairo_t* cr, const std::vector<V2>& p, bool closed = true) {
+  long n = long(p.size());
+  if (n < 2) return;
+  auto at = [&](long i) { return closed ? p[size_t(((i % n) + n) % n)] : p[size_t(std::clamp(i, 0L, n - 1))]; };
+  cairo_move_to(cr, p[0].x, p[0].y);
+  long segs = closed ? n : n - 1;
+  for (long i = 0; i < segs; ++i) {
+    V2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+    V2 c1 = p1 + (p2 - p0) * (1.0 / 6), c2 = p2 - (p3 - p1) * (1.0 / 6);
+    cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p2.x, p2.y);
+  }
+  if (closed) cairo_close_path(cr);
+}
+
+// A band round a limb between a and b (bracelets, armbands, anklets): square across the limb.
+void band_path(cairo_t* cr, V2 a, V2 b, double half) {
+  V2 n = perp(norm(b - a)) * half;
+  poly_path(cr, {a + n, b + n, b - n, a - n});
+}
+
+// A decorative stroke (seams, folds, embroidery) in a shade of a paint: picture only.
+void deco(Ctx& c, const std::vector<V2>& pts, double w, Rgb col, bool smooth = true) {
+  if (c.layer != Layer::ALL || pts.size() < 2) return;
+  cairo_t* cr = c.cr;
+  cairo_new_path(cr);
+  if (smooth) {
+    smooth_path(cr, pts, false);
+  } else {
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+  }
+  set_rgb(cr, {col.r * c.dim, col.g * c.dim, col.b * c.dim});
+  cairo_set_line_width(cr, w);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// The body's own frame at the pelvis: x forward across the trunk, y up the spine.
+struct Trunk {
+  V2 o, f, up;
+  double L;
+  V2 operator()(double a, double b) const { return o + f * a + up * b; }
+};
+Trunk trunk_of(const Joints& J) {
+  V2 up = norm(J.chest - J.root);
+  return {J.root, perp(up), up, len(J.chest - J.root)};
+}
+
+// ------------------------------------------------ weapons
+
+void draw_scabbard(Ctx& c, const Joints& J) {
+  const json& cos = c.rig.costume;
+  if (!cos.contains("scabbard") || c.layer != Layer::ALL) return;
+  json o = part_opts(cos, "scabbard");
+  const Paint* leather = part_paint(c.rig, cos, "scabbard");
+  const Paint* metal = named_paint(c.rig, o, "trim", "hilt");
+  if (!leather || !metal) return;
+  Trunk T = trunk_of(J);
+  V2 top = T(-8, 30);
+  V2 d = norm(T.f * -0.6 + T.up * -0.8), n = perp(d);  // hangs back and down from the belt
+  double L = c.rig.weapon.value("length", 150.0) * 0.8;
+  V2 tip = top + d * L - n * (L * 0.1), mid = top + d * (L * 0.5) - n * (L * 0.08);
+  cairo_t* cr = c.cr;
+  shape(c, [&] {
+    V2 a = top + n * 6.5, b = top - n * 6.5;
+    cairo_move_to(cr, a.x, a.y);
+    V2 m0 = mid + n * 6;
+    cairo_curve_to(cr, m0.x, m0.y, m0.x, m0.y, tip.x, tip.y);
+    V2 m1 = mid - n * 5;
+    cairo_curve_to(cr, m1.x, m1.y, m1.x, m1.y, b.x, b.y);
+    cairo_close_path(cr);
+  }, *leather);
+  V2 dt = norm(tip - mid);
+  shape(c, [&] { capsule_path(cr, tip - dt * 18, tip - dt * 2, 6.5, 4.5); }, *metal);
+  shape(c, [&] { capsule_path(cr, top + n * 8 - d * 2, top - n * 8 - d * 2, 4, 4); }, *metal);
+}
+
+void draw_claws(Ctx& c, V2 elbow, V2 hand) {
+  const Rig& rig = c.rig;
+  const Paint& metal = rig.paint("metal");
+  V2 d = norm(hand - elbow), n = perp(d);
+  cairo_t* cr = c.cr;
+  for (int i = -1; i <= 1; ++i) {
+    V2 a = hand + n * (i * 6.5) + d * 6;
+    V2 e = a + rot(d, -9.0 * i) * 36 - n * 12;  // hooked like a lion's claw
+    shape(c, [&] {
+      V2 a0 = a + n * 3.6, a1 = a - n * 3.6;
+      cairo_move_to(cr, a0.x, a0.y);
+      V2 m = lerp(a, e, 0.55) + n * 7;
+      cairo_curve_to(cr, m.x, m.y, m.x, m.y, e.x, e.y);
+      V2 m2 = lerp(a, e, 0.5) + n * 1.5;
+      cairo_curve_to(cr, m2.x, m2.y, m2.x, m2.y, a1.x, a1.y);
+      cairo_close_path(cr);
+    }, metal);
+  }
+  if (const Paint* g = part_paint(rig, rig.costume, "gauntlet"))
+    shape(c, [&] { capsule_path(cr, hand + n * 10 + d * 3, hand - n * 10 + d * 3, 5, 5); }, *g);
+}
 
 void draw_weapon(Ctx& c, const Joints& J) {
-  const json& w = c.rig.weapon;
+  const Rig& rig = c.rig;
+  const json& w = rig.weapon;
   std::string type = str(w, "type");
   if (type.empty() || J.weapon_hand == '0' || type == "claws") return;
   cairo_t* cr = c.cr;
@@ -486,8 +728,8 @@ void draw_weapon(Ctx& c, const Joints& J) {
   V2 d = dir_deg(deg), n = perp(d);
   double L = w.value("length", 150.0);
   if (type == "sabre") {
-    const Paint& blade = c.rig.paint("blade");
-    const Paint& hilt = c.rig.paint("hilt");
+    const Paint& blade = rig.paint("blade");
+    const Paint& hilt = rig.paint("hilt");
     V2 tip = hand + d * L, mid = hand + d * (L * 0.55) + n * (-L * 0.09);
     shape(c, [&] {
       V2 b0 = hand + d * 10 + n * 4, b1 = hand + d * 10 - n * 5;
@@ -498,89 +740,157 @@ void draw_weapon(Ctx& c, const Joints& J) {
       cairo_curve_to(cr, m1.x, m1.y, m1.x, m1.y, b1.x, b1.y);
       cairo_close_path(cr);
     }, blade);
-    shape(c, [&] { capsule_path(cr, hand - d * 16, hand + d * 4, 5, 4.5); }, hilt);
-    shape(c, [&] { capsule_path(cr, hand + d * 8 + n * 11, hand + d * 8 - n * 9, 4, 3); }, hilt);
+    // the fuller along the back of the blade
+    deco(c, {hand + d * 16 + n * 1.5, mid + n * 2.2, lerp(mid, tip, 0.6) + n * 1.2}, 2.0, shadow_of(blade, 1.0));
+    const Paint* grip = named_paint(rig, w, "wrap");
+    shape(c, [&] { capsule_path(cr, hand - d * 15, hand + d * 5, 4.5, 4.5); }, grip ? *grip : hilt);
+    shape(c, [&] { circle_path(cr, hand - d * 17, 5.5); }, hilt);
+    shape(c, [&] { capsule_path(cr, hand + d * 8 + n * 12, hand + d * 8 - n * 9, 4, 3); }, hilt);
   } else if (type == "hammer") {
-    const Paint& wood = c.rig.paint("wood");
-    const Paint& metal = c.rig.paint("metal");
+    const Paint& wood = rig.paint("wood");
+    const Paint& metal = rig.paint("metal");
+    const Paint* hot = named_paint(rig, w, "glow");
+    const Paint* grip = named_paint(rig, w, "wrap");
     V2 head = hand + d * L;
-    shape(c, [&] { capsule_path(cr, hand - d * 26, head, 6.5, 6); }, wood);
+    shape(c, [&] { capsule_path(cr, hand - d * 30, head, 7.5, 6.5); }, wood);
+    if (grip)
+      for (double t : {-22.0, -10.0, 2.0}) shape(c, [&] { capsule_path(cr, hand + d * t + n * 8, hand + d * t - n * 8, 3.2, 3.2); }, *grip);
     double hw = w.value("head_w", 70.0), ht = w.value("head_t", 44.0);
+    V2 a = head + n * (hw * 0.5), b = head - n * (hw * 0.5);
     shape(c, [&] {
-      V2 a = head + n * (hw * 0.5), b = head - n * (hw * 0.5);
-      poly_path(cr, {a - d * (ht * 0.5), a + d * (ht * 0.5), b + d * (ht * 0.45), b - d * (ht * 0.45)});
+      poly_path(cr, {a - d * (ht * 0.46), a + d * (ht * 0.46), a + d * (ht * 0.5) - n * 7, b + d * (ht * 0.5) + n * 7,
+                     b + d * (ht * 0.46), b - d * (ht * 0.46), b - d * (ht * 0.5) + n * 7, a - d * (ht * 0.5) - n * 7});
     }, metal);
-    if (!c.mask()) {
-      V2 a = head + n * (hw * 0.25), b = head - n * (hw * 0.25);
-      line(c, a - d * (ht * 0.5), a + d * (ht * 0.5), 3, OUTLINE);
-      line(c, b - d * (ht * 0.5), b + d * (ht * 0.5), 3, OUTLINE);
+    if (hot) {  // both faces still hot from the forge
+      for (double s : {1.0, -1.0}) {
+        V2 e = head + n * (s * hw * 0.5);
+        shape(c, [&] { poly_path(cr, {e - d * (ht * 0.4), e + d * (ht * 0.4), e + d * (ht * 0.36) - n * (s * 9), e - d * (ht * 0.36) - n * (s * 9)}); },
+              *hot, false);
+      }
+      deco(c, {head - n * (hw * 0.2) + d * 8, head - n * (hw * 0.05) - d * 8, head + n * (hw * 0.1) + d * 8, head + n * (hw * 0.25) - d * 8},
+           3.2, hot->c, false);  // a rune on the side
     }
+    if (!c.mask())
+      for (double s : {0.33, -0.33}) line(c, head + n * (hw * s) - d * (ht * 0.5), head + n * (hw * s) + d * (ht * 0.5), 3, OUTLINE);
   } else if (type == "recade") {
-    const Paint& wood = c.rig.paint("wood");
-    const Paint& metal = c.rig.paint("metal");
+    const Paint& wood = rig.paint("wood");
+    const Paint& metal = rig.paint("metal");
+    const Paint* band = named_paint(rig, w, "band");
     V2 head = hand + d * L;
-    shape(c, [&] { capsule_path(cr, hand - d * 14, head, 6, 7); }, wood);
+    shape(c, [&] { capsule_path(cr, hand - d * 16, head, 6, 5.5); }, wood);
+    // the crook at the top bends forward and holds the blade
+    V2 knob = head + n * 14 + d * 8;
+    shape(c, [&] { capsule_path(cr, head - d * 2, knob, 7, 8); }, wood);
     shape(c, [&] {
-      V2 a = head + n * 8 - d * 6;
-      cairo_move_to(cr, a.x, a.y);
-      V2 q1 = head + n * 46 + d * 10, q2 = head + n * 40 + d * 34, e = head + d * 10 - n * 4;
-      cairo_curve_to(cr, q1.x, q1.y, q2.x, q2.y, e.x, e.y);
+      V2 e0 = knob + d * 4, e1 = knob - d * 10;
+      cairo_move_to(cr, e0.x, e0.y);
+      V2 q1 = knob + n * 22 + d * 22, t = knob + n * 40 + d * 12, q2 = knob + n * 34 - d * 18;
+      cairo_curve_to(cr, q1.x, q1.y, t.x, t.y, t.x, t.y);
+      cairo_curve_to(cr, q2.x, q2.y, q2.x, q2.y, e1.x, e1.y);
       cairo_close_path(cr);
     }, metal);
-  } else if (type == "spear") {
-    const Paint& wood = c.rig.paint("wood");
-    const Paint& metal = c.rig.paint("metal");
-    double back = w.value("back", 110.0);
-    V2 tip = hand + d * L;
-    shape(c, [&] { capsule_path(cr, hand - d * back, tip - d * 30, 5, 4.5); }, wood);
-    shape(c, [&] {
-      V2 b = tip - d * 42;
-      poly_path(cr, {b, b + d * 14 + n * 11, tip, b + d * 14 - n * 11});
-    }, metal);
-    const Paint* tassel = c.rig.paints.count("tassel") ? &c.rig.paint("tassel") : nullptr;
-    if (tassel) {
-      V2 t0 = tip - d * 44;
-      shape(c, [&] { poly_path(cr, {t0 + n * 5, t0 - n * 5, t0 - d * 14 - n * 14 - V2{0, 18}, t0 - d * 22 - V2{0, 24}}); }, *tassel);
+    if (band) {
+      shape(c, [&] { capsule_path(cr, head - d * 8 + n * 7, head - d * 8 - n * 7, 3.5, 3.5); }, *band);
+      shape(c, [&] { capsule_path(cr, hand + d * 14 + n * 7, hand + d * 14 - n * 7, 3, 3); }, *band);
     }
-  }
-}
-
-void draw_claws(Ctx& c, V2 elbow, V2 hand) {
-  if (str(c.rig.weapon, "type") != "claws") return;
-  const Paint& metal = c.rig.paint("metal");
-  V2 d = norm(hand - elbow), n = perp(d);
-  for (int i = -1; i <= 1; ++i) {
-    V2 a = hand + n * (i * 7.0) + d * 6;
-    V2 e = a + rot(d, -12.0 * i) * 34 + n * -10;
+  } else if (type == "spear") {
+    const Paint& wood = rig.paint("wood");
+    const Paint& metal = rig.paint("metal");
+    double back = w.value("back", 110.0);
+    V2 tip = hand + d * L, butt = hand - d * back;
+    shape(c, [&] { capsule_path(cr, butt, tip - d * 36, 5, 4.5); }, wood);
+    shape(c, [&] { poly_path(cr, {butt + n * 5 + d * 4, butt - d * 16, butt - n * 5 + d * 4}); }, metal);
+    V2 b = tip - d * 40;
     shape(c, [&] {
-      cairo_move_to(c.cr, a.x + n.x * 3, a.y + n.y * 3);
-      V2 m = lerp(a, e, 0.6) + n * 6;
-      cairo_curve_to(c.cr, m.x, m.y, m.x, m.y, e.x, e.y);
-      cairo_line_to(c.cr, a.x - n.x * 3, a.y - n.y * 3);
-      cairo_close_path(c.cr);
+      V2 s0 = b + n * 4.5, s1 = b - n * 4.5;
+      cairo_move_to(cr, s0.x, s0.y);
+      V2 q = b + d * 14 + n * 13;
+      cairo_curve_to(cr, q.x, q.y, q.x, q.y, tip.x, tip.y);
+      V2 q2 = b + d * 14 - n * 13;
+      cairo_curve_to(cr, q2.x, q2.y, q2.x, q2.y, s1.x, s1.y);
+      cairo_close_path(cr);
     }, metal);
+    deco(c, {b + d * 4, tip - d * 6}, 2.0, shadow_of(metal, 1.0), false);
+    shape(c, [&] { capsule_path(cr, b - d * 8, b + d * 2, 5.5, 5); }, metal);
+    if (const Paint* tassel = named_paint(rig, w, "tassel", "tassel")) {
+      // hangs from the socket whatever the spear's angle
+      V2 t0 = b - d * 12, g{0, -1};
+      V2 back_dir = d * -1;
+      shape(c, [&] {
+        smooth_path(cr, {t0 + n * 5, t0 - n * 5, t0 + g * 22 + back_dir * 10 - n * 6, t0 + g * 34 + back_dir * 16,
+                         t0 + g * 24 + back_dir * 4 + n * 6});
+      }, *tassel);
+    }
+    if (const Paint* grip = named_paint(rig, w, "wrap"))
+      for (double t : {-14.0, 14.0}) shape(c, [&] { capsule_path(cr, hand + d * t + n * 6, hand + d * t - n * 6, 2.6, 2.6); }, *grip);
   }
 }
 
-void draw_arm(Ctx& c, const Joints& J, bool near) {
+// ------------------------------------------------ limbs
+
+void draw_upper_arm(Ctx& c, const Joints& J, bool near) {
   const Rig& rig = c.rig;
   const json& cos = rig.costume;
   cairo_t* cr = c.cr;
-  V2 sh = near ? J.shoulder_n : J.shoulder_f, el = near ? J.elbow_n : J.elbow_f,
-     ha = near ? J.hand_n : J.hand_f;
-  const Paint& skin = rig.paint("skin");
-  const Paint* sleeve = opt_paint(rig, cos, "sleeve");
-  const Paint* fore = opt_paint(rig, cos, "forearm");
-  const Paint* band = opt_paint(rig, cos, "bracelet");
   const Proportions& p = rig.p;
-  shape(c, [&] { capsule_path(cr, sh, el, p.arm_w, p.forearm_w); }, sleeve ? *sleeve : skin);
-  shape(c, [&] { capsule_path(cr, el, ha, p.forearm_w, p.forearm_w * 0.8); }, fore ? *fore : skin);
-  if (band) {
-    V2 d = norm(ha - el);
-    shape(c, [&] { capsule_path(cr, ha - d * 16, ha - d * 6, p.forearm_w * 0.95, p.forearm_w * 0.9); }, *band);
+  V2 sh = near ? J.shoulder_n : J.shoulder_f, el = near ? J.elbow_n : J.elbow_f;
+  V2 d = norm(el - sh), n = perp(d);
+  const Paint& skin = rig.paint("skin");
+  const Paint* sleeve = part_paint(rig, cos, "sleeve");
+  if (const Paint* drape = part_paint(rig, cos, "drape")) {
+    // a wide sleeve hanging from the whole upper arm, past the elbow
+    json o = part_opts(cos, "drape");
+    double hang = o.value("len", 60.0);
+    V2 g{0, -1};
+    V2 a = sh + V2{0, 8}, b = el + d * 10, cc = b + g * (hang * 0.55) + d * 6, e = lerp(sh, el, 0.4) + g * hang;
+    auto path = [&] { smooth_path(cr, {a, lerp(a, b, 0.5) + V2{0, 6}, b, cc, e, lerp(e, a, 0.5) - d * 4}); };
+    shape(c, path, *drape);
+    const Paint* tr = named_paint(rig, o, "trim");
+    if (tr && c.layer == Layer::ALL) {  // a border along the hanging edge
+      cairo_save(cr);
+      cairo_new_path(cr);
+      path();
+      cairo_clip(cr);
+      shape(c, [&] { poly_path(cr, {cc, e, e + (a - e) * 0.2, cc + (b - cc) * 0.25}); }, *tr, false);
+      cairo_restore(cr);
+      cairo_new_path(cr);
+      path();
+      set_rgb(cr, OUTLINE);
+      cairo_set_line_width(cr, OUTLINE_W);
+      cairo_stroke(cr);
+    }
   }
+  shape(c, [&] { capsule_path(cr, sh, el, p.arm_w, p.forearm_w); }, sleeve ? *sleeve : skin);
+  if (!sleeve && c.layer == Layer::ALL)  // the bare arm's muscle
+    deco(c, {lerp(sh, el, 0.25) + n * (p.arm_w * 0.45), lerp(sh, el, 0.6) + n * (p.arm_w * 0.55)}, 2.2, shadow_of(skin, 1.0));
+  if (const Paint* band = part_paint(rig, cos, "armband"))
+    shape(c, [&] { band_path(cr, lerp(sh, el, 0.56), lerp(sh, el, 0.66), p.arm_w * 1.06); }, *band);
+}
+
+void draw_forearm(Ctx& c, const Joints& J, bool near) {
+  const Rig& rig = c.rig;
+  const json& cos = rig.costume;
+  cairo_t* cr = c.cr;
+  const Proportions& p = rig.p;
+  V2 el = near ? J.elbow_n : J.elbow_f, ha = near ? J.hand_n : J.hand_f;
+  V2 d = norm(ha - el), n = perp(d);
+  const Paint& skin = rig.paint("skin");
+  const Paint* fore = part_paint(rig, cos, "forearm");
+  shape(c, [&] { capsule_path(cr, el, ha, p.forearm_w, p.forearm_w * 0.8); }, fore ? *fore : skin);
+  if (const Paint* br = part_paint(rig, cos, "bracer")) {
+    json o = part_opts(cos, "bracer");
+    shape(c, [&] { capsule_path(cr, lerp(el, ha, 0.3), ha - d * 7, p.forearm_w * 1.06, p.forearm_w * 0.95); }, *br);
+    if (const Paint* tr = named_paint(rig, o, "trim"))
+      for (double t : {0.34, 0.62})
+        shape(c, [&] { capsule_path(cr, lerp(el, ha, t) + n * p.forearm_w, lerp(el, ha, t) - n * p.forearm_w, 2.6, 2.6); }, *tr);
+  }
+  if (const Paint* band = part_paint(rig, cos, "bracelet"))
+    shape(c, [&] { band_path(cr, ha - d * 17, ha - d * 8, p.forearm_w * 0.98); }, *band);
   if (str(rig.weapon, "type") == "claws" && c.layer == Layer::ALL) draw_claws(c, el, ha);
   shape(c, [&] { circle_path(cr, ha, p.hand); }, skin);
+  if (c.layer == Layer::ALL)  // the fingers' crease across the fist
+    deco(c, {ha + n * (p.hand * 0.7) + d * (p.hand * 0.25), ha + d * (p.hand * 0.45), ha - n * (p.hand * 0.6) + d * (p.hand * 0.2)}, 2.0,
+         shadow_of(skin, 1.0));
 }
 
 void draw_leg(Ctx& c, const Joints& J, bool near) {
@@ -590,31 +900,49 @@ void draw_leg(Ctx& c, const Joints& J, bool near) {
   V2 hip = near ? J.hip_n : J.hip_f, kn = near ? J.knee_n : J.knee_f, an = near ? J.ankle_n : J.ankle_f,
      toe = near ? J.toe_n : J.toe_f;
   const Paint& skin = rig.paint("skin");
-  const Paint* pants = opt_paint(rig, cos, "pants");
-  const Paint* shinp = opt_paint(rig, cos, "shin");
-  const Paint* boots = opt_paint(rig, cos, "boots");
+  const Paint* pants = part_paint(rig, cos, "pants");
+  const Paint* shinp = part_paint(rig, cos, "shin");
+  const Paint* boots = part_paint(rig, cos, "boots");
+  std::string style = str(cos, "boot_style", "shoe");
   const Proportions& p = rig.p;
   shape(c, [&] { capsule_path(cr, hip, kn, p.thigh_w, p.shin_w * 1.08); }, pants ? *pants : skin);
   shape(c, [&] { capsule_path(cr, kn, an, p.shin_w, p.shin_w * 0.72); }, shinp ? *shinp : (pants ? *pants : skin));
-  shape(c, [&] {
-    V2 d = norm(toe - an), n = perp(d);
-    // n points toward the sole for a foot pointing forward
-    poly_path(cr, {an - d * 9 - n * 9, an - d * 10 + n * 10, toe + n * 6, toe - n * 4 + d * 4, an - n * 10});
-  }, boots ? *boots : skin);
+  V2 d = norm(toe - an), n = perp(d);  // n points toward the sole for a foot pointing forward
+  V2 ds = norm(an - kn);
+  if (style == "high" && boots) {  // riding boots up to below the knee, with a folded top
+    V2 top = lerp(kn, an, cos.value("boot_top", 0.2));
+    shape(c, [&] { capsule_path(cr, top, an, p.shin_w * 1.12, p.shin_w * 0.86); }, *boots);
+    shape(c, [&] { capsule_path(cr, top + perp(ds) * (p.shin_w * 1.2), top - perp(ds) * (p.shin_w * 1.2), 4.5, 4.5); }, *boots);
+  }
+  if (style == "sandal") {  // bare foot on a sole, a strap over the instep
+    shape(c, [&] { poly_path(cr, {an - d * 9 - n * 6, an - d * 8 + n * 9, toe + n * 4, toe - n * 3 + d * 3, an - n * 8}); }, skin);
+    if (boots) {
+      shape(c, [&] { poly_path(cr, {an - d * 11 + n * 8, toe + d * 5 + n * 7, toe + d * 4 + n * 12, an - d * 11 + n * 13}); }, *boots);
+      deco(c, {an + d * 8 - n * 7, an + d * 10 + n * 8}, 3.0, boots->c, false);
+    }
+  } else {
+    shape(c, [&] { poly_path(cr, {an - d * 9 - n * 9, an - d * 10 + n * 10, toe + n * 6, toe - n * 4 + d * 4, an - n * 10}); },
+          boots ? *boots : skin);
+  }
+  if (const Paint* ank = part_paint(rig, cos, "anklet"))
+    shape(c, [&] { band_path(cr, an - ds * 18, an - ds * 11, p.shin_w * 0.8); }, *ank);
 }
+
+// ------------------------------------------------ garments
 
 void draw_torso(Ctx& c, const Joints& J) {
   const Rig& rig = c.rig;
   const json& cos = rig.costume;
   cairo_t* cr = c.cr;
   const Proportions& p = rig.p;
-  V2 up = norm(J.chest - J.root), f = perp(up);
-  const Paint& body = cos.contains("torso") ? rig.paint(cos["torso"].get<std::string>()) : rig.paint("skin");
-  auto P = [&](double a, double b) { return J.root + f * a + up * b; };
-  double L = len(J.chest - J.root);
-  shape(c, [&] {
+  Trunk P = trunk_of(J);
+  double L = P.L;
+  const Paint& skin = rig.paint("skin");
+  const Paint* tp = part_paint(rig, cos, "torso");
+  const Paint& body = tp ? *tp : skin;
+  auto outline = [&] {
     V2 a = P(-p.hip_w * 0.5, -14), b = P(-p.waist_w * 0.5, L * 0.35), s0 = P(-p.chest_w * 0.5, L * 0.95),
-       s1 = P(p.chest_w * 0.45, L * 1.0), ch = P(p.chest_w * 0.55, L * 0.7), w = P(p.waist_w * 0.5, L * 0.3),
+       s1 = P(p.chest_w * 0.45, L * 1.0), ch = P(p.chest_w * 0.55, L * 0.7), w = P(p.waist_w * 0.5 + p.belly, L * 0.3),
        h = P(p.hip_w * 0.5, -14);
     cairo_move_to(cr, a.x, a.y);
     cairo_curve_to(cr, b.x, b.y, b.x, b.y, s0.x, s0.y);
@@ -622,41 +950,122 @@ void draw_torso(Ctx& c, const Joints& J) {
     cairo_curve_to(cr, top.x, top.y, top.x, top.y, s1.x, s1.y);
     cairo_curve_to(cr, ch.x, ch.y, w.x, w.y, h.x, h.y);
     cairo_close_path(cr);
-  }, body);
+  };
+  shape(c, outline, body);
   if (c.layer != Layer::ALL) return;
-  // decoration: a bib, a sash across the chest, or an apron
-  if (const Paint* bib = opt_paint(rig, cos, "bib")) {
-    shape(c, [&] {
-      poly_path(cr, {P(-p.chest_w * 0.1, L * 1.02), P(p.chest_w * 0.45, L * 0.98), P(p.chest_w * 0.38, L * 0.45),
-                     P(p.chest_w * 0.05, L * 0.55)});
-    }, *bib);
+  cairo_save(cr);  // everything worn on the trunk stays inside its outline
+  cairo_new_path(cr);
+  outline();
+  cairo_clip(cr);
+  const double cw = p.chest_w, ww = p.waist_w + p.belly;
+  if (&body == &skin) {  // a bare chest: pectoral and belly lines
+    Rgb sh = shadow_of(skin, 1.0);
+    deco(c, {P(cw * 0.02, L * 0.8), P(cw * 0.3, L * 0.7), P(cw * 0.52, L * 0.74)}, 2.6, sh);
+    deco(c, {P(ww * 0.3, L * 0.55), P(ww * 0.32, L * 0.35)}, 2.2, sh);
   }
-  if (const Paint* strap = opt_paint(rig, cos, "strap")) {
+  if (const Paint* bib = part_paint(rig, cos, "bib")) {
+    json o = part_opts(cos, "bib");
+    std::string style = str(o, "style", "panel");
+    if (style == "apron") {
+      shape(c, [&] { poly_path(cr, {P(cw * 0.0, L * 0.92), P(cw * 0.42, L * 0.9), P(ww * 0.56, L * 0.2), P(ww * 0.0, L * 0.1)}); }, *bib);
+      deco(c, {P(cw * 0.02, L * 0.92), P(-cw * 0.1, L * 1.08)}, 4.0, shadow_of(*bib, 1.0), false);  // the neck strap
+    } else {
+      auto panel = [&] {
+        poly_path(cr, {P(-cw * 0.1, L * 1.02), P(cw * 0.45, L * 0.98), P(cw * 0.38, L * 0.45), P(cw * 0.05, L * 0.55)});
+      };
+      shape(c, panel, *bib);
+      if (const Paint* pat = named_paint(rig, o, "pattern")) {  // embroidery: a spiral and its threads
+        V2 m = P(cw * 0.2, L * 0.76);
+        std::vector<V2> sp;
+        for (int i = 0; i <= 16; ++i) {
+          double a = i * 0.75, rr = 1.5 + i * 0.62;
+          sp.push_back(m + P.f * (std::cos(a) * rr) + P.up * (std::sin(a) * rr));
+        }
+        deco(c, sp, 2.2, pat->c);
+        deco(c, {P(cw * 0.0, L * 0.96), P(cw * 0.08, L * 0.6)}, 2.2, pat->c, false);
+        deco(c, {P(cw * 0.4, L * 0.95), P(cw * 0.34, L * 0.52)}, 2.2, pat->c, false);
+      }
+    }
+  }
+  if (const Paint* strap = part_paint(rig, cos, "strap")) {
+    // a toga's fold over the far shoulder, widening across the chest to the near hip
     shape(c, [&] {
-      poly_path(cr, {P(-p.chest_w * 0.45, L * 1.0), P(-p.chest_w * 0.2, L * 1.05), P(p.waist_w * 0.55, L * 0.2),
-                     P(p.waist_w * 0.3, L * 0.12)});
+      poly_path(cr, {P(-cw * 0.5, L * 0.96), P(-cw * 0.05, L * 1.07), P(cw * 0.3, L * 0.86), P(p.waist_w * 0.58, L * 0.28),
+                     P(p.waist_w * 0.2, L * 0.08), P(-p.waist_w * 0.2, L * 0.4)});
     }, *strap);
+    deco(c, {P(-cw * 0.2, L * 0.95), P(cw * 0.1, L * 0.7), P(p.waist_w * 0.35, L * 0.3)}, 2.2, shadow_of(*strap, 1.0));
   }
-  if (const Paint* sash = opt_paint(rig, cos, "sash")) {
-    shape(c, [&] {
-      poly_path(cr, {P(-p.waist_w * 0.55, L * 0.1), P(p.waist_w * 0.55, L * 0.1), P(p.waist_w * 0.55, L * 0.22),
-                     P(-p.waist_w * 0.55, L * 0.24)});
-    }, *sash);
-    shape(c, [&] {
-      poly_path(cr, {P(-p.waist_w * 0.5, L * 0.14), P(-p.waist_w * 0.45, L * 0.2), P(-p.waist_w * 1.0, -40),
-                     P(-p.waist_w * 0.85, -46)});
-    }, *sash);
+  if (const Paint* fb = part_paint(rig, cos, "front_band")) {
+    double bw = part_opts(cos, "front_band").value("w", 12.0);
+    shape(c, [&] { poly_path(cr, {P(cw * 0.2, L * 1.1), P(cw * 0.2 + bw, L * 1.08), P(ww * 0.5, L * 0.1), P(ww * 0.5 - bw, L * 0.1)}); }, *fb);
   }
-  if (const Paint* neck = opt_paint(rig, cos, "necklace")) {
+  if (const Paint* am = part_paint(rig, cos, "amulets")) {
+    json o = part_opts(cos, "amulets");
+    const Paint* tr = named_paint(rig, o, "trim");
+    int n = o.value("n", 4);
+    static const double AT[][2] = {{0.28, 0.8}, {0.05, 0.66}, {0.32, 0.52}, {-0.2, 0.8}, {0.12, 0.38}, {-0.18, 0.5}};
+    for (int i = 0; i < std::min(n, 6); ++i) {
+      V2 q = P(cw * AT[i][0], L * AT[i][1]);
+      shape(c, [&] { poly_path(cr, {q + P.f * 6 + P.up * 7, q - P.f * 6 + P.up * 7, q - P.f * 6 - P.up * 7, q + P.f * 6 - P.up * 7}); }, *am);
+      if (tr) deco(c, {q + P.up * 7, q + P.up * 13}, 2.2, tr->c, false);
+    }
+  }
+  if (const Paint* belt = part_paint(rig, cos, "belt")) {
+    shape(c, [&] { poly_path(cr, {P(-ww * 0.6, L * 0.12), P(ww * 0.6, L * 0.12), P(ww * 0.6, L * 0.2), P(-ww * 0.6, L * 0.22)}); }, *belt);
+    if (const Paint* bk = named_paint(rig, part_opts(cos, "belt"), "buckle"))
+      shape(c, [&] { circle_path(cr, P(ww * 0.36, L * 0.16), 6); }, *bk);
+  }
+  const Paint* sash = part_paint(rig, cos, "sash");
+  if (sash) shape(c, [&] { poly_path(cr, {P(-ww * 0.6, L * 0.1), P(ww * 0.6, L * 0.1), P(ww * 0.6, L * 0.22), P(-ww * 0.6, L * 0.24)}); }, *sash);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  outline();
+  set_rgb(cr, OUTLINE);
+  cairo_set_line_width(cr, OUTLINE_W);
+  cairo_stroke(cr);
+  if (sash)  // its knotted end hangs at the back
     shape(c, [&] {
-      cairo_new_sub_path(cr);
-      V2 m = P(p.chest_w * 0.15, L * 0.92);
-      cairo_save(cr);
-      cairo_translate(cr, m.x, m.y);
-      cairo_scale(cr, p.chest_w * 0.32, 10);
-      cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
-      cairo_restore(cr);
-    }, *neck);
+      smooth_path(cr, {P(-p.waist_w * 0.45, L * 0.2), P(-p.waist_w * 0.5, L * 0.12), P(-p.waist_w * 0.85, -30), P(-p.waist_w * 1.05, -48),
+                       P(-p.waist_w * 0.8, -44), P(-p.waist_w * 0.6, -10)});
+    }, *sash);
+  if (const Paint* neck = part_paint(rig, cos, "necklace")) {
+    json o = part_opts(cos, "necklace");
+    std::string style = str(o, "style", "ring");
+    const Paint* bead = named_paint(rig, o, "bead");
+    V2 m = P(cw * 0.15, L * 0.92);
+    auto on_ring = [&](double t, double drop) {  // t from -1 (back) to 1 (front) along the lower half
+      double a = PI * (1.5 + 0.42 * t);
+      return m + P.f * (std::cos(a) * cw * 0.32) + P.up * (std::sin(a) * (10 + drop));
+    };
+    if (style == "ring") {
+      shape(c, [&] {
+        cairo_new_sub_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, m.x, m.y);
+        cairo_scale(cr, cw * 0.32, 10);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+        cairo_restore(cr);
+      }, *neck);
+    } else {
+      std::vector<V2> cord;
+      for (int i = 0; i <= 8; ++i) cord.push_back(on_ring(-1.0 + i * 0.25, 8));
+      deco(c, cord, 2.4, OUTLINE);
+      if (style == "beads") {
+        for (int i = 0; i <= 6; ++i) shape(c, [&] { circle_path(cr, on_ring(-0.9 + i * 0.3, 8), 4.2); }, i % 2 && bead ? *bead : *neck);
+      } else if (style == "teeth") {  // shark teeth hanging from the cord
+        const Paint& tooth = bead ? *bead : *neck;
+        for (int i = 0; i <= 6; ++i) {
+          V2 q = on_ring(-0.9 + i * 0.3, 8), dn = norm(q - (m + P.up * 30));
+          shape(c, [&] { poly_path(cr, {q + perp(dn) * 5, q + dn * 15, q - perp(dn) * 5}); }, tooth, false);
+        }
+      } else if (style == "amulets") {
+        for (int i = 0; i < 3; ++i) {
+          V2 q = on_ring(-0.5 + i * 0.5, 8) - P.up * 6;
+          shape(c, [&] { poly_path(cr, {q + P.f * 5 + P.up * 6, q - P.f * 5 + P.up * 6, q - P.f * 5 - P.up * 6, q + P.f * 5 - P.up * 6}); },
+                i == 1 && bead ? *bead : *neck);
+        }
+      }
+    }
   }
 }
 
@@ -675,11 +1084,11 @@ void draw_robe(Ctx& c, const Joints& J) {
   V2 hn = hem(J.hip_n, J.knee_n, J.ankle_n), hf = hem(J.hip_f, J.knee_f, J.ankle_f);
   V2 front = dot(hn - J.root, f) > dot(hf - J.root, f) ? hn : hf;
   V2 back = front.x == hn.x && front.y == hn.y ? hf : hn;
-  double w = rig.p.waist_w * 0.56;
-  V2 w0 = J.root + up * 14 - f * w, w1 = J.root + up * 14 + f * w;
+  double w = rig.p.waist_w * 0.56 + rig.p.belly * 0.5;
+  V2 w0 = J.root + up * 14 - f * (rig.p.waist_w * 0.56), w1 = J.root + up * 14 + f * w;
   V2 drop{0, -robe.value("drop", 8.0)};
   V2 e0 = back - f * flare + drop, e1 = front + f * (flare * 0.7) + drop;
-  shape(c, [&] {
+  auto outline = [&] {
     cairo_move_to(cr, w0.x, w0.y);
     cairo_line_to(cr, w1.x, w1.y);
     V2 m1 = lerp(w1, e1, 0.5) + f * 8;
@@ -689,11 +1098,101 @@ void draw_robe(Ctx& c, const Joints& J) {
     V2 m0 = lerp(w0, e0, 0.5) - f * 10;
     cairo_curve_to(cr, m0.x, m0.y, m0.x, m0.y, w0.x, w0.y);
     cairo_close_path(cr);
-  }, pt);
-  if (c.layer == Layer::ALL && robe.contains("trim")) {
+  };
+  shape(c, outline, pt);
+  if (c.layer != Layer::ALL) return;
+  double tw = robe.value("trim_w", 0.12);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  outline();
+  cairo_clip(cr);
+  if (robe.value("folds", true)) {  // the cloth falls in two folds from the belt
+    Rgb fold = shadow_of(pt, 1.0);
+    deco(c, {lerp(w0, w1, 0.35), lerp(lerp(w0, w1, 0.35), lerp(e0, e1, 0.3), 0.55) - f * 3, lerp(e0, e1, 0.3)}, 2.4, fold);
+    deco(c, {lerp(w0, w1, 0.7), lerp(lerp(w0, w1, 0.7), lerp(e0, e1, 0.72), 0.5) + f * 3, lerp(e0, e1, 0.72)}, 2.4, fold);
+  }
+  if (const Paint* pat = named_paint(rig, robe, "pattern")) {
+    // mud-cloth rows across the skirt: zigzags and dots
+    set_rgb(cr, times(*pat, c.dim));
+    cairo_set_line_width(cr, 3.0);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    for (int k = 0; k < 4; ++k) {
+      double t = 0.2 + 0.19 * k;
+      if (t > 1.0 - tw - 0.04) break;
+      V2 a = lerp(w0, e0, t) - f * 10, b = lerp(w1, e1, t) + f * 10;
+      V2 d = b - a;
+      int n = std::max(2, int(len(d) / 13));
+      cairo_new_path(cr);
+      for (int i = 0; i <= n; ++i) {
+        V2 q = a + d * (double(i) / n);
+        if (k % 2 == 0) {
+          q = q + up * ((i % 2) ? 5.0 : -5.0);
+          if (i == 0) cairo_move_to(cr, q.x, q.y);
+          else cairo_line_to(cr, q.x, q.y);
+        } else {
+          circle_path(cr, q, 2.8);
+        }
+      }
+      if (k % 2 == 0) cairo_stroke(cr);
+      else cairo_fill(cr);
+    }
+  }
+  if (const Paint* fb = named_paint(rig, robe, "front_band")) {  // the opening's border down to the hem
+    double bw = robe.value("front_band_w", 12.0);
+    shape(c, [&] { poly_path(cr, {w1 - f * bw, w1 + f * 4, e1 + f * 4, e1 - f * bw}); }, *fb, false);
+    deco(c, {w1 - f * bw, e1 - f * bw}, 2.6, OUTLINE, false);
+  }
+  cairo_restore(cr);
+  if (robe.contains("trim")) {
     const Paint& tr = rig.paint(robe["trim"].get<std::string>());
-    V2 a = e0 + (w0 - e0) * 0.12, b = e1 + (w1 - e1) * 0.12;
+    V2 a = e0 + (w0 - e0) * tw, b = e1 + (w1 - e1) * tw;
     shape(c, [&] { poly_path(cr, {e0, e1, b, a}); }, tr);
+    if (const Paint* tp = named_paint(rig, robe, "trim_pattern")) {  // a zigzag woven into the hem
+      V2 a2 = lerp(e0, a, 0.5), b2 = lerp(e1, b, 0.5), d = b2 - a2;
+      int n = std::max(2, int(len(d) / 12));
+      std::vector<V2> z;
+      for (int i = 0; i <= n; ++i) z.push_back(a2 + d * (double(i) / n) + (a - e0) * ((i % 2) ? 0.28 : -0.28));
+      deco(c, z, 2.6, tp->c, false);
+    }
+  }
+}
+
+// A smith's leather apron hanging from the belt in front of the legs.
+void draw_apron(Ctx& c, const Joints& J) {
+  const Rig& rig = c.rig;
+  const json& cos = rig.costume;
+  if (!cos.contains("apron")) return;
+  const json& ap = cos["apron"];
+  cairo_t* cr = c.cr;
+  const Paint& pt = rig.paint(ap.at("paint").get<std::string>());
+  double lf = ap.value("len", 0.9), w = rig.p.waist_w * ap.value("w", 0.75);
+  V2 up = norm(J.chest - J.root), f = perp(up);
+  auto hem = [&](V2 hip, V2 kn, V2 an) {
+    return hip + (kn - hip) * std::min(lf, 1.0) + (an - kn) * std::max(lf - 1.0, 0.0);
+  };
+  V2 hn = hem(J.hip_n, J.knee_n, J.ankle_n), hf = hem(J.hip_f, J.knee_f, J.ankle_f);
+  V2 front = dot(hn - J.root, f) > dot(hf - J.root, f) ? hn : hf;
+  V2 t0 = J.root + up * 30 + f * (rig.p.waist_w * 0.05), t1 = J.root + up * 30 + f * (rig.p.waist_w * 0.5 + rig.p.belly);
+  // the bottom hangs under the front knee, straight down from the belt when the legs close
+  V2 b1 = V2{std::max(front.x, t1.x) + 4, std::min(front.y, t1.y - 40)};
+  V2 b0 = b1 - V2{w, -4};
+  auto outline = [&] {
+    cairo_move_to(cr, t0.x, t0.y);
+    cairo_line_to(cr, t1.x, t1.y);
+    V2 m1 = lerp(t1, b1, 0.5) + f * 6;
+    cairo_curve_to(cr, m1.x, m1.y, m1.x, m1.y, b1.x, b1.y);
+    V2 mb = lerp(b0, b1, 0.5) + V2{0, -4};
+    cairo_curve_to(cr, mb.x, mb.y, mb.x, mb.y, b0.x, b0.y);
+    cairo_close_path(cr);
+  };
+  shape(c, outline, pt);
+  if (c.layer != Layer::ALL) return;
+  // stitched seam and scorch marks of the forge
+  deco(c, {lerp(t0, b0, 0.08) + f * 5, lerp(t0, b0, 0.92) + f * 5}, 2.0, shadow_of(pt, 1.0), false);
+  if (const Paint* tr = named_paint(rig, ap, "trim")) shape(c, [&] { poly_path(cr, {b0, b1, b1 + V2{0, 12}, b0 + V2{0, 12}}); }, *tr);
+  if (const Paint* mark = named_paint(rig, ap, "mark")) {
+    V2 m = lerp(lerp(t0, t1, 0.5), lerp(b0, b1, 0.5), 0.45);
+    shape(c, [&] { poly_path(cr, {m + up * 12, m + f * 9, m - up * 12, m - f * 9}); }, *mark);
   }
 }
 
@@ -703,21 +1202,261 @@ void draw_cape(Ctx& c, const Joints& J, const Pose& pose) {
   const json& cp = cos["cape"];
   cairo_t* cr = c.cr;
   const Paint& pt = c.rig.paint(cp.at("paint").get<std::string>());
-  double L = cp.value("len", 220.0), flow = pose.j.value("cape", 0.3);
+  std::string style = str(cp, "style", "cloak");
+  double L = cp.value("len", 220.0), flow = pose.j.value("cape", 0.3), wide = cp.value("w", 0.0);
   V2 up = norm(J.chest - J.root), f = perp(up);
   V2 s0 = J.chest - f * 20 + up * 4, s1 = J.chest + f * 6 + up * 6;
-  V2 e0 = J.chest - up * L - f * (30 + 70 * flow) + V2{-40 * flow, 40 * flow};
+  V2 e0 = J.chest - up * L - f * (30 + wide + 70 * flow) + V2{-40 * flow, 40 * flow};
   V2 e1 = J.chest - up * (L * 0.92) - f * (5 + 40 * flow) + V2{-20 * flow, 20 * flow};
-  shape(c, [&] {
+  auto outline = [&] {
     cairo_move_to(cr, s1.x, s1.y);
     cairo_line_to(cr, s0.x, s0.y);
-    V2 m = lerp(s0, e0, 0.5) - f * 16;
+    V2 m = lerp(s0, e0, 0.5) - f * (16 + wide * 0.5);
     cairo_curve_to(cr, m.x, m.y, m.x, m.y, e0.x, e0.y);
+    if (style == "pelt") {  // the hide's ragged edge: the hind legs and the tail's root
+      V2 d = e1 - e0, dn = perp(norm(d)) * -1.0;
+      cairo_line_to(cr, (e0 + d * 0.2 + dn * 26).x, (e0 + d * 0.2 + dn * 26).y);
+      cairo_line_to(cr, (e0 + d * 0.38).x, (e0 + d * 0.38).y);
+      cairo_line_to(cr, (e0 + d * 0.6 + dn * 20).x, (e0 + d * 0.6 + dn * 20).y);
+      cairo_line_to(cr, (e0 + d * 0.78).x, (e0 + d * 0.78).y);
+      cairo_line_to(cr, (e0 + d * 0.9 + dn * 22).x, (e0 + d * 0.9 + dn * 22).y);
+    }
     cairo_line_to(cr, e1.x, e1.y);
     V2 m2 = lerp(s1, e1, 0.5);
     cairo_curve_to(cr, m2.x, m2.y, m2.x, m2.y, s1.x, s1.y);
     cairo_close_path(cr);
-  }, pt, true, 0.85);
+  };
+  if (style == "pelt") {  // the tail swings behind
+    if (const Paint* tuft = named_paint(c.rig, cp, "tuft")) {
+      V2 root = lerp(e0, e1, 0.45), mid = root + V2{-18 - 30 * flow, -40 + 10 * flow}, tip = root + V2{-10 - 60 * flow, -80 + 40 * flow};
+      if (c.layer == Layer::ALL) {
+        deco(c, {root, mid, tip}, 11 + OUTLINE_W * 2, OUTLINE);
+        deco(c, {root, mid, tip}, 11, times(pt, 0.85));
+      }
+      ornament(c, [&] { smooth_path(cr, {tip + V2{8, 6}, tip + V2{-9, 4}, tip + V2{-12, -14}, tip + V2{2, -22}, tip + V2{10, -8}}); }, *tuft);
+    }
+  }
+  shape(c, outline, pt, true, 0.85);
+  if (c.layer != Layer::ALL) return;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  outline();
+  cairo_clip(cr);
+  if (const Paint* lin = named_paint(c.rig, cp, "lining")) {  // the inner side shows along the front edge
+    V2 d = norm(e1 - s1);
+    shape(c, [&] { poly_path(cr, {s1 + f * 8, e1 + f * 8, e1 - f * 12 - d * 4, s1 - f * 8}); }, *lin, false);
+  }
+  Rgb fold = shadow_of(pt, 0.85);
+  deco(c, {lerp(s0, s1, 0.4), lerp(lerp(s0, s1, 0.4), lerp(e0, e1, 0.35), 0.5) - f * 6, lerp(e0, e1, 0.35)}, 2.4, fold);
+  if (style == "pelt") {  // tawny spots of the hide
+    for (int i = 0; i < 4; ++i) {
+      V2 q = lerp(lerp(s0, s1, 0.5), lerp(e0, e1, 0.5), 0.25 + 0.18 * i) - f * (8.0 * (i % 2));
+      cairo_new_path(cr);
+      circle_path(cr, q, 5);
+      set_rgb(cr, shadow_of(pt, 0.85));
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  outline();
+  set_rgb(cr, OUTLINE);
+  cairo_set_line_width(cr, OUTLINE_W);
+  cairo_stroke(cr);
+}
+
+// ------------------------------------------------ head
+
+struct HeadFrame {
+  V2 h, f, up;
+  double r;
+  V2 operator()(double a, double b) const { return h + f * (a * r) + up * (b * r); }
+};
+
+// Headwear and hair, in two passes: what hangs behind the head, then what covers it.
+void draw_headwear(Ctx& c, const HeadFrame& P, const Pose& pose, bool back) {
+  const Rig& rig = c.rig;
+  json hw = rig.costume.value("headwear", json::object());
+  std::string type = str(hw, "type");
+  cairo_t* cr = c.cr;
+  double flow = pose.j.value("cape", 0.3);
+  const Paint* m = named_paint(rig, hw, "paint");
+  const Paint* t = named_paint(rig, hw, "trim");
+  if (!m) return;
+  if (type == "turban") {
+    if (back) {  // the loose end falls behind the neck and lifts with the ride
+      ornament(c, [&] {
+        smooth_path(cr, {P(-0.75, 1.05), P(-1.1, 0.55), P(-1.6 - flow, -0.4 + flow * 0.5), P(-2.3 - flow * 1.2, -1.5 + flow * 0.9),
+                         P(-1.95 - flow * 1.1, -1.7 + flow * 0.8), P(-1.3 - flow * 0.6, -0.7 + flow * 0.4), P(-0.9, 0.3)});
+      }, *m);
+      return;
+    }
+    auto dome = [&] {
+      smooth_path(cr, {P(-1.1, 0.3), P(-1.22, 1.05), P(-0.9, 1.72), P(-0.1, 2.0), P(0.7, 1.8), P(1.12, 1.18), P(1.1, 0.52),
+                       P(0.4, 0.5), P(-0.5, 0.42)});
+    };
+    shape(c, dome, *m);
+    if (c.layer == Layer::ALL) {  // the wraps of the cloth
+      Rgb wrap = shadow_of(*m, 1.0);
+      deco(c, {P(-1.1, 1.05), P(-0.1, 1.18), P(1.02, 1.3)}, 2.2, wrap);
+      deco(c, {P(-0.85, 1.55), P(0.05, 1.58), P(0.7, 1.62)}, 2.0, wrap);
+    }
+    if (t) {
+      shape(c, [&] { smooth_path(cr, {P(-1.1, 0.44), P(0.0, 0.55), P(1.1, 0.6), P(1.1, 0.82), P(0.0, 0.78), P(-1.08, 0.68)}); }, *t);
+      if (const Paint* jewel = named_paint(rig, hw, "jewel")) shape(c, [&] { circle_path(cr, P(0.98, 0.7), P.r * 0.16); }, *jewel);
+    }
+  } else if (type == "sorcerer") {
+    const Paint* horn = named_paint(rig, hw, "horn");
+    const Paint* stud = named_paint(rig, hw, "stud");
+    const Paint* band = named_paint(rig, hw, "band");
+    if (back) {  // amulets on cords at the back of the crown
+      const Paint* am = named_paint(rig, hw, "amulet");
+      if (am && c.layer == Layer::ALL)
+        for (int i = 0; i < 3; ++i) {
+          V2 a = P(-0.9 + i * 0.12, 0.5), e = P(-1.15 - 0.15 * i, -0.45 - 0.25 * (i % 2)) + V2{-8 * flow, 6 * flow};
+          deco(c, {a, e}, 2.0, OUTLINE, false);
+          V2 d = norm(e - a), n = perp(d);
+          shape(c, [&] { poly_path(cr, {e + n * 5, e + n * 5 + d * 12, e - n * 5 + d * 12, e - n * 5}); }, *am);
+        }
+      return;
+    }
+    // the tall cap of the sorcerer-king, its crown of iron and the horns
+    ornament(c, [&] { smooth_path(cr, {P(-1.0, 0.5), P(-1.05, 1.35), P(-0.75, 2.1), P(-0.38, 2.62), P(0.2, 2.05), P(0.78, 1.3), P(1.0, 0.6)}); }, *m);
+    if (c.layer == Layer::ALL) deco(c, {P(-0.36, 2.5), P(-0.3, 1.8), P(-0.1, 1.1)}, 2.4, shadow_of(*m, 1.0));
+    if (horn)
+      for (double s : {-1.0, 1.0}) {
+        ornament(c, [&] {
+          V2 a = P(0.5 * s - 0.05, 0.9), b = P(0.12 * s - 0.02, 1.05);
+          V2 q1 = P(1.55 * s, 1.05), e = P(1.55 * s - 0.2, 2.55), q2 = P(1.0 * s, 1.5);
+          cairo_move_to(cr, a.x, a.y);
+          cairo_curve_to(cr, q1.x, q1.y, e.x, e.y, e.x, e.y);
+          cairo_curve_to(cr, q2.x, q2.y, q2.x, q2.y, b.x, b.y);
+          cairo_close_path(cr);
+        }, *horn);
+        if (c.layer == Layer::ALL)
+          for (int k = 1; k <= 3; ++k) deco(c, {P((0.55 + 0.25 * k) * s, 1.0 + 0.28 * k), P((0.3 + 0.25 * k) * s, 1.1 + 0.3 * k)}, 2.2, shadow_of(*horn, 1.0), false);
+      }
+    if (band) {
+      shape(c, [&] { smooth_path(cr, {P(-1.08, 0.38), P(0.0, 0.5), P(1.08, 0.52), P(1.06, 0.86), P(0.0, 0.84), P(-1.05, 0.74)}); }, *band);
+      if (stud)
+        for (int i = 0; i < 4; ++i) shape(c, [&] { circle_path(cr, P(-0.75 + i * 0.5, 0.62 + i * 0.03), P.r * 0.09); }, *stud, false);
+    }
+    if (t) shape(c, [&] { circle_path(cr, P(0.98, 0.7), P.r * 0.16); }, *t);
+  } else if (type == "shark") {
+    if (back) return;
+    const Paint* belly = named_paint(rig, hw, "belly");
+    const Paint* tooth = named_paint(rig, hw, "tooth");
+    // the fin rises from the crown of the shark-head helmet
+    ornament(c, [&] { smooth_path(cr, {P(-0.2, 1.55), P(-0.55, 2.15), P(-1.1, 2.75), P(-1.0, 2.15), P(-0.95, 1.5)}); }, *m);
+    // the lower jaw of the shark runs round the cheek: the king's face sits inside its bite
+    shape(c, [&] {
+      smooth_path(cr, {P(-1.05, 0.45), P(-0.85, -0.5), P(-0.2, -1.05), P(0.28, -1.12), P(0.22, -0.92), P(-0.3, -0.8), P(-0.62, -0.35), P(-0.78, 0.4)});
+    }, *m);
+    if (tooth && c.layer == Layer::ALL)
+      for (int i = 0; i < 4; ++i) {
+        double tt = i / 3.0;
+        V2 q = lerp(P(-0.66, -0.3), P(0.15, -0.9), tt), dn = norm(P(0.2, 0.3) - q);
+        shape(c, [&] { poly_path(cr, {q + perp(dn) * 4, q + dn * 10, q - perp(dn) * 4}); }, *tooth, false);
+      }
+    auto helmet = [&] {
+      smooth_path(cr, {P(-1.38, 0.15), P(-1.38, 1.1), P(-0.8, 1.62), P(0.35, 1.72), P(1.35, 1.3), P(2.05, 0.78), P(1.6, 0.56),
+                       P(0.95, 0.5), P(-0.2, 0.52), P(-0.95, 0.38)});
+    };
+    shape(c, helmet, *m);
+    if (c.layer == Layer::ALL) {
+      if (belly) shape(c, [&] { smooth_path(cr, {P(2.0, 0.76), P(1.5, 0.57), P(0.95, 0.52), P(1.05, 0.68), P(1.6, 0.72)}); }, *belly, false);
+      cairo_new_path(cr);
+      circle_path(cr, P(1.3, 1.0), P.r * 0.1);
+      set_rgb(cr, OUTLINE);
+      cairo_fill(cr);
+      for (int i = 0; i < 3; ++i) deco(c, {P(-0.55 + 0.17 * i, 1.15), P(-0.68 + 0.17 * i, 0.75)}, 2.2, shadow_of(*m, 1.0));
+      if (tooth)
+        for (int i = 0; i < 6; ++i) {
+          V2 a = P(1.78 - i * 0.16, 0.6), b = P(1.7 - i * 0.16, 0.36), e = P(1.62 - i * 0.16, 0.58);
+          shape(c, [&] { poly_path(cr, {a, b, e}); }, *tooth, false);
+        }
+    }
+    if (t) shape(c, [&] { smooth_path(cr, {P(-1.36, 0.36), P(0.0, 0.56), P(0.95, 0.6), P(0.92, 0.76), P(0.0, 0.72), P(-1.36, 0.56)}); }, *t);
+  } else if (type == "braids") {
+    const Paint* cw = named_paint(rig, hw, "cowrie");
+    const Paint* bead = named_paint(rig, hw, "bead");
+    if (back) {  // long braids down the back, swinging with the cape
+      for (int i = 0; i < 5; ++i) {
+        V2 a = P(-0.5 - 0.12 * i, 0.75 - 0.22 * i);
+        V2 e = P(-0.85 - 0.14 * i - flow * 1.0, -3.6 + 0.28 * i + flow * 1.1);
+        V2 mid = lerp(a, e, 0.5) + (P.f * -1.0) * (P.r * 0.25);
+        if (c.layer == Layer::ALL) {
+          deco(c, {a, mid, e}, P.r * 0.3 + 2 * OUTLINE_W * 0.5, OUTLINE);
+          deco(c, {a, mid, e}, P.r * 0.3, m->c);
+          for (int k = 1; k < 6; ++k) {  // the plait's crossings
+            double tt = k / 6.0;
+            V2 q = lerp(lerp(a, mid, tt), lerp(mid, e, tt), tt), dd = norm(lerp(mid, e, tt) - lerp(a, mid, tt)), nn = perp(dd);
+            deco(c, {q + nn * (P.r * 0.14) - dd * 2, q - nn * (P.r * 0.14) + dd * 2}, 1.8, {0.2, 0.17, 0.16}, false);
+          }
+          if (bead && i % 2 == 1) shape(c, [&] { band_path(cr, e - norm(e - mid) * 3, e + norm(e - mid) * 5, 5); }, *bead);
+          if (cw && i % 2 == 0) shape(c, [&] { circle_path(cr, e + norm(e - mid) * 4, 4.4); }, *cw);
+        }
+      }
+      return;
+    }
+    // the braided crest from the brow to the crown
+    ornament(c, [&] { smooth_path(cr, {P(-0.7, 1.2), P(-0.5, 1.85), P(0.05, 2.15), P(0.5, 1.95), P(0.65, 1.4), P(0.0, 1.45)}); }, *m);
+    shape(c, [&] {
+      smooth_path(cr, {P(-1.05, 0.15), P(-1.12, 1.0), P(-0.72, 1.55), P(0.1, 1.66), P(0.78, 1.32), P(1.0, 0.86), P(0.6, 0.92), P(-0.2, 0.88),
+                       P(-0.72, 0.4)});
+    }, *m);
+    if (c.layer == Layer::ALL)
+      for (int k = 0; k < 3; ++k) deco(c, {P(0.75 - 0.05 * k, 1.0 + 0.22 * k), P(0.0, 1.2 + 0.24 * k), P(-0.85 + 0.1 * k, 0.75 + 0.3 * k)}, 1.8, {0.22, 0.19, 0.18});
+    if (t) {
+      shape(c, [&] { smooth_path(cr, {P(-1.04, 0.58), P(0.0, 0.78), P(0.98, 0.88), P(0.96, 1.04), P(0.0, 0.95), P(-1.02, 0.76)}); }, *t);
+      if (cw)
+        for (int i = 0; i < 3; ++i) shape(c, [&] { circle_path(cr, P(-0.5 + i * 0.45, 0.78 + i * 0.07), 4.2); }, *cw);
+    }
+  } else if (type == "mane") {
+    const Paint* dark = named_paint(rig, hw, "dark");
+    if (back) {  // the lion's mane round the king's head: a dark outer ring of locks, then the golden one
+      V2 o = P(-0.3, 0.05);
+      auto dir = [&](double a) { return P.f * std::cos(a) + P.up * std::sin(a); };
+      auto locks = [&](const Paint& pt, double r0, double r1, int n, double sweep) {
+        ornament(c, [&] {
+          const double a0 = 1.05, a1 = 5.3;  // from over the brow, round the back, to under the chin
+          V2 v = o + dir(a0) * (r0 * P.r);
+          cairo_move_to(cr, v.x, v.y);
+          for (int i = 0; i < n; ++i) {
+            double aa = a0 + (a1 - a0) * i / n, ab = a0 + (a1 - a0) * (i + 1) / n, at = (aa + ab) / 2 + sweep;
+            double rr = (r1 + 0.12 * ((i * 7) % 3 - 1)) * P.r;
+            V2 tip = o + dir(at) * rr, va = o + dir(aa) * (r0 * P.r), vb = o + dir(ab) * (r0 * P.r);
+            V2 c1 = o + dir(aa + 0.05) * (rr * 0.85), c2 = o + dir(ab - 0.12) * (rr * 0.8);
+            (void)va;
+            cairo_curve_to(cr, c1.x, c1.y, tip.x, tip.y, tip.x, tip.y);
+            cairo_curve_to(cr, c2.x, c2.y, vb.x, vb.y, vb.x, vb.y);
+          }
+          cairo_line_to(cr, o.x, o.y);
+          cairo_close_path(cr);
+        }, pt);
+      };
+      if (dark) locks(*dark, 1.45, 2.3, 10, 0.18);
+      locks(*m, 1.2, 1.85, 9, 0.16);
+      return;
+    }
+    // the lion's head worn over the brow: its ears, and a fringe of fur over the forehead
+    for (double ex : {-0.7, 0.05})
+      ornament(c, [&] { smooth_path(cr, {P(ex - 0.28, 1.35), P(ex - 0.24, 1.95), P(ex + 0.14, 2.05), P(ex + 0.3, 1.45)}); }, dark ? *dark : *m);
+    shape(c, [&] {
+      std::vector<V2> pts = {P(-1.12, 0.4), P(-1.08, 1.3), P(-0.45, 1.78), P(0.5, 1.66), P(1.36, 0.9)};
+      for (int i = 0; i <= 6; ++i) {  // the fringe's locks, from the muzzle back to the temple
+        double tt = i / 6.0;
+        V2 q = lerp(P(1.3, 0.82), P(-1.05, 0.45), tt);
+        pts.push_back(q + P.up * ((i % 2) ? 0.22 * P.r : -0.12 * P.r));
+      }
+      poly_path_v(cr, pts);
+    }, *m);
+    if (c.layer == Layer::ALL && dark) {  // the lion's eye and nose on the brow
+      deco(c, {P(0.42, 1.15), P(0.72, 1.08)}, 3.0, dark->c, false);
+      shape(c, [&] { smooth_path(cr, {P(1.34, 0.95), P(1.18, 1.08), P(1.05, 0.92)}); }, *dark, false);
+    }
+    (void)t;
+  }
 }
 
 void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
@@ -725,70 +1464,85 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
   const json& cos = rig.costume;
   cairo_t* cr = c.cr;
   const Proportions& p = rig.p;
-  double r = p.head_r;
   V2 up = rot(norm(J.chest - J.root), -J.head_tilt), f = perp(up);
-  V2 h = J.head;
+  HeadFrame P{J.head, f, up, p.head_r};
+  double r = p.head_r;
   const Paint& skin = rig.paint("skin");
-  auto P = [&](double a, double b) { return h + f * (a * r) + up * (b * r); };
-  shape(c, [&] { capsule_path(cr, J.chest, h - up * (r * 0.6), p.arm_w * 0.95, p.arm_w * 0.85); }, skin);
+  json face = part_opts(cos, "face");
   json hw = cos.value("headwear", json::object());
   std::string hwt = str(hw, "type");
-  // back hair or mane behind the head
-  if (hwt == "mane") {
-    const Paint& m = rig.paint(str(hw, "paint", "mane"));
-    shape(c, [&] {
-      int n = 11;
-      for (int i = 0; i <= n; ++i) {
-        double a = PI * 0.35 + (PI * 1.45) * i / n;
-        double rr = r * (i % 2 ? 1.95 : 1.55);
-        V2 q = h + f * (-0.25 * r) + (f * std::cos(a) + up * std::sin(a)) * rr;
-        if (i == 0) cairo_move_to(cr, q.x, q.y);
-        else cairo_line_to(cr, q.x, q.y);
-      }
-      cairo_close_path(cr);
-    }, m);
-  }
-  if (hwt == "braids") {
-    const Paint& m = rig.paint(str(hw, "paint", "hair"));
-    for (int i = 0; i < 3; ++i) {
-      V2 a = P(-0.6 - 0.1 * i, 0.2), e = P(-1.1 - 0.25 * i, -1.6 - 0.2 * i);
-      shape(c, [&] { capsule_path(cr, a, e, 6, 4); }, m);
-    }
-  }
-  // head shape
+  double jaw = face.value("jaw", 1.0), neck_w = face.value("neck", p.arm_w * 0.95);
+  shape(c, [&] { capsule_path(cr, J.chest, J.head - up * (r * 0.6), neck_w, neck_w * 0.9); }, skin);
+  draw_headwear(c, P, pose, true);
   shape(c, [&] {
-    cairo_move_to(cr, P(-0.95, 0.1).x, P(-0.95, 0.1).y);
-    V2 t0 = P(-0.9, 1.15), t1 = P(0.8, 1.2), fr = P(1.02, 0.35);
+    V2 back = P(-0.95, 0.1), t0 = P(-0.9, 1.15), t1 = P(0.8, 1.2), fr = P(1.02, 0.35);
+    cairo_move_to(cr, back.x, back.y);
     cairo_curve_to(cr, t0.x, t0.y, t1.x, t1.y, fr.x, fr.y);
-    V2 nose = P(1.18, -0.05), chin = P(0.75, -0.95), jaw = P(-0.2, -0.95);
+    V2 nose = P(1.18, -0.05), chin = P(0.75, -0.95 * jaw), jw = P(-0.2, -0.95 * jaw);
     cairo_line_to(cr, nose.x, nose.y);
-    cairo_curve_to(cr, P(1.0, -0.6).x, P(1.0, -0.6).y, chin.x, chin.y, chin.x, chin.y);
-    cairo_curve_to(cr, jaw.x, jaw.y, P(-0.8, -0.7).x, P(-0.8, -0.7).y, P(-0.95, 0.1).x, P(-0.95, 0.1).y);
+    V2 q = P(1.0, -0.6 * jaw), q2 = P(-0.8, -0.7 * jaw);
+    cairo_curve_to(cr, q.x, q.y, chin.x, chin.y, chin.x, chin.y);
+    cairo_curve_to(cr, jw.x, jw.y, q2.x, q2.y, back.x, back.y);
     cairo_close_path(cr);
   }, skin);
   if (c.layer == Layer::ALL) {
-    // beard
-    if (const Paint* beard = opt_paint(rig, cos, "beard")) {
-      shape(c, [&] {
-        poly_path(cr, {P(0.95, -0.45), P(0.7, -1.45), P(0.1, -1.25), P(-0.35, -0.55), P(0.1, -0.7), P(0.6, -0.6)});
-      }, *beard);
+    Rgb shade = shadow_of(skin, 1.0);
+    if (hwt != "shark" && hwt != "mane") {  // the ear, where the headwear leaves it bare
+      V2 e = P(-0.12, 0.05);
+      cairo_new_path(cr);
+      cairo_save(cr);
+      cairo_translate(cr, e.x, e.y);
+      cairo_rotate(cr, std::atan2(up.y, up.x) - PI / 2);
+      cairo_scale(cr, r * 0.17, r * 0.25);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+      cairo_restore(cr);
+      set_rgb(cr, skin.c);
+      cairo_fill_preserve(cr);
+      set_rgb(cr, OUTLINE);
+      cairo_set_line_width(cr, 2.0);
+      cairo_stroke(cr);
+      deco(c, {P(-0.07, 0.16), P(-0.15, 0.05), P(-0.08, -0.08)}, 1.8, shade);
     }
-    // face: eye, brow, mouth
+    // beard and moustache
+    if (const Paint* beard = part_paint(rig, cos, "beard")) {
+      json o = part_opts(cos, "beard");
+      std::string style = str(o, "style", "full");
+      std::vector<V2> pts;
+      if (style == "short") pts = {P(0.97, -0.5), P(0.8, -1.1 * jaw), P(0.35, -1.15 * jaw), P(-0.25, -0.62), P(0.1, -0.74), P(0.62, -0.64)};
+      else if (style == "long") pts = {P(0.98, -0.48), P(0.9, -1.5), P(0.6, -2.3), P(0.32, -1.75), P(-0.05, -1.25), P(-0.4, -0.55), P(0.1, -0.72), P(0.62, -0.62)};
+      else if (style == "goatee") pts = {P(0.96, -0.62), P(0.88, -1.32 * jaw), P(0.5, -1.2 * jaw), P(0.56, -0.78)};
+      else pts = {P(0.96, -0.46), P(0.72, -1.42 * jaw), P(0.1, -1.25 * jaw), P(-0.35, -0.55), P(0.1, -0.72), P(0.6, -0.62)};
+      shape(c, [&] { smooth_path(cr, pts); }, *beard);
+      if (o.value("moustache", style != "goatee"))
+        shape(c, [&] { smooth_path(cr, {P(0.6, -0.36), P(0.9, -0.28), P(1.1, -0.32), P(1.04, -0.46), P(0.72, -0.5)}); }, *beard);
+    }
+    // eye, brow, nose and mouth
     bool hurt = pose.face == "hurt", shout = pose.face == "shout";
     V2 eye = P(0.52, 0.22);
+    double ang = std::atan2(f.y, f.x);
     if (hurt) {
-      line(c, eye + f * -6 + up * 3, eye + f * 6 - up * 2, 3, OUTLINE);
+      deco(c, {eye - f * 6 + up * 3, eye + up * 0.5, eye + f * 6 - up * 2}, 3.0, OUTLINE);
     } else {
       cairo_new_path(cr);
-      circle_path(cr, eye, 5.2);
+      cairo_save(cr);
+      cairo_translate(cr, eye.x, eye.y);
+      cairo_rotate(cr, ang);
+      cairo_scale(cr, r * 0.21, r * 0.15);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * PI);
+      cairo_restore(cr);
       cairo_set_source_rgb(cr, 0.96, 0.96, 0.97);
       cairo_fill(cr);
       cairo_new_path(cr);
-      circle_path(cr, eye + f * 1.8, 2.8);
-      set_rgb(cr, OUTLINE);
+      circle_path(cr, eye + f * (r * 0.07), r * 0.11);
+      cairo_set_source_rgb(cr, 0.12, 0.07, 0.05);
       cairo_fill(cr);
+      deco(c, {eye - f * (r * 0.22) + up * 0.5, eye + up * (r * 0.16), eye + f * (r * 0.22)}, 2.6, OUTLINE);  // the upper lid
+      if (face.value("lashes", false)) deco(c, {eye + f * (r * 0.2), eye + f * (r * 0.32) + up * (r * 0.08)}, 2.2, OUTLINE, false);
     }
-    line(c, P(0.3, 0.5), P(0.85, 0.42 - (hurt ? 0.1 : 0.0)), 3.6, OUTLINE);
+    double bw = face.value("brow", 3.6);
+    double inner = shout ? -0.1 : 0.0;  // a fierce brow when he shouts
+    deco(c, {P(0.28, 0.5), P(0.55, 0.52 + inner * 0.3), P(0.86, 0.42 + inner - (hurt ? 0.1 : 0.0))}, bw, OUTLINE);
+    deco(c, {P(1.04, -0.06), P(0.95, -0.16), P(0.86, -0.12)}, 2.0, shade);  // the nostril
     if (shout || hurt) {
       cairo_new_path(cr);  // an open mouth at the front of the face
       cairo_save(cr);
@@ -801,97 +1555,16 @@ void draw_head(Ctx& c, const Joints& J, const Pose& pose) {
       cairo_set_source_rgb(cr, 0.16, 0.04, 0.04);
       cairo_fill(cr);
     } else {
-      line(c, P(0.62, -0.45), P(0.92, -0.42), 2.6, OUTLINE);
+      if (const Paint* lips = named_paint(rig, face, "lips"))
+        shape(c, [&] { smooth_path(cr, {P(0.66, -0.42), P(0.84, -0.33), P(1.0, -0.4), P(0.95, -0.55), P(0.76, -0.54)}); }, *lips, false);
+      deco(c, {P(0.64, -0.45), P(0.8, -0.43), P(0.96, -0.42)}, 2.6, OUTLINE);
     }
-    if (const Paint* ear = opt_paint(rig, cos, "earring")) {
-      shape(c, [&] { circle_path(cr, P(-0.15, -0.45), 4.5); }, *ear);
+    if (const Paint* ear = part_paint(rig, cos, "earring")) {
+      deco(c, {P(-0.13, -0.2), P(-0.13, -0.42)}, 1.8, ear->c, false);
+      shape(c, [&] { circle_path(cr, P(-0.13, -0.55), 4.5); }, *ear);
     }
   }
-  // headwear over the head
-  if (hwt == "turban") {
-    const Paint& m = rig.paint(str(hw, "paint", "head_main"));
-    const Paint& t = rig.paint(str(hw, "trim", "head_trim"));
-    shape(c, [&] {
-      V2 a = P(-1.05, 0.35), b = P(-1.0, 1.45), cc = P(0.5, 1.75), d = P(1.05, 0.7);
-      cairo_move_to(cr, a.x, a.y);
-      cairo_curve_to(cr, b.x, b.y, P(-0.3, 1.9).x, P(-0.3, 1.9).y, cc.x, cc.y);
-      cairo_curve_to(cr, P(1.0, 1.55).x, P(1.0, 1.55).y, d.x, d.y, d.x, d.y);
-      cairo_curve_to(cr, P(0.3, 0.6).x, P(0.3, 0.6).y, P(-0.5, 0.5).x, P(-0.5, 0.5).y, a.x, a.y);
-      cairo_close_path(cr);
-    }, m);
-    shape(c, [&] { poly_path(cr, {P(-1.02, 0.55), P(1.02, 0.82), P(1.0, 1.0), P(-1.0, 0.8)}); }, t);
-    double flow = pose.j.value("cape", 0.3);
-    shape(c, [&] {
-      poly_path(cr, {P(-0.9, 0.9), P(-1.0, 0.5), P(-2.2 - flow, -1.2 + flow * 0.6), P(-1.7 - flow, -1.5 + flow * 0.6)});
-    }, m);
-  } else if (hwt == "crown_horns") {
-    const Paint& m = rig.paint(str(hw, "paint", "metal"));
-    const Paint& t = rig.paint(str(hw, "trim", "head_trim"));
-    shape(c, [&] {
-      cairo_move_to(cr, P(-1.05, 0.3).x, P(-1.05, 0.3).y);
-      cairo_curve_to(cr, P(-1.0, 1.5).x, P(-1.0, 1.5).y, P(0.9, 1.5).x, P(0.9, 1.5).y, P(1.05, 0.45).x,
-                     P(1.05, 0.45).y);
-      cairo_close_path(cr);
-    }, m);
-    for (double s : {-1.0, 1.0}) {
-      shape(c, [&] {
-        V2 a = P(0.45 * s - 0.1, 1.05), e = P(1.4 * s - 0.2, 2.3), b = P(0.1 * s - 0.05, 1.2);
-        cairo_move_to(cr, a.x, a.y);
-        cairo_curve_to(cr, P(1.3 * s, 1.3).x, P(1.3 * s, 1.3).y, e.x, e.y, e.x, e.y);
-        cairo_curve_to(cr, P(0.9 * s, 1.6).x, P(0.9 * s, 1.6).y, b.x, b.y, b.x, b.y);
-        cairo_close_path(cr);
-      }, t);
-    }
-    shape(c, [&] { poly_path(cr, {P(-1.05, 0.35), P(1.06, 0.5), P(1.04, 0.75), P(-1.03, 0.62)}); }, t);
-  } else if (hwt == "shark") {
-    const Paint& m = rig.paint(str(hw, "paint", "shark"));
-    const Paint& t = rig.paint(str(hw, "trim", "head_trim"));
-    shape(c, [&] {  // the upper jaw of a shark worn as a helmet
-      cairo_move_to(cr, P(-1.4, 0.2).x, P(-1.4, 0.2).y);
-      cairo_curve_to(cr, P(-1.3, 1.6).x, P(-1.3, 1.6).y, P(0.8, 1.7).x, P(0.8, 1.7).y, P(1.9, 0.7).x,
-                     P(1.9, 0.7).y);
-      cairo_line_to(cr, P(0.9, 0.55).x, P(0.9, 0.55).y);
-      cairo_line_to(cr, P(-0.8, 0.55).x, P(-0.8, 0.55).y);
-      cairo_close_path(cr);
-    }, m);
-    shape(c, [&] { poly_path(cr, {P(-0.4, 1.45), P(-1.0, 2.55), P(-0.95, 1.3)}); }, m);  // fin
-    if (c.layer == Layer::ALL)
-      for (int i = 0; i < 5; ++i) {
-        V2 a = P(1.7 - i * 0.25, 0.66), b = P(1.58 - i * 0.25, 0.38), e = P(1.46 - i * 0.25, 0.62);
-        cairo_new_path(cr);
-        poly_path(cr, {a, b, e});
-        cairo_set_source_rgb(cr, 0.97, 0.97, 0.98);
-        cairo_fill(cr);
-      }
-    shape(c, [&] { poly_path(cr, {P(-1.3, 0.35), P(0.95, 0.58), P(0.9, 0.75), P(-1.3, 0.55)}); }, t);
-  } else if (hwt == "braids") {
-    const Paint& m = rig.paint(str(hw, "paint", "hair"));
-    const Paint& t = rig.paint(str(hw, "trim", "head_trim"));
-    shape(c, [&] {  // crested hair
-      cairo_move_to(cr, P(-1.02, 0.2).x, P(-1.02, 0.2).y);
-      cairo_curve_to(cr, P(-1.2, 1.5).x, P(-1.2, 1.5).y, P(0.2, 2.0).x, P(0.2, 2.0).y, P(0.9, 0.9).x,
-                     P(0.9, 0.9).y);
-      cairo_curve_to(cr, P(0.4, 0.95).x, P(0.4, 0.95).y, P(-0.5, 0.7).x, P(-0.5, 0.7).y, P(-0.7, 0.1).x,
-                     P(-0.7, 0.1).y);
-      cairo_close_path(cr);
-    }, m);
-    shape(c, [&] { poly_path(cr, {P(-1.02, 0.55), P(0.95, 0.85), P(0.93, 1.02), P(-1.0, 0.75)}); }, t);
-    if (const Paint* cw = opt_paint(rig, hw, "cowrie"))
-      for (int i = 0; i < 3; ++i) shape(c, [&] { circle_path(cr, P(-0.6 + i * 0.45, 0.72 + i * 0.08), 4.5); }, *cw);
-  } else if (hwt == "mane") {
-    const Paint& m = rig.paint(str(hw, "paint", "mane"));
-    const Paint& t = rig.paint(str(hw, "trim", "head_trim"));
-    shape(c, [&] {  // the lion's brow over the forehead, with ears
-      cairo_move_to(cr, P(-1.1, 0.5).x, P(-1.1, 0.5).y);
-      cairo_curve_to(cr, P(-1.0, 1.7).x, P(-1.0, 1.7).y, P(0.8, 1.8).x, P(0.8, 1.8).y, P(1.35, 0.75).x,
-                     P(1.35, 0.75).y);
-      cairo_curve_to(cr, P(0.5, 0.85).x, P(0.5, 0.85).y, P(-0.4, 0.75).x, P(-0.4, 0.75).y, P(-1.1, 0.5).x,
-                     P(-1.1, 0.5).y);
-      cairo_close_path(cr);
-    }, m);
-    shape(c, [&] { poly_path(cr, {P(-0.5, 1.45), P(-0.2, 2.0), P(0.1, 1.55)}); }, m);
-    shape(c, [&] { poly_path(cr, {P(-0.9, 0.6), P(1.2, 0.8), P(1.15, 0.95), P(-0.95, 0.78)}); }, t);
-  }
+  draw_headwear(c, P, pose, false);
 }
 
 }  // namespace
@@ -905,14 +1578,22 @@ void draw_pose(cairo_t* cr, const Rig& rig, const Pose& pose, Layer layer) {
   double hphase = horse ? pj["horse"].value("phase", 0.0) : 0.0;
   V2 horse_o = horse ? jv(pj["horse"], "at") : V2{};
   bool with_props = layer == Layer::ALL;
+  // A far hand held out in front of the chest (a guard, a grab) is drawn across the body, as
+  // it is seen from three quarters; its upper arm stays behind the trunk.
+  Trunk T = trunk_of(J);
+  bool far_front = dot(J.hand_f - J.chest, T.f) > rig.p.chest_w * 0.3 && dot(J.hand_f - J.root, T.up) > 0;
   if (with_props && pj.contains("tree")) draw_tree(c, pj["tree"]);
   if (with_props && pj.contains("fx_back")) draw_fx_list(cr, rig, pj["fx_back"]);
   if (with_props && horse) draw_horse(c, horse_o, hphase, true);
   if (layer != Layer::CORE) {
-    if (layer == Layer::ALL) draw_cape(c, J, pose);
+    if (layer == Layer::ALL) {
+      draw_cape(c, J, pose);
+      draw_scabbard(c, J);
+    }
     c.dim = 0.8;
-    if (J.weapon_hand == 'f' && layer == Layer::ALL) draw_weapon(c, J);
-    draw_arm(c, J, false);
+    if (J.weapon_hand == 'f' && layer == Layer::ALL && !far_front) draw_weapon(c, J);
+    draw_upper_arm(c, J, false);
+    if (!far_front) draw_forearm(c, J, false);
     draw_leg(c, J, false);
     c.dim = 1.0;
     if (J.weapon_hand == 'b' && layer == Layer::ALL) draw_weapon(c, J);
@@ -923,10 +1604,18 @@ void draw_pose(cairo_t* cr, const Rig& rig, const Pose& pose, Layer layer) {
   draw_torso(c, J);
   draw_leg(c, J, true);
   draw_robe(c, J);
+  draw_apron(c, J);
   draw_head(c, J, pose);
   if (layer != Layer::CORE) {
+    if (far_front) {
+      c.dim = 0.8;
+      if (J.weapon_hand == 'f' && layer == Layer::ALL) draw_weapon(c, J);
+      draw_forearm(c, J, false);
+      c.dim = 1.0;
+    }
     if (J.weapon_hand == 'n' && layer == Layer::ALL) draw_weapon(c, J);
-    draw_arm(c, J, true);
+    draw_upper_arm(c, J, true);
+    draw_forearm(c, J, true);
   }
   if (with_props && pj.contains("fx")) draw_fx_list(cr, rig, pj["fx"]);
 }

@@ -1,5 +1,6 @@
 #include "rig.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace figen {
@@ -165,15 +166,54 @@ Joints Rig::solve(const Pose& pose) const {
   return J;
 }
 
-static Paint make_paint(const json& j, const json& keys) {
+// The shades the painter gives a colour: lit and shadow side, near and far (darkened) limbs.
+constexpr double SHADES[] = {1.0, 0.72, 0.8, 0.8 * 0.72};
+
+// How far `c` is from being taken for a shade of a palette key: the smallest relative
+// distance to a key over the shades the palette shader recognises (9 when none applies).
+static double key_distance(Rgb c, const json& keys, std::string& which) {
+  double best = 9;
+  const double lo = keys.value("shade_min", 0.3), hi = keys.value("shade_max", 1.05);
+  for (const char* name : {"cream", "navy", "fx"}) {
+    Rgb k = rgb_of(keys.at(name));
+    double kk = k.r * k.r + k.g * k.g + k.b * k.b;
+    double s = (c.r * k.r + c.g * k.g + c.b * k.b) / kk;
+    if (s < lo - 0.02 || s > hi + 0.02) continue;
+    double er = c.r - s * k.r, eg = c.g - s * k.g, eb = c.b - s * k.b;
+    double e = std::sqrt(er * er + eg * eg + eb * eb) / (s * std::sqrt(kk));
+    if (e < best) best = e, which = name;
+  }
+  return best;
+}
+
+static Paint make_paint(const std::string& name, const json& j, const json& keys) {
   Paint pt;
   if (j.is_object() && j.contains("key")) {
     pt.key = j["key"].get<std::string>();
     pt.shade = j.value("shade", 1.0);
     Rgb k = rgb_of(keys.at(pt.key));
     pt.c = {k.r * pt.shade, k.g * pt.shade, k.b * pt.shade};
+    // the darkest shade drawn must still be one the palette shader recognises
+    if (pt.shade * SHADES[3] < keys.value("shade_min", 0.3) + 0.03 || pt.shade > 1.0)
+      throw std::runtime_error("couleur " + name + " : nuance de clé hors de la plage reconnue");
+    return pt;
+  }
+  std::vector<Rgb> tones;
+  if (j.is_object()) {
+    pt.c = rgb_of(j.at("rgb"));
+    pt.has_shadow = j.contains("shadow");
+    if (pt.has_shadow) pt.shadow = rgb_of(j["shadow"]);
+    tones = {pt.c, pt.has_shadow ? pt.shadow : Rgb{pt.c.r * 0.72, pt.c.g * 0.72, pt.c.b * 0.72}};
   } else {
     pt.c = rgb_of(j);
+    for (double m : SHADES) tones.push_back({pt.c.r * m, pt.c.g * m, pt.c.b * m});
+  }
+  // a plain colour close to a key would be recoloured by the palettes, or blend into them
+  const double margin = 2.0 * keys.value("relative_tolerance", 0.08) + 0.03;
+  for (Rgb t : tones) {
+    std::string which;
+    if (key_distance(t, keys, which) < margin)
+      throw std::runtime_error("couleur " + name + " trop proche de la clé " + which);
   }
   return pt;
 }
@@ -193,10 +233,11 @@ Rig load_rig(const json& r, const json& shared_poses) {
     g("thigh_w", rig.p.thigh_w); g("shin_w", rig.p.shin_w); g("arm_w", rig.p.arm_w);
     g("forearm_w", rig.p.forearm_w); g("chest_w", rig.p.chest_w); g("waist_w", rig.p.waist_w);
     g("hip_w", rig.p.hip_w); g("shoulder_off", rig.p.shoulder_off); g("hip_off", rig.p.hip_off);
+    g("belly", rig.p.belly);
   }
   const json& keys = r.at("_keys");
   for (auto it = r.at("colours").begin(); it != r.at("colours").end(); ++it)
-    rig.paints[it.key()] = make_paint(it.value(), keys);
+    rig.paints[it.key()] = make_paint(it.key(), it.value(), keys);
   rig.costume = r.value("costume", json::object());
   rig.weapon = r.value("weapon", json::object());
   rig.grip = rig.weapon.value("grip", 70.0);

@@ -17,11 +17,15 @@ struct Rgb {
   double r = 0, g = 0, b = 0;
 };
 
-// A named colour of the rig: either a plain colour or a shade of one of the palette keys.
+// A named colour of the rig: either a plain colour or a shade of one of the palette keys. A
+// plain colour may bring its own shadow tone (a white whose plain darker shade would pass for
+// cream); such a paint is for parts on the near side only, never darkened further.
 struct Paint {
   Rgb c;
   std::string key;  // "cream", "navy", "fx" or "" for a plain colour
   double shade = 1.0;
+  bool has_shadow = false;
+  Rgb shadow;
 };
 
 struct Proportions {
@@ -29,6 +33,7 @@ struct Proportions {
   double spine = 112, neck = 18, head_r = 27;
   double thigh_w = 19, shin_w = 14, arm_w = 13, forearm_w = 11, chest_w = 62, waist_w = 48, hip_w = 50;
   double shoulder_off = 8, hip_off = 6;
+  double belly = 0;  // how far the front of the waist swells out (a heavy build)
 };
 
 // Everything a pose needs that the solver fills: joint positions in design units.
