@@ -11,7 +11,8 @@
 
 namespace eng {
 namespace {
-Audio* g_current = nullptr;
+// Live mixers, newest last: the current one is the newest still alive, whatever order they go in.
+std::vector<Audio*> g_live;
 constexpr int BUF_FRAMES = 1024;      // decoded source frames a voice keeps ahead
 constexpr float SILENT_DB = -80.0f;
 // The limiter lets go of a peak with this time constant (100 ms).
@@ -63,7 +64,7 @@ struct Audio::Voice {
   bool done = false;
 };
 
-Audio::Audio(Device device) : previous_current_(g_current) {
+Audio::Audio(Device device) {
   buses_.push_back(Bus{"Master", 0.0f, false, -1});
   scratch_.resize(static_cast<std::size_t>(BLOCK_FRAMES) * 2);
   if (device != Device::NULL_DEVICE) {
@@ -93,16 +94,16 @@ Audio::Audio(Device device) : previous_current_(g_current) {
       SDL_PauseAudioDevice(sdl_device_, 0);
     }
   }
-  g_current = this;
+  g_live.push_back(this);
 }
 
 Audio::~Audio() {
   if (sdl_device_) SDL_CloseAudioDevice(sdl_device_);  // the callback never runs after this
   if (sdl_audio_inited_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (g_current == this) g_current = previous_current_;
+  std::erase(g_live, this);
 }
 
-Audio* Audio::current() { return g_current; }
+Audio* Audio::current() { return g_live.empty() ? nullptr : g_live.back(); }
 
 void Audio::sdl_callback(void* self, std::uint8_t* stream, int len) {
   static_cast<Audio*>(self)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));

@@ -139,7 +139,6 @@ class Audio : public Trackable {
   float listener_half_width_ = 960.0f;
   std::uint32_t sdl_device_ = 0;
   bool sdl_audio_inited_ = false;
-  Audio* previous_current_ = nullptr;
 };
 
 }  // namespace eng

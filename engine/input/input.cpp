@@ -8,19 +8,20 @@
 
 namespace eng {
 namespace {
-Input* g_current = nullptr;
+// Live instances, newest last: the current one is the newest still alive, whatever order they go in.
+std::vector<Input*> g_live;
 const std::vector<InputBinding> NO_BINDINGS;
 }  // namespace
 
-Input::Input() : previous_current_(g_current) { g_current = this; }
+Input::Input() { g_live.push_back(this); }
 
 Input::~Input() {
   // The tree's connections die with this object (it is their tracked listener), and the tree
   // itself may already be gone, so nothing is disconnected here.
-  if (g_current == this) g_current = previous_current_;
+  std::erase(g_live, this);
 }
 
-Input* Input::current() { return g_current; }
+Input* Input::current() { return g_live.empty() ? nullptr : g_live.back(); }
 
 // --- action map ---
 

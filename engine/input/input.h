@@ -175,7 +175,6 @@ class Input : public Trackable {
   std::function<void(const InputEvent&)> forward_;
   SceneTree* tree_ = nullptr;
   Connection frame_conn_ = 0, input_conn_ = 0;
-  Input* previous_current_ = nullptr;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "audio_fixtures.h"
@@ -255,6 +256,20 @@ TEST(AudioVoices, NothingPlaysWithoutAStream) {
 }  // namespace
 
 namespace {
+// Players find their mixer through Audio::current(); it never names one that is gone.
+TEST(AudioCurrent, NeverAMixerThatIsGone) {
+  auto a = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  auto b = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  a.reset();
+  EXPECT_EQ(Audio::current(), b.get());
+  b.reset();
+  EXPECT_EQ(Audio::current(), nullptr);
+  auto c = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  auto d = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  d.reset();
+  EXPECT_EQ(Audio::current(), c.get());
+}
+
 // The SDL device (the dummy driver under test) mixes on its own thread; the end of a sound is
 // still reported on the caller's thread by update().
 TEST(AudioSdlDevice, MixesOnItsThreadAndReportsOnUpdate) {

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,13 @@ TEST(InputCurrent, LatestLiveInstance) {
     }
     EXPECT_EQ(Input::current(), &a);
   }
+  EXPECT_EQ(Input::current(), before);
+  // Gone out of order (the older one first): never a dangling current.
+  auto older = std::make_unique<Input>();
+  auto newer = std::make_unique<Input>();
+  older.reset();
+  EXPECT_EQ(Input::current(), newer.get());
+  newer.reset();
   EXPECT_EQ(Input::current(), before);
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/io/resources.h"
 #include "engine/render/material.h"
@@ -116,6 +117,23 @@ TEST(Materials, ShippedShadersAreFound) {
     std::string path = std::string("assets/shaders/") + name;
     EXPECT_NE(r.shader(path), 0u) << path << ": " << r.shader_error(path);
   }
+}
+
+// Textures and materials are made for Renderer::current(); it must never name a renderer that
+// is gone, whatever order renderers go in.
+TEST(CurrentRenderer, NeverOneThatIsGone) {
+  auto a = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  auto b = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  EXPECT_EQ(Renderer::current(), b.get());
+  a.reset();  // the older one first
+  EXPECT_EQ(Renderer::current(), b.get());
+  b.reset();
+  EXPECT_EQ(Renderer::current(), nullptr);
+  EXPECT_NE(Texture::blank(4, 4), nullptr) << "size-only texture without a renderer";
+  auto c = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  auto d = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  d.reset();  // the newest first: the older one is current again
+  EXPECT_EQ(Renderer::current(), c.get());
 }
 
 TEST(Colors, HexAndBytes) {
