@@ -236,6 +236,12 @@ void GlRenderBackend::destroy_target(TargetHandle target) {
   auto it = target_textures_.find(target);
   if (it == target_textures_.end()) return;
   flush();
+  if (in_pass_ && pass_.target == target) {
+    // Drawn into right now: the rest of this pass has nowhere to go and is dropped.
+    in_pass_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   GLuint fbo = target, tex = it->second;
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);

@@ -51,4 +51,39 @@ TEST_F(TargetGl, FirstDrawReadsBackWithoutWarmUp) {
   EXPECT_EQ(img.at(1, 1)[0], 0) << "cleared to black";
 }
 
+// A target that goes while the renderer draws into it: the rest of that pass is dropped, not
+// drawn on the window, and no GL error is left for the next read.
+TEST_F(TargetGl, TargetFreedWhileDrawnIntoEndsItsPass) {
+  auto target = std::make_unique<RenderTarget>(32, 32);
+  ASSERT_TRUE(target->ok());
+  renderer().clear_color = colors::BLACK;
+  renderer().begin_frame();
+  renderer().begin_target(*target);
+  renderer().canvas().draw_rect({0, 0, 32, 32}, Color{0, 1, 0, 1});
+  target.reset();
+  renderer().canvas().draw_rect({0, 0, 1920, 1080}, Color{1, 0, 0, 1});
+  renderer().end_target();
+  renderer().end_frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  Image frame;
+  ASSERT_TRUE(renderer().read_frame(frame));
+  EXPECT_EQ(frame.at(16, 48)[0], 0) << "the gone target's drawing reached the window";
+}
+
+// The picture of a target is shared; once the target is gone that picture draws nothing, rather
+// than whatever texture later takes over the freed GL name.
+TEST(RenderTargetLifetime, PictureOfAGoneTargetDrawsNothing) {
+  Renderer r(std::make_shared<NullRenderBackend>());
+  TexturePtr kept;
+  {
+    RenderTarget target(16, 8);
+    ASSERT_TRUE(target.ok());
+    kept = target.texture();
+    EXPECT_NE(kept->handle(), 0u);
+  }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->handle(), 0u);
+  EXPECT_EQ(kept->width(), 16) << "the size stays known";
+}
+
 }  // namespace
