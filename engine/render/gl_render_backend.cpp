@@ -47,6 +47,16 @@ void main() { frag_color = texture(u_texture, v_uv) * v_color; }
 
 constexpr std::size_t MAX_BATCH_VERTICES = 1 << 16;
 
+bool same_params(const std::vector<MaterialParam>& a, const std::vector<MaterialParam>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].name != b[i].name || a[i].components != b[i].components) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a[i].value[k] != b[i].value[k]) return false;
+  }
+  return true;
+}
+
 unsigned compile(GLenum type, const char* src, std::string& error) {
   unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -287,8 +297,8 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   if (p->loc_texture_size >= 0)
     glUniform2f(p->loc_texture_size, static_cast<float>(s.texture_width), static_cast<float>(s.texture_height));
   if (p->loc_time >= 0) glUniform1f(p->loc_time, pass_.time);
-  if (s.material && p != &programs_[0]) {
-    for (const auto& param : s.material->params()) {
+  if (p != &programs_[0]) {
+    for (const auto& param : state_params_) {
       auto it = p->uniforms.find(param.name);
       if (it == p->uniforms.end()) continue;
       const float* v = param.value;
@@ -327,9 +337,13 @@ void GlRenderBackend::apply_state(const DrawState& s) {
 void GlRenderBackend::draw(const DrawState& state, const Vertex* vertices, std::size_t vertex_count,
                            const std::uint32_t* indices, std::size_t index_count) {
   if (!ok_ || !in_pass_ || vertex_count == 0 || index_count == 0) return;
-  if (have_state_ && (!(state == state_) || vertices_.size() + vertex_count > MAX_BATCH_VERTICES)) flush();
+  if (have_state_ && (!(state == state_) || vertices_.size() + vertex_count > MAX_BATCH_VERTICES ||
+                      (state.material && !same_params(state.material->params(), state_params_))))
+    flush();
   if (!have_state_) {
     state_ = state;
+    state_params_.clear();
+    if (state.material) state_params_ = state.material->params();
     have_state_ = true;
   }
   auto base = static_cast<std::uint32_t>(vertices_.size());
