@@ -101,6 +101,7 @@ GlRenderBackend::GlRenderBackend() {
     log_error("render", "default shader: " + err);
     return;
   }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -175,6 +176,11 @@ bool GlRenderBackend::build_program(const std::string& fragment_body, Program& o
 }
 
 TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) {
+  if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) {
+    // The texture would be unusable and leave a GL error for the next read: none at all.
+    log_error("render", "texture trop grande pour le GPU : " + std::to_string(w) + " x " + std::to_string(h));
+    return 0;
+  }
   flush();  // the pending batch is drawn with the bindings it was made under
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -223,6 +229,10 @@ void GlRenderBackend::destroy_shader(ShaderHandle shader) {
 TargetHandle GlRenderBackend::create_target(int w, int h, TextureHandle& texture) {
   flush();
   GLuint tex = create_texture(w, h, nullptr, true);
+  if (!tex) {
+    texture = 0;
+    return 0;
+  }
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);

@@ -53,6 +53,7 @@ class GlRenderBackend : public RenderBackend {
   void apply_state(const DrawState& s);
 
   bool ok_ = false;
+  int max_texture_size_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   unsigned white_ = 0;
   unsigned vertex_shader_ = 0;

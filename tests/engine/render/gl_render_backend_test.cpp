@@ -54,4 +54,21 @@ TEST_F(GlBackend, BatchKeepsTheParametersOfAMaterialThatWent) {
   EXPECT_LT(img.at(12, 4)[0], 40);
 }
 
+// A picture larger than the GPU takes: no texture (it draws nothing) and no GL error left for the
+// next read.
+TEST_F(GlBackend, PictureLargerThanTheGpuTakesGivesNoTexture) {
+  GLint max = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+  ASSERT_GT(max, 0);
+  TexturePtr wide = Texture::from_image(Image(max + 1, 1), "wide");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->handle(), 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  renderer().begin_frame();
+  renderer().canvas().draw_texture(wide, {0, 0});
+  renderer().end_frame();
+  Image frame;
+  EXPECT_TRUE(renderer().read_frame(frame));
+}
+
 }  // namespace

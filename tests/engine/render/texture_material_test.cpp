@@ -136,6 +136,18 @@ TEST(CurrentRenderer, NeverOneThatIsGone) {
   EXPECT_EQ(Renderer::current(), c.get());
 }
 
+TEST(TextureSizes, ImpossibleSizesGiveNoTexture) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  for (auto [w, h] : {std::pair{0, 4}, std::pair{4, -1}, std::pair{MAX_IMAGE_SIDE + 1, 1}, std::pair{1 << 20, 1 << 20}})
+    EXPECT_EQ(Texture::blank(w, h), nullptr) << w << " x " << h;
+  EXPECT_EQ(backend->live_textures(), 0);
+  TexturePtr t = Texture::blank(4, 4);
+  ASSERT_NE(t, nullptr);
+  t->update(1 << 30, 1 << 30, Image(4, 4));  // far outside: ignored
+  t->update(2, 2, Image(4, 4));              // overflows the picture: ignored
+}
+
 TEST(Colors, HexAndBytes) {
   EXPECT_EQ(Color::from_hex("00853f"), Color::from_rgba8(0x00, 0x85, 0x3f));
   EXPECT_EQ(Color::from_hex("#ffffff80").to_rgba8(), 0x80ffffffu);
