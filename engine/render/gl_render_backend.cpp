@@ -47,6 +47,13 @@ void main() { frag_color = texture(u_texture, v_uv) * v_color; }
 
 constexpr std::size_t MAX_BATCH_VERTICES = 1 << 16;
 
+// A design-space coordinate rounded to whole pixels, kept well inside int (clips may come from
+// huge or non-finite transforms).
+int to_pixel(float v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::floor(std::clamp(v, -1.0e8f, 1.0e8f) + 0.5f));
+}
+
 bool same_params(const std::vector<MaterialParam>& a, const std::vector<MaterialParam>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -329,14 +336,13 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   if (s.clip) {
     // Design rectangle to viewport pixels.
     float sx = pass_.viewport_w / pass_.view.w, sy = pass_.viewport_h / pass_.view.h;
-    float x0 = std::floor((s.clip_rect.x - pass_.view.x) * sx + 0.5f);
-    float y0 = std::floor((s.clip_rect.y - pass_.view.y) * sy + 0.5f);
-    float x1 = std::floor((s.clip_rect.right() - pass_.view.x) * sx + 0.5f);
-    float y1 = std::floor((s.clip_rect.bottom() - pass_.view.y) * sy + 0.5f);
-    int w = std::max(0, static_cast<int>(x1 - x0)), h = std::max(0, static_cast<int>(y1 - y0));
-    int px = pass_.viewport_x + static_cast<int>(x0);
-    int py = pass_.target == 0 ? pass_.target_height - (pass_.viewport_y + static_cast<int>(y0) + h)
-                               : pass_.viewport_y + static_cast<int>(y0);
+    int x0 = to_pixel((s.clip_rect.x - pass_.view.x) * sx);
+    int y0 = to_pixel((s.clip_rect.y - pass_.view.y) * sy);
+    int x1 = to_pixel((s.clip_rect.right() - pass_.view.x) * sx);
+    int y1 = to_pixel((s.clip_rect.bottom() - pass_.view.y) * sy);
+    int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    int px = pass_.viewport_x + x0;
+    int py = pass_.target == 0 ? pass_.target_height - (pass_.viewport_y + y0 + h) : pass_.viewport_y + y0;
     glEnable(GL_SCISSOR_TEST);
     glScissor(px, py, w, h);
   } else {
