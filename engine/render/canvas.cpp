@@ -589,11 +589,11 @@ void Canvas::text_line(Vec2 pos, std::u32string_view cps, const TextStyle& style
   for (std::size_t i = 0; i < cps.size(); ++i) {
     char32_t cp = cps[i];
     if (prev) x += font.kerning(prev, cp, style.size);
-    const Glyph& g = font.glyph(cp, style.size, outline);
-    // The advance always comes from the plain glyph, so outline and fill line up.
-    float advance = outline ? font.glyph(cp, style.size, 0).advance : g.advance;
-    if (g.page >= 0 && static_cast<std::size_t>(g.page) < pages) {
-      const Glyph& gg = font.glyph(cp, style.size, outline);
+    // The advance always comes from the plain glyph, so outline and fill line up. Copies: a
+    // glyph rendered here may start the atlas again and take the others with it.
+    const float advance = font.glyph(cp, style.size, 0).advance;
+    const Glyph gg = font.glyph(cp, style.size, outline);
+    if (gg.page >= 0 && static_cast<std::size_t>(gg.page) < pages) {
       auto& v = per_page[gg.page];
       Rect2 q(x + gg.quad.x, pos.y + gg.quad.y, gg.quad.w, gg.quad.h);
       auto sh = [&](Vec2 p) { return Vec2{p.x - style.shear * (p.y - pos.y), p.y}; };
@@ -669,6 +669,8 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
       std::vector<std::uint32_t> idx;
       idx.reserve(v.size() / 4 * 6);
       for (std::uint32_t q = 0; q < v.size(); q += 4) quad_indices(idx, q, q + 1, q + 2, q + 3);
+      // A page the atlas let go since (it started again): nothing left to sample.
+      if (p >= font->page_count()) continue;
       submit(font->page(static_cast<int>(p)), v, idx, none);
     }
   }
