@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/gui/box_container.h"
 #include "engine/gui/button.h"
 #include "engine/gui/line_edit.h"
@@ -229,6 +232,39 @@ TEST(Scroll, WheelAndSetScrollClampToTheContent) {
   EXPECT_EQ(scroll->max_scroll(), 0);
   scroll->set_scroll(300);
   EXPECT_EQ(scroll->scroll(), 0);
+}
+
+// An area without size or content, and values that are no numbers, leave the offset finite and
+// the area usable.
+TEST(Scroll, ZeroSizesAndNonFiniteValuesKeepTheOffsetSane) {
+  GuiTree t;
+  auto* scroll = t.add<ScrollContainer>();
+  scroll->set_size({0, 0});
+  t.gui->layout();
+  EXPECT_EQ(scroll->max_scroll(), 0);
+  scroll->set_scroll(50);
+  t.send(wheel(0, 0, -1));
+  t.click(0, 0);
+  EXPECT_EQ(scroll->scroll(), 0);
+  auto* page = scroll->add<VBoxContainer>();  // content of no size either
+  t.gui->layout();
+  EXPECT_EQ(scroll->max_scroll(), 0);
+  scroll->set_size({300, 200});
+  page->add<Button>("Ligne")->set_custom_minimum_size({0, 500});
+  t.gui->layout();
+  ASSERT_EQ(scroll->max_scroll(), 300);
+  scroll->set_scroll(120);
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    scroll->set_scroll(bad);
+    EXPECT_TRUE(std::isfinite(scroll->scroll())) << bad;
+    t.gui->layout();
+    EXPECT_TRUE(std::isfinite(page->position().y)) << bad;
+  }
+  scroll->set_wheel_step(std::nanf(""));
+  t.send(wheel(150, 100, -1));
+  EXPECT_TRUE(std::isfinite(scroll->scroll()));
+  EXPECT_GE(scroll->scroll(), 0);
+  EXPECT_LE(scroll->scroll(), 300);
 }
 
 TEST(Scroll, KeepsTheFocusedControlVisible) {
