@@ -234,6 +234,40 @@ TEST(Scroll, WheelAndSetScrollClampToTheContent) {
   EXPECT_EQ(scroll->scroll(), 0);
 }
 
+// Focus signals may move the focus again or free the control that was to get it: the Gui ends
+// with the real owner, announced last, and a control hears "exited" only after "entered".
+TEST(Focus, FocusMovedOrFreedFromAFocusSignalEndsConsistent) {
+  int b_in = 0, b_out = 0;
+  std::vector<Control*> announced;  // outlives the tree, which still announces as it goes
+  Column c(4);
+  Button *a = c.rows[0], *b = c.rows[1], *d = c.rows[2];
+  a->grab_focus();
+  b->focus_entered.connect([&] { ++b_in; });
+  b->focus_exited.connect([&] { ++b_out; });
+  c.t.gui->focus_changed.connect([&](Control* x) { announced.push_back(x); });
+  // Leaving `a` sends the focus on to `d` (a menu that skips a row).
+  Connection skip = a->focus_exited.connect([&] { d->grab_focus(); });
+  b->grab_focus();
+  EXPECT_EQ(c.t.gui->focus_owner(), d);
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), d) << "the last announcement names the real owner";
+  EXPECT_EQ(b_in, 0) << "passed over before it was told anything";
+  EXPECT_EQ(b_out, 0);
+  EXPECT_FALSE(b->has_focus());
+  a->focus_exited.disconnect(skip);
+  // Leaving `d` frees the control about to take the focus.
+  Connection free_b = d->focus_exited.connect([&] { b->queue_free(); });
+  b->grab_focus();
+  d->focus_exited.disconnect(free_b);
+  EXPECT_EQ(c.t.gui->focus_owner(), nullptr);
+  EXPECT_EQ(announced.back(), nullptr);
+  EXPECT_EQ(b_in, 0) << "a control being freed is not told it has the focus";
+  c.t.tree.step_frames(1);
+  EXPECT_EQ(b_out, 0);
+  EXPECT_TRUE(c.t.send(key(SDL_SCANCODE_DOWN))) << "navigation starts again from nothing";
+  EXPECT_NE(c.t.gui->focus_owner(), nullptr);
+}
+
 // An area without size or content, and values that are no numbers, leave the offset finite and
 // the area usable.
 TEST(Scroll, ZeroSizesAndNonFiniteValuesKeepTheOffsetSane) {
