@@ -166,19 +166,21 @@ void Input::apply_state(const InputEvent& e) {
       return;
     }
     case T::JOY_BUTTON:
-      if (e.button < 0 || e.button >= PAD_BUTTON_COUNT) return;
+      if (e.button < 0 || e.button >= PAD_BUTTON_COUNT || unplugged_.count(e.device)) return;
       pads_[e.device].buttons[e.button] = e.pressed;
       break;
     case T::JOY_AXIS:
-      if (e.axis < 0 || e.axis >= PAD_AXIS_COUNT) return;
+      if (e.axis < 0 || e.axis >= PAD_AXIS_COUNT || unplugged_.count(e.device)) return;
       pads_[e.device].axes[e.axis] = std::clamp(e.axis_value, -1.0f, 1.0f);
       break;
     case T::PAD_CONNECTION:
       if (e.pressed) {
         pads_[e.device].name = e.text;
+        unplugged_.erase(e.device);
       } else {
         // Whatever the pad held goes up with it.
         pads_.erase(e.device);
+        unplugged_.insert(e.device);
       }
       break;
     case T::MOUSE_WHEEL:

@@ -190,9 +190,17 @@ TEST_F(InputTest, DisconnectingAPadReleasesWhatItHeld) {
   EXPECT_TRUE(in.is_action_just_released("p1_right"));
   EXPECT_FALSE(in.is_pad_connected(0));
   EXPECT_FALSE(in.is_pad_button_pressed(0, static_cast<int>(PadButton::DPAD_RIGHT)));
-  // The pad's stale button-up after the disconnection changes nothing.
+  // The pad's stale events after the disconnection change nothing, nor bring the pad back.
   in.feed(pad_button(0, PadButton::DPAD_RIGHT, false));
+  in.feed(pad_button(0, PadButton::DPAD_RIGHT, true));
+  in.feed(pad_axis(0, PadAxis::LEFT_X, 1.0f));
   EXPECT_FALSE(in.is_action_pressed("p1_right"));
+  EXPECT_FALSE(in.is_pad_connected(0));
+  EXPECT_TRUE(in.connected_pads().empty());
+  // Plugged in again, it counts again.
+  in.feed(pad_connection(0, true));
+  in.feed(pad_button(0, PadButton::DPAD_RIGHT, true));
+  EXPECT_TRUE(in.is_action_pressed("p1_right"));
 }
 
 TEST_F(InputTest, CodePressesCombineWithDevices) {
