@@ -327,6 +327,11 @@ void Gui::route_pointer(InputEvent& e) {
 
 void Gui::handle_input(InputEvent& e) {
   using T = InputEvent::Type;
+  if (e.type == T::PAD_CONNECTION) {
+    // A pad gone, or a new one on that id: its sticks start from rest, so a first push counts.
+    std::erase_if(axis_values_, [&e](const auto& kv) { return kv.first.first == e.device; });
+    return;
+  }
   if (e.handled) return;
   if (is_pointer_event(e)) {
     route_pointer(e);

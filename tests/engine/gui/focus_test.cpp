@@ -86,6 +86,19 @@ TEST(Focus, PadStickMovesOncePerPushAndTabCycles) {
   EXPECT_EQ(c.focused(), 0) << "Tab wraps around";
   c.t.press_key(SDL_SCANCODE_TAB, KMOD_LSHIFT);
   EXPECT_EQ(c.focused(), 2);
+  // The pad is pulled out with its stick still pushed down; the next pad on that device id
+  // starts from rest, so its first push down moves the focus.
+  c.rows[0]->grab_focus();
+  InputEvent plug;
+  plug.type = InputEvent::Type::PAD_CONNECTION;
+  plug.device = 0;
+  plug.pressed = false;
+  c.t.send(plug);
+  plug.pressed = true;
+  c.t.send(plug);
+  stick.axis_value = 0.9f;
+  c.t.send(stick);
+  EXPECT_EQ(c.focused(), 1);
 }
 
 TEST(Focus, NavigationFollowsThePlayersActionMap) {
