@@ -70,6 +70,7 @@ class Audio : public Trackable {
   // False when the target is absent or would make a loop; Master sends nowhere.
   bool set_bus_send(int bus, std::string_view target);
   std::string bus_send(int bus) const;
+  // Volumes above +24 dB are taken as +24 dB.
   void set_bus_volume_db(int bus, float db);
   float bus_volume_db(int bus) const;
   void set_bus_mute(int bus, bool mute);

@@ -191,6 +191,25 @@ TEST(AudioVoices, ThirtyTwoVoicesStartAndStopWithoutJumps) {
   EXPECT_EQ(audio.active_voices(), 0);
 }
 
+// An absurd volume (a damaged settings file, a runaway script) is loud at worst: the output stays
+// finite and within [-1, 1], and once the volume is sane again the mix comes back.
+TEST(AudioVoices, AbsurdVolumesNeitherBreakTheOutputNorSilenceItForGood) {
+  Audio audio(Audio::Device::NULL_DEVICE);
+  const int music = audio.add_bus("Music");
+  const Audio::VoiceId v = audio.play(params(dc(0.5f, 3.0), music));
+  audio.set_bus_volume_db(music, 1000.0f);
+  audio.set_volume_db(v, 1e6f);
+  auto out = render(audio, 4096);
+  for (float x : out) {
+    ASSERT_TRUE(std::isfinite(x));
+    ASSERT_LE(std::fabs(x), 1.0f) << x;
+  }
+  audio.set_bus_volume_db(music, 0.0f);
+  audio.set_volume_db(v, -6.0206f);
+  out = render(audio, Audio::MIX_RATE);  // a second for the limiter to let go
+  EXPECT_NEAR(out[out.size() - 2], 0.25f, 0.01f);
+}
+
 TEST(AudioVoices, LoudCrowdIsLimitedNotClipped) {
   Audio audio(Audio::Device::NULL_DEVICE);
   for (int i = 0; i < 48; ++i) audio.play(params(sine(0.7f, 110.0 + 37.0 * i, 2.0)));
