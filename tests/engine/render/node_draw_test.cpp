@@ -155,6 +155,20 @@ TEST_F(NullTree, CustomDrawingIsKeptUntilRedrawIsAsked) {
   EXPECT_EQ(box->draws, 2);
 }
 
+// A sheet grid from outside data (a damaged or hostile pack) may be absurd: the frame count
+// must not overflow, and the frame stays inside the grid.
+TEST(Sprite, AbsurdGridsKeepTheFrameInside) {
+  Sprite2D spr;
+  spr.set_frames(1 << 20, 1 << 20);
+  EXPECT_GT(spr.frame_count(), 0);
+  spr.set_frame(1 << 30);
+  EXPECT_GE(spr.frame(), 0);
+  EXPECT_LT(spr.frame(), spr.frame_count());
+  spr.set_frames(-5, 0);
+  EXPECT_EQ(spr.frame_count(), 1);
+  EXPECT_EQ(spr.frame(), 0);
+}
+
 TEST_F(NullTree, SpriteCellsOffsetBeforeScaleAndMirroring) {
   auto tex = Texture::from_image(Image(400, 200), "sheet");
   auto* spr = scene().add<Sprite2D>("spr");
