@@ -11,9 +11,12 @@
 
 namespace eng {
 namespace {
-Audio* g_current = nullptr;
+// Live mixers, newest last: the current one is the newest still alive, whatever order they go in.
+std::vector<Audio*> g_live;
 constexpr int BUF_FRAMES = 1024;      // decoded source frames a voice keeps ahead
 constexpr float SILENT_DB = -80.0f;
+// Loudest gain a bus or a voice may ask for; beyond it float gains soon overflow to infinity.
+constexpr float MAX_DB = 24.0f;
 // The limiter lets go of a peak with this time constant (100 ms).
 const float LIMITER_RELEASE = std::exp(-1.0f / (0.1f * Audio::MIX_RATE));
 constexpr double MAX_NULL_STEP = 60.0;  // seconds the null device mixes in one update at most
@@ -63,7 +66,7 @@ struct Audio::Voice {
   bool done = false;
 };
 
-Audio::Audio(Device device) : previous_current_(g_current) {
+Audio::Audio(Device device) {
   buses_.push_back(Bus{"Master", 0.0f, false, -1});
   scratch_.resize(static_cast<std::size_t>(BLOCK_FRAMES) * 2);
   if (device != Device::NULL_DEVICE) {
@@ -93,16 +96,16 @@ Audio::Audio(Device device) : previous_current_(g_current) {
       SDL_PauseAudioDevice(sdl_device_, 0);
     }
   }
-  g_current = this;
+  g_live.push_back(this);
 }
 
 Audio::~Audio() {
   if (sdl_device_) SDL_CloseAudioDevice(sdl_device_);  // the callback never runs after this
   if (sdl_audio_inited_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (g_current == this) g_current = previous_current_;
+  std::erase(g_live, this);
 }
 
-Audio* Audio::current() { return g_current; }
+Audio* Audio::current() { return g_live.empty() ? nullptr : g_live.back(); }
 
 void Audio::sdl_callback(void* self, std::uint8_t* stream, int len) {
   static_cast<Audio*>(self)->mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
@@ -162,7 +165,8 @@ std::string Audio::bus_send(int bus) const {
 
 void Audio::set_bus_volume_db(int bus, float db) {
   std::lock_guard lock(mutex_);
-  if (bus >= 0 && bus < static_cast<int>(buses_.size()) && std::isfinite(db)) buses_[bus].volume_db = db;
+  if (bus >= 0 && bus < static_cast<int>(buses_.size()) && std::isfinite(db))
+    buses_[bus].volume_db = std::min(db, MAX_DB);
 }
 
 float Audio::bus_volume_db(int bus) const {
@@ -229,7 +233,7 @@ Audio::VoiceId Audio::play(const VoiceParams& p) {
   if (v->start_frame > 0) cursor->seek(v->start_frame);
   v->cursor = std::move(cursor);
   v->buf.assign(static_cast<std::size_t>(BUF_FRAMES) * v->channels, 0.0f);
-  v->volume_db = std::isfinite(p.volume_db) ? p.volume_db : 0.0f;
+  v->volume_db = std::isfinite(p.volume_db) ? std::min(p.volume_db, MAX_DB) : 0.0f;
   v->pitch = std::clamp(std::isfinite(p.pitch) ? p.pitch : 1.0f, 0.01f, 16.0f);
   v->pan = p.pan;
 
@@ -269,7 +273,7 @@ double Audio::position(VoiceId voice) const {
 
 void Audio::set_volume_db(VoiceId voice, float db) {
   std::lock_guard lock(mutex_);
-  if (Voice* v = find(voice); v && std::isfinite(db)) v->volume_db = db;
+  if (Voice* v = find(voice); v && std::isfinite(db)) v->volume_db = std::min(db, MAX_DB);
 }
 
 void Audio::set_pitch(VoiceId voice, float pitch) {
@@ -398,15 +402,15 @@ void Audio::mix_locked(float* out, int frames) {
     for (int f = 0; f < n; ++f) {
       float& l = block[2 * f];
       float& r = block[2 * f + 1];
+      // A sample that overflowed would stick the limiter at infinity (silence for good).
+      if (!std::isfinite(l)) l = 0.0f;
+      if (!std::isfinite(r)) r = 0.0f;
       const float peak = std::max(std::fabs(l), std::fabs(r));
-      if (peak > limiter_peak_) {
-        limiter_peak_ = peak;
-      } else {
-        limiter_peak_ = 1.0f + (limiter_peak_ - 1.0f) * LIMITER_RELEASE;
-      }
-      const float g = 1.0f / limiter_peak_;
-      l *= g;
-      r *= g;
+      // The release never falls below the sample at hand (a steady loud sound would poke out
+      // above 1), and dividing keeps the loudest sample at exactly 1.
+      limiter_peak_ = std::max(peak, 1.0f + (limiter_peak_ - 1.0f) * LIMITER_RELEASE);
+      l /= limiter_peak_;
+      r /= limiter_peak_;
     }
   }
 }

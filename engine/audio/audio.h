@@ -70,6 +70,7 @@ class Audio : public Trackable {
   // False when the target is absent or would make a loop; Master sends nowhere.
   bool set_bus_send(int bus, std::string_view target);
   std::string bus_send(int bus) const;
+  // Volumes above +24 dB are taken as +24 dB.
   void set_bus_volume_db(int bus, float db);
   float bus_volume_db(int bus) const;
   void set_bus_mute(int bus, bool mute);
@@ -139,7 +140,6 @@ class Audio : public Trackable {
   float listener_half_width_ = 960.0f;
   std::uint32_t sdl_device_ = 0;
   bool sdl_audio_inited_ = false;
-  Audio* previous_current_ = nullptr;
 };
 
 }  // namespace eng

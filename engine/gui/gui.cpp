@@ -327,6 +327,11 @@ void Gui::route_pointer(InputEvent& e) {
 
 void Gui::handle_input(InputEvent& e) {
   using T = InputEvent::Type;
+  if (e.type == T::PAD_CONNECTION) {
+    // A pad gone, or a new one on that id: its sticks start from rest, so a first push counts.
+    std::erase_if(axis_values_, [&e](const auto& kv) { return kv.first.first == e.device; });
+    return;
+  }
   if (e.handled) return;
   if (is_pointer_event(e)) {
     route_pointer(e);
@@ -377,14 +382,26 @@ void Gui::set_focus(Control* c, bool follow) {
   if (old == c) return;
   // A focused control queued for freeing still hears that it lost the focus.
   if (!old) old = focus_.get_even_if_queued();
+  const bool old_told = focus_told_;
   focus_ = c;
-  if (old && old != c) {
+  focus_told_ = false;
+  // Listeners below may move the focus again or free `c`: each step checks that `c` is still
+  // the one, and a later call that took over has announced everything itself.
+  if (old && old != c && old_told) {
     old->on_focus_changed(false);
     old->focus_exited.emit();
   }
+  if (focus_.get_even_if_queued() != c) return;
+  if (c && !focus_.get()) {  // freed before it was told
+    focus_ = nullptr;
+    focus_changed.emit(nullptr);
+    return;
+  }
   if (c) {
+    focus_told_ = true;
     c->on_focus_changed(true);
     c->focus_entered.emit();
+    if (focus_.get() != c) return;
     for (Control* p = c->parent_control(); follow && p; p = p->parent_control())
       if (auto* s = dynamic_cast<ScrollContainer*>(p); s && s->follow_focus()) s->ensure_control_visible(c);
   }
@@ -393,9 +410,13 @@ void Gui::set_focus(Control* c, bool follow) {
 
 void Gui::forget(Control* c) {
   if (focus_.get_even_if_queued() == c) {
+    const bool told = focus_told_;
     focus_ = nullptr;
-    c->on_focus_changed(false);
-    c->focus_exited.emit();
+    focus_told_ = false;
+    if (told) {
+      c->on_focus_changed(false);
+      c->focus_exited.emit();
+    }
     focus_changed.emit(nullptr);
   }
   if (hovered_.get() == c) hovered_ = nullptr;

@@ -120,6 +120,7 @@ class Gui : public Node {
   Rect2 viewport_{0, 0, 1920, 1080};
   UiActionMatcher matcher_;
   ControlRef focus_;
+  bool focus_told_ = false;  // the owner has heard it has the focus (so it will hear it lost it)
   ControlRef hovered_;
   double hover_since_ = 0;
   Vec2 pointer_pos_;

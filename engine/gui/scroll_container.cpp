@@ -32,6 +32,7 @@ float ScrollContainer::max_scroll() const { return std::max(0.0f, content_height
 bool ScrollContainer::bar_visible() const { return max_scroll() > 0; }
 
 void ScrollContainer::set_scroll(float v) {
+  if (std::isnan(v)) return;  // no place to go to: stay (clamping would keep the NaN)
   float clamped = std::clamp(std::round(v), 0.0f, max_scroll());
   if (clamped == scroll_) return;
   scroll_ = clamped;

@@ -8,19 +8,20 @@
 
 namespace eng {
 namespace {
-Input* g_current = nullptr;
+// Live instances, newest last: the current one is the newest still alive, whatever order they go in.
+std::vector<Input*> g_live;
 const std::vector<InputBinding> NO_BINDINGS;
 }  // namespace
 
-Input::Input() : previous_current_(g_current) { g_current = this; }
+Input::Input() { g_live.push_back(this); }
 
 Input::~Input() {
   // The tree's connections die with this object (it is their tracked listener), and the tree
   // itself may already be gone, so nothing is disconnected here.
-  if (g_current == this) g_current = previous_current_;
+  std::erase(g_live, this);
 }
 
-Input* Input::current() { return g_current; }
+Input* Input::current() { return g_live.empty() ? nullptr : g_live.back(); }
 
 // --- action map ---
 
@@ -165,19 +166,21 @@ void Input::apply_state(const InputEvent& e) {
       return;
     }
     case T::JOY_BUTTON:
-      if (e.button < 0 || e.button >= PAD_BUTTON_COUNT) return;
+      if (e.button < 0 || e.button >= PAD_BUTTON_COUNT || unplugged_.count(e.device)) return;
       pads_[e.device].buttons[e.button] = e.pressed;
       break;
     case T::JOY_AXIS:
-      if (e.axis < 0 || e.axis >= PAD_AXIS_COUNT) return;
+      if (e.axis < 0 || e.axis >= PAD_AXIS_COUNT || unplugged_.count(e.device)) return;
       pads_[e.device].axes[e.axis] = std::clamp(e.axis_value, -1.0f, 1.0f);
       break;
     case T::PAD_CONNECTION:
       if (e.pressed) {
         pads_[e.device].name = e.text;
+        unplugged_.erase(e.device);
       } else {
         // Whatever the pad held goes up with it.
         pads_.erase(e.device);
+        unplugged_.insert(e.device);
       }
       break;
     case T::MOUSE_WHEEL:

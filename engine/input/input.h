@@ -170,12 +170,14 @@ class Input : public Trackable {
   float mouse_x_ = 0, mouse_y_ = 0;
   std::map<int, TouchPoint> touches_;
   std::map<int, Pad> pads_;
+  // Devices announced gone and not back: their late events (already queued when the pad left)
+  // must not bring a phantom pad back or hold an action for ever.
+  std::unordered_set<int> unplugged_;
   PadBackend* pad_backend_ = nullptr;
 
   std::function<void(const InputEvent&)> forward_;
   SceneTree* tree_ = nullptr;
   Connection frame_conn_ = 0, input_conn_ = 0;
-  Input* previous_current_ = nullptr;
 };
 
 }  // namespace eng

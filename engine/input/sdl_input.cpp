@@ -56,6 +56,15 @@ void SdlInput::close_pads() {
 void SdlInput::set_touch_mode(bool on) {
   if (touch_mode_ == on) return;
   touch_mode_ = on;
+  if (on && input_.is_mouse_button_pressed(SDL_BUTTON_LEFT)) {
+    // Its release will come as the finger's, which is not down: let the button go now.
+    InputEvent up;
+    up.type = InputEvent::Type::MOUSE_BUTTON;
+    up.button = SDL_BUTTON_LEFT;
+    up.x = input_.mouse_x();
+    up.y = input_.mouse_y();
+    input_.feed(up);
+  }
   if (!on && mouse_touch_down_) {
     // Lift the emulated finger so nothing stays held.
     mouse_touch_down_ = false;

@@ -98,8 +98,10 @@ float Canvas::pixel_size() const {
 }
 
 int Canvas::auto_segments(float radius) const {
-  float px = radius / pixel_size();
-  return std::clamp(static_cast<int>(std::ceil(std::sqrt(std::max(px, 1.0f)) * 4.0f)), 12, 128);
+  // Clamped while still a float: a huge radius or scale must not overflow the conversion.
+  float n = std::ceil(std::sqrt(std::max(radius / pixel_size(), 1.0f)) * 4.0f);
+  if (std::isnan(n)) return 12;
+  return static_cast<int>(std::clamp(n, 12.0f, 128.0f));
 }
 
 void Canvas::begin_capture(CanvasCommands* out, float screen_scale) {
@@ -294,7 +296,8 @@ void Canvas::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, 
 void Canvas::draw_style_box(const Rect2& r, const BoxStyle& s) {
   if (r.w <= 0 || r.h <= 0) return;
   float radius = std::clamp(s.corner_radius, 0.0f, std::min(r.w, r.h) * 0.5f);
-  int k = s.corner_segments > 0 ? s.corner_segments : (radius > 0 ? std::clamp(static_cast<int>(radius / 2), 3, 16) : 0);
+  int k = s.corner_segments > 0 ? std::min(s.corner_segments, 256)
+                                : (radius > 0 ? static_cast<int>(std::clamp(radius / 2, 3.0f, 16.0f)) : 0);
   float bw = std::clamp(s.border_width, 0.0f, std::min(r.w, r.h) * 0.5f);
   bool aa = radius > 0;
   std::vector<Vertex> v;
@@ -349,7 +352,7 @@ void Canvas::draw_circle(Vec2 center, float radius, const Color& c, int segments
 }
 
 void Canvas::draw_ellipse(Vec2 center, Vec2 radii, const Color& c, int segments, bool antialiased) {
-  if (!(radii.x > 0) || !(radii.y > 0)) return;
+  if (!(radii.x > 0) || !(radii.y > 0) || !std::isfinite(radii.x) || !std::isfinite(radii.y)) return;
   int n = segments >= 3 ? segments : auto_segments(std::max(radii.x, radii.y));
   n = std::min(n, 4096);
   std::vector<Vec2> pts(static_cast<std::size_t>(n));
@@ -449,7 +452,7 @@ void Canvas::draw_polyline(std::span<const Vec2> points, const Color& c, float w
 
 void Canvas::draw_arc(Vec2 center, float radius, float start, float end, int segments, const Color& c, float width,
                       bool antialiased) {
-  if (!(radius > 0) || !std::isfinite(start) || !std::isfinite(end)) return;
+  if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(end)) return;
   float sweep = end - start;
   bool full = std::fabs(sweep) >= TAU_F - 1e-4f;
   int n = std::clamp(segments > 0 ? segments : auto_segments(radius), 1, 4096);
@@ -586,11 +589,11 @@ void Canvas::text_line(Vec2 pos, std::u32string_view cps, const TextStyle& style
   for (std::size_t i = 0; i < cps.size(); ++i) {
     char32_t cp = cps[i];
     if (prev) x += font.kerning(prev, cp, style.size);
-    const Glyph& g = font.glyph(cp, style.size, outline);
-    // The advance always comes from the plain glyph, so outline and fill line up.
-    float advance = outline ? font.glyph(cp, style.size, 0).advance : g.advance;
-    if (g.page >= 0 && static_cast<std::size_t>(g.page) < pages) {
-      const Glyph& gg = font.glyph(cp, style.size, outline);
+    // The advance always comes from the plain glyph, so outline and fill line up. Copies: a
+    // glyph rendered here may start the atlas again and take the others with it.
+    const float advance = font.glyph(cp, style.size, 0).advance;
+    const Glyph gg = font.glyph(cp, style.size, outline);
+    if (gg.page >= 0 && static_cast<std::size_t>(gg.page) < pages) {
       auto& v = per_page[gg.page];
       Rect2 q(x + gg.quad.x, pos.y + gg.quad.y, gg.quad.w, gg.quad.h);
       auto sh = [&](Vec2 p) { return Vec2{p.x - style.shear * (p.y - pos.y), p.y}; };
@@ -666,6 +669,8 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
       std::vector<std::uint32_t> idx;
       idx.reserve(v.size() / 4 * 6);
       for (std::uint32_t q = 0; q < v.size(); q += 4) quad_indices(idx, q, q + 1, q + 2, q + 3);
+      // A page the atlas let go since (it started again): nothing left to sample.
+      if (p >= font->page_count()) continue;
       submit(font->page(static_cast<int>(p)), v, idx, none);
     }
   }

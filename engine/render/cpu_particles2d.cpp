@@ -8,6 +8,9 @@ namespace eng {
 namespace {
 float rnd(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(visual_rng().randf()); }
 constexpr float STEP = 1.0f / 60.0f;
+// Longer than any effect's lifetime: simulating further changes nothing one can see, and a long
+// warm-up must not stall the frame.
+constexpr float MAX_ADVANCE_SECONDS = 120.0f;
 }  // namespace
 
 CpuParticles2D::CpuParticles2D(std::string name) : Node2D(std::move(name)) { set_amount(amount_); }
@@ -140,11 +143,14 @@ void CpuParticles2D::step(float dt) {
 }
 
 void CpuParticles2D::advance(float seconds) {
-  while (seconds > 0) {
-    float dt = std::min(seconds, STEP);
-    step(dt);
-    seconds -= dt;
-  }
+  if (!(seconds > 0)) return;
+  // Whole steps are counted rather than taken off `seconds`: a large float no longer changes
+  // when a step is subtracted, and the loop would never end.
+  seconds = std::min(seconds, MAX_ADVANCE_SECONDS);
+  const auto steps = static_cast<long>(seconds / STEP);
+  for (long i = 0; i < steps; ++i) step(STEP);
+  const float rest = seconds - static_cast<float>(steps) * STEP;
+  if (rest > 1e-6f) step(rest);
 }
 
 void CpuParticles2D::process(double delta) {

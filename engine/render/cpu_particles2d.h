@@ -60,7 +60,7 @@ class CpuParticles2D : public Node2D {
   void enter_tree() override;
   void draw_item(Canvas& canvas, float screen_scale) override;
 
-  // Moves the simulation on by `seconds` in steps (tests and pre-simulation).
+  // Moves the simulation on by `seconds` in steps (tests and pre-simulation), two minutes at most.
   void advance(float seconds);
 
  private:

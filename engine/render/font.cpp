@@ -111,6 +111,12 @@ void Font::check_generation() {
   for (auto& [key, face] : faces_) face.glyphs.clear();
 }
 
+const TexturePtr& Font::page(int index) const {
+  static const TexturePtr none;
+  if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return none;
+  return pages_[static_cast<std::size_t>(index)].texture;
+}
+
 bool Font::pack(int w, int h, int& page, int& x, int& y) {
   if (w > PAGE_SIZE || h > PAGE_SIZE) return false;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -129,6 +135,13 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
         p.shelf = std::max(p.shelf, h);
         return true;
       }
+    }
+    if (pages_.size() >= MAX_PAGES) {
+      // Full: start again with what is drawn from now on (sizes that animate would otherwise
+      // add pages for ever).
+      log_line("render", "atlas de la police plein, vidé : " + label_);
+      pages_.clear();
+      for (auto& [key, face] : faces_) face.glyphs.clear();
     }
     Page np;
     np.texture = Texture::blank(PAGE_SIZE, PAGE_SIZE, "font:" + label_);

@@ -38,10 +38,14 @@ class Font {
   float line_height(float size);
   bool has_glyph(char32_t cp);
   float kerning(char32_t a, char32_t b, float size);
-  // The glyph (rendered on first use); outline > 0 gives the outline ring of that width.
+  // The glyph (rendered on first use); outline > 0 gives the outline ring of that width. The
+  // reference lasts until the next call: a full atlas starts again, and its glyphs go with it.
   const Glyph& glyph(char32_t cp, float size, int outline = 0);
-  const TexturePtr& page(int index) const { return pages_[static_cast<std::size_t>(index)].texture; }
+  // A page of the atlas; null for an index it does not have.
+  const TexturePtr& page(int index) const;
   std::size_t page_count() const { return pages_.size(); }
+  // Pages the atlas may hold (4 MiB each); when they are all full it starts again, empty.
+  static constexpr std::size_t MAX_PAGES = 16;
 
   static int pixel_size(float size);
 

@@ -47,6 +47,23 @@ void main() { frag_color = texture(u_texture, v_uv) * v_color; }
 
 constexpr std::size_t MAX_BATCH_VERTICES = 1 << 16;
 
+// A design-space coordinate rounded to whole pixels, kept well inside int (clips may come from
+// huge or non-finite transforms).
+int to_pixel(float v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::floor(std::clamp(v, -1.0e8f, 1.0e8f) + 0.5f));
+}
+
+bool same_params(const std::vector<MaterialParam>& a, const std::vector<MaterialParam>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].name != b[i].name || a[i].components != b[i].components) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a[i].value[k] != b[i].value[k]) return false;
+  }
+  return true;
+}
+
 unsigned compile(GLenum type, const char* src, std::string& error) {
   unsigned s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -91,6 +108,7 @@ GlRenderBackend::GlRenderBackend() {
     log_error("render", "default shader: " + err);
     return;
   }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -165,6 +183,11 @@ bool GlRenderBackend::build_program(const std::string& fragment_body, Program& o
 }
 
 TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) {
+  if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) {
+    // The texture would be unusable and leave a GL error for the next read: none at all.
+    log_error("render", "texture trop grande pour le GPU : " + std::to_string(w) + " x " + std::to_string(h));
+    return 0;
+  }
   flush();  // the pending batch is drawn with the bindings it was made under
   GLuint tex = 0;
   glGenTextures(1, &tex);
@@ -213,6 +236,10 @@ void GlRenderBackend::destroy_shader(ShaderHandle shader) {
 TargetHandle GlRenderBackend::create_target(int w, int h, TextureHandle& texture) {
   flush();
   GLuint tex = create_texture(w, h, nullptr, true);
+  if (!tex) {
+    texture = 0;
+    return 0;
+  }
   GLuint fbo = 0;
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -236,6 +263,12 @@ void GlRenderBackend::destroy_target(TargetHandle target) {
   auto it = target_textures_.find(target);
   if (it == target_textures_.end()) return;
   flush();
+  if (in_pass_ && pass_.target == target) {
+    // Drawn into right now: the rest of this pass has nowhere to go and is dropped.
+    in_pass_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   GLuint fbo = target, tex = it->second;
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);
@@ -281,8 +314,8 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   if (p->loc_texture_size >= 0)
     glUniform2f(p->loc_texture_size, static_cast<float>(s.texture_width), static_cast<float>(s.texture_height));
   if (p->loc_time >= 0) glUniform1f(p->loc_time, pass_.time);
-  if (s.material && p != &programs_[0]) {
-    for (const auto& param : s.material->params()) {
+  if (p != &programs_[0]) {
+    for (const auto& param : state_params_) {
       auto it = p->uniforms.find(param.name);
       if (it == p->uniforms.end()) continue;
       const float* v = param.value;
@@ -303,14 +336,13 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   if (s.clip) {
     // Design rectangle to viewport pixels.
     float sx = pass_.viewport_w / pass_.view.w, sy = pass_.viewport_h / pass_.view.h;
-    float x0 = std::floor((s.clip_rect.x - pass_.view.x) * sx + 0.5f);
-    float y0 = std::floor((s.clip_rect.y - pass_.view.y) * sy + 0.5f);
-    float x1 = std::floor((s.clip_rect.right() - pass_.view.x) * sx + 0.5f);
-    float y1 = std::floor((s.clip_rect.bottom() - pass_.view.y) * sy + 0.5f);
-    int w = std::max(0, static_cast<int>(x1 - x0)), h = std::max(0, static_cast<int>(y1 - y0));
-    int px = pass_.viewport_x + static_cast<int>(x0);
-    int py = pass_.target == 0 ? pass_.target_height - (pass_.viewport_y + static_cast<int>(y0) + h)
-                               : pass_.viewport_y + static_cast<int>(y0);
+    int x0 = to_pixel((s.clip_rect.x - pass_.view.x) * sx);
+    int y0 = to_pixel((s.clip_rect.y - pass_.view.y) * sy);
+    int x1 = to_pixel((s.clip_rect.right() - pass_.view.x) * sx);
+    int y1 = to_pixel((s.clip_rect.bottom() - pass_.view.y) * sy);
+    int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    int px = pass_.viewport_x + x0;
+    int py = pass_.target == 0 ? pass_.target_height - (pass_.viewport_y + y0 + h) : pass_.viewport_y + y0;
     glEnable(GL_SCISSOR_TEST);
     glScissor(px, py, w, h);
   } else {
@@ -321,9 +353,13 @@ void GlRenderBackend::apply_state(const DrawState& s) {
 void GlRenderBackend::draw(const DrawState& state, const Vertex* vertices, std::size_t vertex_count,
                            const std::uint32_t* indices, std::size_t index_count) {
   if (!ok_ || !in_pass_ || vertex_count == 0 || index_count == 0) return;
-  if (have_state_ && (!(state == state_) || vertices_.size() + vertex_count > MAX_BATCH_VERTICES)) flush();
+  if (have_state_ && (!(state == state_) || vertices_.size() + vertex_count > MAX_BATCH_VERTICES ||
+                      (state.material && !same_params(state.material->params(), state_params_))))
+    flush();
   if (!have_state_) {
     state_ = state;
+    state_params_.clear();
+    if (state.material) state_params_ = state.material->params();
     have_state_ = true;
   }
   auto base = static_cast<std::uint32_t>(vertices_.size());

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/material.h"
 #include "engine/render/render_backend.h"
 
 namespace eng {
@@ -52,6 +53,7 @@ class GlRenderBackend : public RenderBackend {
   void apply_state(const DrawState& s);
 
   bool ok_ = false;
+  int max_texture_size_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   unsigned white_ = 0;
   unsigned vertex_shader_ = 0;
@@ -64,6 +66,10 @@ class GlRenderBackend : public RenderBackend {
   int window_height_ = 0;
   bool have_state_ = false;
   DrawState state_;
+  // The material's parameters as they were when the batch began: the material itself may be
+  // gone (or another one made at its address) by the time the batch is drawn, so state_.material
+  // is only ever compared, never read.
+  std::vector<MaterialParam> state_params_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
 };

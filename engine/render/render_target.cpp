@@ -16,6 +16,8 @@ RenderTarget::RenderTarget(int width, int height) : width_(width), height_(heigh
 }
 
 RenderTarget::~RenderTarget() {
+  // The picture may be shared: it must not keep naming the GL texture freed below.
+  if (texture_) texture_->handle_ = 0;
   if (auto b = backend_.lock(); b && handle_) b->destroy_target(handle_);
 }
 

@@ -14,20 +14,21 @@
 namespace eng {
 
 namespace {
-Renderer* g_current = nullptr;
+// Live renderers, newest last: the current one is the newest still alive, whatever order they go in.
+std::vector<Renderer*> g_live;
 std::atomic<std::uint64_t> g_generation{0};
 }  // namespace
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() { return g_live.empty() ? nullptr : g_live.back(); }
 
 Rect2 visible_design_rect() {
-  if (g_current) return g_current->view().visible_rect();
+  if (Renderer* r = Renderer::current()) return r->view().visible_rect();
   return {0, 0, DesignView::WIDTH, DesignView::HEIGHT};
 }
 
 Renderer::Renderer(std::shared_ptr<RenderBackend> backend)
-    : backend_(std::move(backend)), generation_(++g_generation), previous_(g_current), canvas_(*this) {
-  g_current = this;
+    : backend_(std::move(backend)), generation_(++g_generation), canvas_(*this) {
+  g_live.push_back(this);
 }
 
 Renderer::~Renderer() {
@@ -36,7 +37,7 @@ Renderer::~Renderer() {
   textures_.clear();
   for (auto& [path, e] : shaders_)
     if (e.handle) backend_->destroy_shader(e.handle);
-  if (g_current == this) g_current = previous_;
+  std::erase(g_live, this);
 }
 
 ShaderHandle Renderer::shader(const std::string& path) {

@@ -101,7 +101,6 @@ class Renderer : public Trackable {
 
   std::shared_ptr<RenderBackend> backend_;
   std::uint64_t generation_;
-  Renderer* previous_ = nullptr;
   Canvas canvas_;
   DesignView view_;
   TextureCache textures_;

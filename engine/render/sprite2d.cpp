@@ -5,8 +5,9 @@
 namespace eng {
 
 void Sprite2D::set_frames(int h, int v) {
-  hframes_ = std::max(1, h);
-  vframes_ = std::max(1, v);
+  // Bounded so that the frame count always fits an int (grids may come from outside data).
+  hframes_ = std::clamp(h, 1, MAX_FRAMES_PER_SIDE);
+  vframes_ = std::clamp(v, 1, MAX_FRAMES_PER_SIDE);
   set_frame(frame_);
 }
 

@@ -14,7 +14,8 @@ class Sprite2D : public Node2D {
 
   int hframes() const { return hframes_; }
   int vframes() const { return vframes_; }
-  // At least one each; the frame is clamped into the new grid.
+  static constexpr int MAX_FRAMES_PER_SIDE = 4096;
+  // 1 to MAX_FRAMES_PER_SIDE each; the frame is clamped into the new grid.
   void set_frames(int h, int v);
   void set_hframes(int h) { set_frames(h, vframes_); }
   void set_vframes(int v) { set_frames(hframes_, v); }

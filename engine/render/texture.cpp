@@ -23,7 +23,9 @@ TextureHandle Texture::handle() const {
 }
 
 void Texture::update(int x, int y, const Image& img) {
-  if (img.empty() || x < 0 || y < 0 || x + img.width > width_ || y + img.height > height_) return;
+  if (img.empty() || x < 0 || y < 0 || static_cast<long long>(x) + img.width > width_ ||
+      static_cast<long long>(y) + img.height > height_)
+    return;
   if (auto b = backend_.lock(); b && handle_) b->update_texture(handle_, x, y, img.width, img.height, img.pixels.data());
 }
 
@@ -36,7 +38,7 @@ TexturePtr Texture::from_image(const Image& img, std::string label, bool smooth)
 }
 
 TexturePtr Texture::blank(int w, int h, std::string label, bool smooth) {
-  if (w <= 0 || h <= 0) return nullptr;
+  if (w <= 0 || h <= 0 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) return nullptr;
   Renderer* r = Renderer::current();
   if (!r) return std::make_shared<Texture>(std::weak_ptr<RenderBackend>{}, 0, 0, w, h, std::move(label));
   Image clear(w, h);

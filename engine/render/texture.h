@@ -36,7 +36,8 @@ class Texture {
 
   // From pixels, on the current renderer (or size only when there is none).
   static TexturePtr from_image(const Image& img, std::string label = {}, bool smooth = true);
-  // An empty texture of that size (pixels undefined until updated).
+  // An empty texture of that size (pixels undefined until updated); nullptr for a size no
+  // picture may have (see MAX_IMAGE_SIDE).
   static TexturePtr blank(int w, int h, std::string label = {}, bool smooth = true);
 
  private:

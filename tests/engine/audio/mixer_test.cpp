@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "audio_fixtures.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_stream.h"
 
 namespace {
 using audio_test::dc;
@@ -187,6 +191,25 @@ TEST(AudioVoices, ThirtyTwoVoicesStartAndStopWithoutJumps) {
   EXPECT_EQ(audio.active_voices(), 0);
 }
 
+// An absurd volume (a damaged settings file, a runaway script) is loud at worst: the output stays
+// finite and within [-1, 1], and once the volume is sane again the mix comes back.
+TEST(AudioVoices, AbsurdVolumesNeitherBreakTheOutputNorSilenceItForGood) {
+  Audio audio(Audio::Device::NULL_DEVICE);
+  const int music = audio.add_bus("Music");
+  const Audio::VoiceId v = audio.play(params(dc(0.5f, 3.0), music));
+  audio.set_bus_volume_db(music, 1000.0f);
+  audio.set_volume_db(v, 1e6f);
+  auto out = render(audio, 4096);
+  for (float x : out) {
+    ASSERT_TRUE(std::isfinite(x));
+    ASSERT_LE(std::fabs(x), 1.0f) << x;
+  }
+  audio.set_bus_volume_db(music, 0.0f);
+  audio.set_volume_db(v, -6.0206f);
+  out = render(audio, Audio::MIX_RATE);  // a second for the limiter to let go
+  EXPECT_NEAR(out[out.size() - 2], 0.25f, 0.01f);
+}
+
 TEST(AudioVoices, LoudCrowdIsLimitedNotClipped) {
   Audio audio(Audio::Device::NULL_DEVICE);
   for (int i = 0; i < 48; ++i) audio.play(params(sine(0.7f, 110.0 + 37.0 * i, 2.0)));
@@ -255,6 +278,20 @@ TEST(AudioVoices, NothingPlaysWithoutAStream) {
 }  // namespace
 
 namespace {
+// Players find their mixer through Audio::current(); it never names one that is gone.
+TEST(AudioCurrent, NeverAMixerThatIsGone) {
+  auto a = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  auto b = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  a.reset();
+  EXPECT_EQ(Audio::current(), b.get());
+  b.reset();
+  EXPECT_EQ(Audio::current(), nullptr);
+  auto c = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  auto d = std::make_unique<Audio>(Audio::Device::NULL_DEVICE);
+  d.reset();
+  EXPECT_EQ(Audio::current(), c.get());
+}
+
 // The SDL device (the dummy driver under test) mixes on its own thread; the end of a sound is
 // still reported on the caller's thread by update().
 TEST(AudioSdlDevice, MixesOnItsThreadAndReportsOnUpdate) {
@@ -270,4 +307,44 @@ TEST(AudioSdlDevice, MixesOnItsThreadAndReportsOnUpdate) {
   }
   EXPECT_EQ(finished, 1);
 }
+
+// Everything the main thread does to the mixer while the device mixes on its own thread: voices
+// started, moved, stopped and left playing when the mixer goes (a streamed MP3 decodes in the
+// callback). Run under ThreadSanitizer this also checks that every shared field is guarded.
+TEST(AudioSdlDevice, MainThreadControlsWhileTheDeviceMixes) {
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::ifstream f(std::string(LEG_TEST_DATA_DIR) + "/audio/sine441_1s.mp3", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::shared_ptr<const eng::AudioStream> mp3 = eng::AudioStreamMp3::from_bytes(bytes, "sine");
+  ASSERT_TRUE(mp3);
+  auto audio = std::make_unique<Audio>(Audio::Device::SDL);
+  if (audio->is_null_device()) GTEST_SKIP() << "no SDL audio driver here";
+  const int sfx = audio->add_bus("SFX");
+  int finished = 0;
+  audio->voice_finished.connect([&](Audio::VoiceId) { ++finished; });
+  std::vector<Audio::VoiceId> ids;
+  for (int i = 0; i < 60; ++i) {
+    Audio::VoiceParams p = params(i % 3 == 0 ? mp3 : dc(0.05f, 0.01), i % 2 ? sfx : 0);
+    p.loop = i % 5 == 0;
+    p.from_seconds = i % 7 == 0 ? 0.98 : 0.0;
+    ids.push_back(audio->play(p));
+    audio->set_pitch(ids.back(), 0.5f + static_cast<float>(i % 4));
+    audio->set_pan(ids.back(), (i % 3) - 1.0f);
+    audio->set_bus_volume_db(sfx, -static_cast<float>(i % 12));
+    if (i % 4 == 0 && ids.size() > 2) audio->stop(ids[ids.size() - 2]);
+    (void)audio->position(ids.front());
+    (void)audio->is_playing(ids.back());
+    (void)audio->active_voices();
+    SDL_Delay(2);
+    audio->update(0.002);
+  }
+  for (int i = 0; i < 200 && finished == 0; ++i) {
+    SDL_Delay(5);
+    audio->update(0.005);
+  }
+  EXPECT_GT(finished, 0);
+  EXPECT_GT(audio->active_voices(), 0) << "loops are still playing";
+  audio.reset();  // with voices playing
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/gui/box_container.h"
 #include "engine/gui/button.h"
 #include "engine/gui/line_edit.h"
@@ -83,6 +86,19 @@ TEST(Focus, PadStickMovesOncePerPushAndTabCycles) {
   EXPECT_EQ(c.focused(), 0) << "Tab wraps around";
   c.t.press_key(SDL_SCANCODE_TAB, KMOD_LSHIFT);
   EXPECT_EQ(c.focused(), 2);
+  // The pad is pulled out with its stick still pushed down; the next pad on that device id
+  // starts from rest, so its first push down moves the focus.
+  c.rows[0]->grab_focus();
+  InputEvent plug;
+  plug.type = InputEvent::Type::PAD_CONNECTION;
+  plug.device = 0;
+  plug.pressed = false;
+  c.t.send(plug);
+  plug.pressed = true;
+  c.t.send(plug);
+  stick.axis_value = 0.9f;
+  c.t.send(stick);
+  EXPECT_EQ(c.focused(), 1);
 }
 
 TEST(Focus, NavigationFollowsThePlayersActionMap) {
@@ -229,6 +245,73 @@ TEST(Scroll, WheelAndSetScrollClampToTheContent) {
   EXPECT_EQ(scroll->max_scroll(), 0);
   scroll->set_scroll(300);
   EXPECT_EQ(scroll->scroll(), 0);
+}
+
+// Focus signals may move the focus again or free the control that was to get it: the Gui ends
+// with the real owner, announced last, and a control hears "exited" only after "entered".
+TEST(Focus, FocusMovedOrFreedFromAFocusSignalEndsConsistent) {
+  int b_in = 0, b_out = 0;
+  std::vector<Control*> announced;  // outlives the tree, which still announces as it goes
+  Column c(4);
+  Button *a = c.rows[0], *b = c.rows[1], *d = c.rows[2];
+  a->grab_focus();
+  b->focus_entered.connect([&] { ++b_in; });
+  b->focus_exited.connect([&] { ++b_out; });
+  c.t.gui->focus_changed.connect([&](Control* x) { announced.push_back(x); });
+  // Leaving `a` sends the focus on to `d` (a menu that skips a row).
+  Connection skip = a->focus_exited.connect([&] { d->grab_focus(); });
+  b->grab_focus();
+  EXPECT_EQ(c.t.gui->focus_owner(), d);
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), d) << "the last announcement names the real owner";
+  EXPECT_EQ(b_in, 0) << "passed over before it was told anything";
+  EXPECT_EQ(b_out, 0);
+  EXPECT_FALSE(b->has_focus());
+  a->focus_exited.disconnect(skip);
+  // Leaving `d` frees the control about to take the focus.
+  Connection free_b = d->focus_exited.connect([&] { b->queue_free(); });
+  b->grab_focus();
+  d->focus_exited.disconnect(free_b);
+  EXPECT_EQ(c.t.gui->focus_owner(), nullptr);
+  EXPECT_EQ(announced.back(), nullptr);
+  EXPECT_EQ(b_in, 0) << "a control being freed is not told it has the focus";
+  c.t.tree.step_frames(1);
+  EXPECT_EQ(b_out, 0);
+  EXPECT_TRUE(c.t.send(key(SDL_SCANCODE_DOWN))) << "navigation starts again from nothing";
+  EXPECT_NE(c.t.gui->focus_owner(), nullptr);
+}
+
+// An area without size or content, and values that are no numbers, leave the offset finite and
+// the area usable.
+TEST(Scroll, ZeroSizesAndNonFiniteValuesKeepTheOffsetSane) {
+  GuiTree t;
+  auto* scroll = t.add<ScrollContainer>();
+  scroll->set_size({0, 0});
+  t.gui->layout();
+  EXPECT_EQ(scroll->max_scroll(), 0);
+  scroll->set_scroll(50);
+  t.send(wheel(0, 0, -1));
+  t.click(0, 0);
+  EXPECT_EQ(scroll->scroll(), 0);
+  auto* page = scroll->add<VBoxContainer>();  // content of no size either
+  t.gui->layout();
+  EXPECT_EQ(scroll->max_scroll(), 0);
+  scroll->set_size({300, 200});
+  page->add<Button>("Ligne")->set_custom_minimum_size({0, 500});
+  t.gui->layout();
+  ASSERT_EQ(scroll->max_scroll(), 300);
+  scroll->set_scroll(120);
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    scroll->set_scroll(bad);
+    EXPECT_TRUE(std::isfinite(scroll->scroll())) << bad;
+    t.gui->layout();
+    EXPECT_TRUE(std::isfinite(page->position().y)) << bad;
+  }
+  scroll->set_wheel_step(std::nanf(""));
+  t.send(wheel(150, 100, -1));
+  EXPECT_TRUE(std::isfinite(scroll->scroll()));
+  EXPECT_GE(scroll->scroll(), 0);
+  EXPECT_LE(scroll->scroll(), 300);
 }
 
 TEST(Scroll, KeepsTheFocusedControlVisible) {

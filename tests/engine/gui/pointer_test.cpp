@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/gui/box_container.h"
 #include "engine/gui/button.h"
 #include "engine/gui/label.h"
+#include "engine/gui/line_edit.h"
 #include "engine/gui/modal_overlay.h"
 #include "engine/gui/panel.h"
 #include "engine/gui/slider.h"
@@ -175,4 +180,99 @@ TEST(Pointer, SliderFollowsPressAndDragAndHoverSelects) {
   t.send(mouse_motion(160, 330));
   EXPECT_EQ(entered, 1);
   EXPECT_EQ(b->draw_state(), Button::State::HOVER);
+}
+
+// A control's own signal closes the page it is on (the usual "Retour"): the events that follow
+// in the same frame and the frees at its end must not touch what is gone.
+TEST(Pointer, ControlsMayFreeTheirPageFromTheirOwnSignals) {
+  struct Case {
+    const char* name;
+    std::function<void(GuiTree&, Control* page, std::function<void()> close)> run;
+  };
+  const std::vector<Case> cases = {
+      {"button on release",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto* b = page->add<Button>("RETOUR");
+         b->set_rect({0, 0, 200, 80});
+         b->pressed.connect(close);
+         t.gui->layout();
+         t.click(100, 40);
+         t.send(mouse_motion(110, 40));
+       }},
+      {"button on press, focused",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto* b = page->add<Button>("RETOUR");
+         b->set_rect({0, 0, 200, 80});
+         b->set_action_mode(Button::ActionMode::ON_PRESS);
+         b->button_down.connect(close);
+         t.gui->layout();
+         b->grab_focus();
+         t.send(mouse_button(100, 40, true));
+         t.send(mouse_motion(120, 40));
+         t.send(mouse_button(120, 40, false));
+         t.press_key(SDL_SCANCODE_RETURN);
+       }},
+      {"accept key",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto* b = page->add<Button>("RETOUR");
+         b->set_rect({0, 0, 200, 80});
+         b->pressed.connect(close);
+         t.gui->layout();
+         b->grab_focus();
+         t.press_key(SDL_SCANCODE_RETURN);
+         t.press_key(SDL_SCANCODE_DOWN);
+       }},
+      {"slider drag",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto* s = page->add<Slider>();
+         s->set_rect({0, 0, 400, 40});
+         s->set_range(0, 100, 1);
+         s->value_changed.connect([close](double) { close(); });
+         t.gui->layout();
+         t.send(mouse_button(10, 20, true));
+         t.send(mouse_motion(300, 20));
+         t.send(mouse_button(300, 20, false));
+       }},
+      {"text field submit",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto* f = page->add<LineEdit>();
+         f->set_rect({0, 0, 400, 60});
+         f->text_submitted.connect([close](const std::string&) { close(); });
+         t.gui->layout();
+         f->grab_focus();
+         t.send(text("Sundjata"));
+         t.press_key(SDL_SCANCODE_RETURN);
+         t.send(text("encore"));
+       }},
+      {"toggle group",
+       [](GuiTree& t, Control* page, std::function<void()> close) {
+         auto group = std::make_shared<ButtonGroup>();
+         auto* a = page->add<Button>("A");
+         auto* b = page->add<Button>("B");
+         a->set_rect({0, 0, 100, 60});
+         b->set_rect({0, 100, 100, 60});
+         a->set_button_group(group);
+         b->set_button_group(group);
+         b->toggled.connect([close](bool) { close(); });
+         t.gui->layout();
+         t.click(50, 130);
+         t.click(50, 30);
+       }},
+  };
+  for (const Case& c : cases) {
+    GuiTree t;
+    auto* page = t.add<Control>("Page");
+    page->set_rect({0, 0, 1920, 1080});
+    int closes = 0;
+    c.run(t, page, [page, &closes] {
+      ++closes;
+      page->queue_free();
+    });
+    t.tree.step_frames(2);
+    EXPECT_GE(closes, 1) << c.name;
+    EXPECT_EQ(t.tree.root()->find("Page"), nullptr) << c.name;
+    EXPECT_EQ(t.gui->focus_owner(), nullptr) << c.name;
+    t.click(100, 40);
+    t.press_key(SDL_SCANCODE_RETURN);
+  }
 }

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,9 +190,17 @@ TEST_F(InputTest, DisconnectingAPadReleasesWhatItHeld) {
   EXPECT_TRUE(in.is_action_just_released("p1_right"));
   EXPECT_FALSE(in.is_pad_connected(0));
   EXPECT_FALSE(in.is_pad_button_pressed(0, static_cast<int>(PadButton::DPAD_RIGHT)));
-  // The pad's stale button-up after the disconnection changes nothing.
+  // The pad's stale events after the disconnection change nothing, nor bring the pad back.
   in.feed(pad_button(0, PadButton::DPAD_RIGHT, false));
+  in.feed(pad_button(0, PadButton::DPAD_RIGHT, true));
+  in.feed(pad_axis(0, PadAxis::LEFT_X, 1.0f));
   EXPECT_FALSE(in.is_action_pressed("p1_right"));
+  EXPECT_FALSE(in.is_pad_connected(0));
+  EXPECT_TRUE(in.connected_pads().empty());
+  // Plugged in again, it counts again.
+  in.feed(pad_connection(0, true));
+  in.feed(pad_button(0, PadButton::DPAD_RIGHT, true));
+  EXPECT_TRUE(in.is_action_pressed("p1_right"));
 }
 
 TEST_F(InputTest, CodePressesCombineWithDevices) {
@@ -306,6 +315,13 @@ TEST(InputCurrent, LatestLiveInstance) {
     }
     EXPECT_EQ(Input::current(), &a);
   }
+  EXPECT_EQ(Input::current(), before);
+  // Gone out of order (the older one first): never a dangling current.
+  auto older = std::make_unique<Input>();
+  auto newer = std::make_unique<Input>();
+  older.reset();
+  EXPECT_EQ(Input::current(), newer.get());
+  newer.reset();
   EXPECT_EQ(Input::current(), before);
 }
 

@@ -96,6 +96,23 @@ TEST_F(SdlInputTest, MouseEmulatesOneFingerInTouchMode) {
   EXPECT_EQ(in.presses_since("click", consumer), 0);
 }
 
+// The touch interface switched on or off while the left button is held (from the settings
+// screen, by mouse): whatever the button held goes up, nothing stays stuck.
+TEST_F(SdlInputTest, SwitchingTouchModeWithTheButtonDownLeavesNothingHeld) {
+  sdl.handle(mouse_button(SDL_MOUSEBUTTONDOWN, 10, 20));
+  ASSERT_TRUE(in.is_action_pressed("click"));
+  sdl.set_touch_mode(true);
+  sdl.handle(mouse_button(SDL_MOUSEBUTTONUP, 10, 20));
+  EXPECT_FALSE(in.is_action_pressed("click"));
+  EXPECT_FALSE(in.is_mouse_button_pressed(SDL_BUTTON_LEFT));
+  sdl.handle(mouse_button(SDL_MOUSEBUTTONDOWN, 10, 20));
+  ASSERT_TRUE(in.is_action_pressed("tap"));
+  sdl.set_touch_mode(false);
+  sdl.handle(mouse_button(SDL_MOUSEBUTTONUP, 10, 20));
+  EXPECT_FALSE(in.is_action_pressed("tap"));
+  EXPECT_FALSE(in.is_action_pressed("click"));
+}
+
 TEST_F(SdlInputTest, DesktopModeKeepsMouseAndRealTouchApart) {
   sdl.handle(mouse_button(SDL_MOUSEBUTTONDOWN, 10, 20));
   sdl.handle(mouse_button(SDL_MOUSEBUTTONUP, 10, 20));

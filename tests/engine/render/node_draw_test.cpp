@@ -3,6 +3,8 @@
 // cameras, sprite cells and the cached custom drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/core/scene_tree.h"
@@ -153,6 +155,20 @@ TEST_F(NullTree, CustomDrawingIsKeptUntilRedrawIsAsked) {
   EXPECT_EQ(box->draws, 2);
 }
 
+// A sheet grid from outside data (a damaged or hostile pack) may be absurd: the frame count
+// must not overflow, and the frame stays inside the grid.
+TEST(Sprite, AbsurdGridsKeepTheFrameInside) {
+  Sprite2D spr;
+  spr.set_frames(1 << 20, 1 << 20);
+  EXPECT_GT(spr.frame_count(), 0);
+  spr.set_frame(1 << 30);
+  EXPECT_GE(spr.frame(), 0);
+  EXPECT_LT(spr.frame(), spr.frame_count());
+  spr.set_frames(-5, 0);
+  EXPECT_EQ(spr.frame_count(), 1);
+  EXPECT_EQ(spr.frame(), 0);
+}
+
 TEST_F(NullTree, SpriteCellsOffsetBeforeScaleAndMirroring) {
   auto tex = Texture::from_image(Image(400, 200), "sheet");
   auto* spr = scene().add<Sprite2D>("spr");
@@ -228,6 +244,37 @@ TEST(Canvas, PolygonFailureDrawsNothingAndSaysSo) {
   ASSERT_EQ(backend->records().size(), 1u);
   EXPECT_EQ(backend->records()[0].kind, DrawKind::POLYGON);
   EXPECT_EQ(backend->records()[0].bounds, Rect2(0, 0, 40, 40));
+}
+
+// Circles and arcs choose their segment count from their size on screen: huge radii or scales
+// take the most segments, non-finite radii draw nothing.
+TEST(Canvas, SegmentCountsStayBoundedForExtremeSizes) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float radius;
+    float scale;
+    int circle_count;  // -1: nothing drawn
+  };
+  for (const Case& c : {Case{1e30f, 1, 128}, Case{10, 1e30f, 128}, Case{10, inf, 128}, Case{inf, 1, -1},
+                        Case{std::nanf(""), 1, -1}, Case{0.001f, 1, 12}}) {
+    r.begin_frame();
+    r.canvas().set_transform(Transform2D::scaling({c.scale, c.scale}));
+    r.canvas().draw_circle({0, 0}, c.radius, colors::WHITE);
+    r.canvas().draw_arc({0, 0}, c.radius, 0, 1, 0, colors::WHITE);
+    r.end_frame();
+    auto circles = backend->records_of(DrawKind::CIRCLE);
+    auto arcs = backend->records_of(DrawKind::ARC);
+    if (c.circle_count < 0) {
+      EXPECT_TRUE(circles.empty() && arcs.empty()) << c.radius;
+    } else {
+      ASSERT_EQ(circles.size(), 1u) << c.radius << " at " << c.scale;
+      EXPECT_EQ(circles[0].count, c.circle_count) << c.radius << " at " << c.scale;
+      ASSERT_EQ(arcs.size(), 1u);
+      EXPECT_EQ(arcs[0].count, c.circle_count);
+    }
+  }
 }
 
 TEST(Canvas, ClipAndTransformStacksUnwind) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/scene_tree.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
@@ -30,6 +33,22 @@ TEST(Particles, ExplosiveOneShotBurstsOnceThenFinishes) {
   p.restart();
   p.advance(1.0f / 60);
   EXPECT_EQ(p.alive_count(), 50);
+}
+
+// A long, infinite or meaningless warm-up or step comes back at once, in a sane state.
+TEST(Particles, ExtremeDurationsReturnPromptly) {
+  for (float seconds : {1e9f, std::numeric_limits<float>::infinity(), std::nanf(""), -5.0f}) {
+    CpuParticles2D p;
+    p.set_amount(20);
+    p.lifetime = 1.0f;
+    p.advance(seconds);
+    EXPECT_LE(p.alive_count(), 20) << seconds;
+  }
+  eng::SceneTree tree;
+  auto* warm = tree.root()->add<CpuParticles2D>("warm");
+  warm->preprocess = 1e12f;
+  warm->restart();
+  EXPECT_GT(warm->alive_count(), 0) << "warmed up into a steady stream";
 }
 
 TEST(Particles, ContinuousEmissionKeepsAboutAmountAlive) {

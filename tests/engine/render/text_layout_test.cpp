@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/render/asset_bytes.h"
+#include "engine/render/canvas.h"
 #include "engine/render/font.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/renderer.h"
 
 namespace {
 
@@ -81,6 +88,45 @@ TEST(Utf8, DecodesFrenchAndReplacesMalformedBytes) {
   EXPECT_EQ(eng::utf8_decode("\xc3"), std::u32string(U"\uFFFD"));        // cut short
   EXPECT_EQ(eng::utf8_decode("\xc0\xaf"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
   EXPECT_EQ(eng::utf8_encode(U"Légendes « ! »"), "Légendes « ! »");
+}
+
+}  // namespace
+
+namespace {
+
+// Every size and outline of every glyph shown adds to the atlas; it must not grow without end
+// (a title animating its size would eat the GPU's memory), and text drawn across the moment the
+// atlas starts again must still come out whole.
+TEST(FontAtlas, GrowthIsBoundedAndTextStillDraws) {
+  auto bytes = eng::read_asset_bytes("assets/ui/fonts/DejaVuSans-Bold.ttf", {});
+  if (!bytes) GTEST_SKIP() << "no interface font in the resources";
+  auto backend = std::make_shared<eng::NullRenderBackend>();
+  eng::Renderer renderer(backend);
+  eng::FontPtr font = Font::from_bytes(*bytes, "atlas test");
+  ASSERT_NE(font, nullptr);
+  std::size_t most = 0;
+  for (int size = 150; size <= 400; size += 10) {
+    for (char32_t cp : std::u32string(U"ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+      const eng::Glyph g = font->glyph(cp, static_cast<float>(size));
+      most = std::max(most, font->page_count());
+      ASSERT_GE(g.page, 0);
+      ASSERT_LT(static_cast<std::size_t>(g.page), font->page_count());
+    }
+  }
+  EXPECT_LE(most, Font::MAX_PAGES);
+  EXPECT_LE(backend->live_textures(), static_cast<int>(Font::MAX_PAGES)) << "pages let go are freed";
+  // Fill the atlas to its last page, so the line below starts it again half way.
+  for (int size = 401; font->page_count() < Font::MAX_PAGES && size < 1000; ++size) font->glyph(U'M', size);
+  ASSERT_EQ(font->page_count(), Font::MAX_PAGES);
+  eng::TextStyle st;
+  st.size = 395;
+  st.font = font;
+  renderer.begin_frame();
+  renderer.canvas().draw_text({0, 400}, "WXYZ Légendes", st);
+  renderer.end_frame();
+  EXPECT_LT(font->page_count(), Font::MAX_PAGES) << "the atlas started again during the line";
+  EXPECT_NE(backend->find_text("WXYZ Légendes"), nullptr);
+  EXPECT_EQ(backend->triangles(), 24u) << "two triangles for each of the 12 glyphs";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/io/resources.h"
 #include "engine/render/material.h"
@@ -116,6 +117,35 @@ TEST(Materials, ShippedShadersAreFound) {
     std::string path = std::string("assets/shaders/") + name;
     EXPECT_NE(r.shader(path), 0u) << path << ": " << r.shader_error(path);
   }
+}
+
+// Textures and materials are made for Renderer::current(); it must never name a renderer that
+// is gone, whatever order renderers go in.
+TEST(CurrentRenderer, NeverOneThatIsGone) {
+  auto a = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  auto b = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  EXPECT_EQ(Renderer::current(), b.get());
+  a.reset();  // the older one first
+  EXPECT_EQ(Renderer::current(), b.get());
+  b.reset();
+  EXPECT_EQ(Renderer::current(), nullptr);
+  EXPECT_NE(Texture::blank(4, 4), nullptr) << "size-only texture without a renderer";
+  auto c = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  auto d = std::make_unique<Renderer>(std::make_shared<NullRenderBackend>());
+  d.reset();  // the newest first: the older one is current again
+  EXPECT_EQ(Renderer::current(), c.get());
+}
+
+TEST(TextureSizes, ImpossibleSizesGiveNoTexture) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  for (auto [w, h] : {std::pair{0, 4}, std::pair{4, -1}, std::pair{MAX_IMAGE_SIDE + 1, 1}, std::pair{1 << 20, 1 << 20}})
+    EXPECT_EQ(Texture::blank(w, h), nullptr) << w << " x " << h;
+  EXPECT_EQ(backend->live_textures(), 0);
+  TexturePtr t = Texture::blank(4, 4);
+  ASSERT_NE(t, nullptr);
+  t->update(1 << 30, 1 << 30, Image(4, 4));  // far outside: ignored
+  t->update(2, 2, Image(4, 4));              // overflows the picture: ignored
 }
 
 TEST(Colors, HexAndBytes) {
