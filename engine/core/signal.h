@@ -67,6 +67,8 @@ class Signal {
     if (slots_.empty()) return;
     // Snapshot: listeners connected during this emit are not called until the next one.
     std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+    // A listener may destroy the signal's owner; after that nothing of *this may be touched.
+    std::weak_ptr<bool> self = alive_;
     bool pruned = false;
     for (auto& s : snapshot) {
       if (!s->connected) continue;
@@ -78,6 +80,7 @@ class Signal {
         continue;
       }
       s->fn(args...);
+      if (self.expired()) return;
     }
     if (pruned) {
       std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->connected; });
@@ -103,6 +106,7 @@ class Signal {
 
   std::vector<std::shared_ptr<Slot>> slots_;
   Connection next_id_ = 1;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace eng

@@ -35,3 +35,19 @@ TEST(SignalTest, ListenerDeathAndOnce) {
   sig.emit();
   EXPECT_EQ(once, 1);
 }
+
+TEST(SignalTest, ListenerMayDestroyTheEmitter) {
+  struct Owner {
+    Signal<> sig;
+  };
+  auto* owner = new Owner;
+  int later = 0;
+  {
+    Trackable gone;
+    owner->sig.connect(&gone, [] {});  // leaves a dead slot to prune after the walk
+  }
+  owner->sig.connect([&] { delete owner; });
+  owner->sig.connect([&] { ++later; });
+  owner->sig.emit();
+  EXPECT_EQ(later, 0) << "once its signal is gone the emission stops (and touches nothing of it)";
+}
