@@ -185,7 +185,10 @@ class Mp3Decoder {
     int err = MPG123_OK;
     mh_ = mpg123_new(nullptr, &err);
     if (!mh_) return;
-    mpg123_param(mh_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+    // One plain track: a stream whose MPEG header changes on the way (tracks stitched together,
+    // or data made to look so) is cut there, as the decoder's seeks go wrong on such streams.
+    mpg123_param(mh_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_NO_FRANKENSTEIN,
+                 0.0);
     mpg123_format_none(mh_);
     const long* rates = nullptr;
     size_t nrates = 0;
