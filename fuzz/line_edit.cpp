@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gui->layout();
     tree.dispatch_input(e);
   };
-  for (int step = 0; step < 256 && !in.empty(); ++step) {
+  // Past a few thousand letters a script only repeats the same work more slowly (a field
+  // measures its text for every caret), so it stops there.
+  for (int step = 0; step < 256 && !in.empty() && edit->length() <= 2048; ++step) {
     switch (in.number(0, 13)) {
       case 0:
         edit->set_text(in.text(96));
