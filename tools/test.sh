@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what the game needs, builds it and runs the whole test suite:
-# the warnings-as-errors build with its tests, then the tests again under the sanitizers.
+# the warnings-as-errors build with its tests, then the tests again under the sanitizers, then a
+# short run of the fuzz targets.
 set -e
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -9,3 +10,5 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 ctest --preset ci
 ./tools/build.sh asan
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
+# A short, bounded pass of every fuzz target over its seeds (clang build of its own).
+./tools/fuzz.sh --smoke

@@ -60,11 +60,34 @@ AudioStreamPcm::AudioStreamPcm(std::vector<float> interleaved, int channels, int
   data_ = std::make_shared<const std::vector<float>>(std::move(interleaved));
 }
 
-std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& bytes, const std::string& name) {
-  if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+namespace {
+// SDL allocates what a chunk header claims before it reads the chunk, so a few bytes claiming
+// gigabytes would get them. A chunk that runs past the end is cut to what the file holds, which
+// is how SDL treats a truncated file anyway.
+std::string with_chunks_in_file(const std::string& bytes) {
+  std::string out = bytes;
+  std::size_t at = 12;  // after "RIFF", the size and "WAVE"
+  while (at + 8 <= out.size()) {
+    auto* len = reinterpret_cast<unsigned char*>(out.data() + at + 4);
+    std::uint32_t n = std::uint32_t(len[0]) | std::uint32_t(len[1]) << 8 | std::uint32_t(len[2]) << 16 |
+                      std::uint32_t(len[3]) << 24;
+    const std::size_t room = out.size() - at - 8;
+    if (n > room) {
+      n = static_cast<std::uint32_t>(room);
+      for (int i = 0; i < 4; ++i) len[i] = static_cast<unsigned char>(n >> (8 * i));
+    }
+    at += 8 + std::size_t(n) + (n & 1);
+  }
+  return out;
+}
+}  // namespace
+
+std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& file_bytes, const std::string& name) {
+  if (file_bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
     log_error("audio", "fichier son trop grand : " + name);
     return nullptr;
   }
+  const std::string bytes = with_chunks_in_file(file_bytes);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return nullptr;
   SDL_AudioSpec spec{};
@@ -72,6 +95,11 @@ std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& byte
   Uint32 len = 0;
   if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
     log_error("audio", "WAV illisible : " + name + " (" + SDL_GetError() + ")");
+    return nullptr;
+  }
+  if (len == 0) {
+    SDL_FreeWAV(buf);
+    log_error("audio", "WAV vide : " + name);
     return nullptr;
   }
   // To float, keeping the rate (the mixer resamples) and folding more than two channels to two.
@@ -93,6 +121,10 @@ std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& byte
   }
   const std::size_t out_bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
   std::vector<float> samples(out_bytes / sizeof(float));
+  if (samples.size() < out_channels) {
+    log_error("audio", "WAV vide : " + name);
+    return nullptr;
+  }
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
   return std::shared_ptr<AudioStreamPcm>(new AudioStreamPcm(std::move(samples), out_channels, spec.freq));
 }
@@ -153,7 +185,10 @@ class Mp3Decoder {
     int err = MPG123_OK;
     mh_ = mpg123_new(nullptr, &err);
     if (!mh_) return;
-    mpg123_param(mh_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+    // One plain track: a stream whose MPEG header changes on the way (tracks stitched together,
+    // or data made to look so) is cut there, as the decoder's seeks go wrong on such streams.
+    mpg123_param(mh_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_FORCE_FLOAT | MPG123_NO_FRANKENSTEIN,
+                 0.0);
     mpg123_format_none(mh_);
     const long* rates = nullptr;
     size_t nrates = 0;

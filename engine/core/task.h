@@ -239,8 +239,13 @@ class Completion {
   bool ready() const { return state_->value.has_value(); }
   const T& value() const { return *state_->value; }
 
+  struct State {
+    std::optional<T> value;
+    std::vector<std::pair<SceneTree*, Waiter>> waiters;
+  };
+
   struct Awaiter {
-    std::shared_ptr<typename Completion::State> state;
+    std::shared_ptr<State> state;
     bool await_ready() const noexcept { return state->value.has_value(); }
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) {
@@ -249,11 +254,6 @@ class Completion {
     T await_resume() { return *state->value; }
   };
   Awaiter operator co_await() const { return Awaiter{state_}; }
-
-  struct State {
-    std::optional<T> value;
-    std::vector<std::pair<SceneTree*, Waiter>> waiters;
-  };
 
  private:
   std::shared_ptr<State> state_;

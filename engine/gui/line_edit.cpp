@@ -346,16 +346,27 @@ float LineEdit::x_of(int pos) const {
 }
 
 int LineEdit::position_at(float global_x) const {
-  int best = 0;
-  float best_d = std::abs(global_x - x_of(0));
-  for (int i = 1; i <= length(); ++i) {
-    float d = std::abs(global_x - x_of(i));
-    if (d < best_d) {
-      best = i;
-      best_d = d;
+  // Caret positions grow to the right, so a search finds the closest one with a few
+  // measurements; trying each in turn measured the text once per letter, and a long pasted
+  // text froze every click and drag.
+  const auto first_at_or_after = [this](float x) {
+    int lo = 0, hi = length() + 1;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (x_of(mid) >= x)
+        hi = mid;
+      else
+        lo = mid + 1;
     }
-  }
-  return best;
+    return lo;
+  };
+  const int after = first_at_or_after(global_x);
+  if (after == 0) return 0;
+  // The closest on the left, at the first position of its x (zero-width letters share it).
+  const float left_x = x_of(after - 1);
+  const int before = first_at_or_after(left_x);
+  if (after > length()) return before;
+  return global_x - left_x <= x_of(after) - global_x ? before : after;
 }
 
 void LineEdit::keep_caret_visible() {

@@ -19,7 +19,8 @@ struct Image {
   void set_pixel(int x, int y, const Color& c);
   const std::uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 
-  // PNG, WebP (and whatever SDL_image reads) from memory; an empty image on failure.
+  // PNG, WebP or JPEG from memory; an empty image on failure, and for a picture that declares
+  // a side over MAX_IMAGE_SIDE (refused before anything is allocated for it).
   static Image decode(const std::string& bytes);
   // Writes a PNG file; false on failure.
   bool save_png(const std::string& file) const;

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under corpus/<target>/ (run from anywhere; rerun after changing it).
+Every seed is small and made here, so the corpora can be rebuilt. The pictures use libwebp
+through ctypes and the MP3s use lame; the character seeds pack the combat test fixture."""
+import ctypes, io, json, os, struct, subprocess, tempfile, wave, zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+FIXTURE = os.path.join(HERE, "..", "tests", "data", "combat", "assets", "characters", "sabreur")
+
+
+def put(target, name, data):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# --- pictures ---
+
+def png(width, height, colour_type=6, depth=8, rows=None):
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+    if rows is None:
+        rows = [bytes((x * 40 + y * 70 + c * 90) & 0xFF for x in range(width) for c in range(channels))
+                for y in range(height)]
+    raw = b"".join(b"\x00" + r for r in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0))
+    if colour_type == 3:
+        out += chunk(b"PLTE", bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255]))
+    return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def webp(width, height, lossless):
+    lib = ctypes.CDLL("libwebp.so.7")
+    rgba = bytes((x * 50 + y * 30 + c * 80) & 0xFF if c < 3 else (255 if x % 2 else 128)
+                 for y in range(height) for x in range(width) for c in range(4))
+    out = ctypes.POINTER(ctypes.c_uint8)()
+    if lossless:
+        n = lib.WebPEncodeLosslessRGBA(rgba, width, height, width * 4, ctypes.byref(out))
+    else:
+        n = lib.WebPEncodeRGBA(rgba, width, height, width * 4, ctypes.c_float(60.0), ctypes.byref(out))
+    data = ctypes.string_at(out, n)
+    lib.WebPFree(out)
+    return data
+
+
+def bmp(width, height):
+    row = (width * 3 + 3) // 4 * 4
+    pixels = b"".join(bytes((x * 60) & 0xFF for x in range(width * 3)) + b"\x00" * (row - width * 3)
+                      for _ in range(height))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+def images():
+    put("image", "rgba_4x4.png", png(4, 4))
+    put("image", "grey_3x2.png", png(3, 2, colour_type=0))
+    put("image", "palette_2x2.png", png(2, 2, colour_type=3, rows=[bytes([0, 1]), bytes([2, 1])]))
+    put("image", "rgb16_2x1.png", png(2, 1, colour_type=2, depth=16))
+    put("image", "lossless_5x3.webp", webp(5, 3, True))
+    put("image", "lossy_8x8.webp", webp(8, 8, False))
+    put("image", "rgb_3x2.bmp", bmp(3, 2))
+
+
+# --- sounds ---
+
+def wav(channels, width, rate, frames):
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(width)
+        w.setframerate(rate)
+        top = (1 << (8 * width - 1)) - 1
+        samples = []
+        for i in range(frames):
+            v = ((i * 37) % 200 - 100) * top // 100
+            for _ in range(channels):
+                samples.append(v + 128 if width == 1 else v)
+        fmt = {1: "B", 2: "h", 4: "i"}[width]
+        w.writeframes(struct.pack("<%d%s" % (len(samples), fmt), *samples))
+    return buf.getvalue()
+
+
+def mp3(channels, rate, frames):
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.mp3")
+        with open(src, "wb") as f:
+            f.write(wav(channels, 2, rate, frames))
+        subprocess.run(["lame", "--quiet", "-b", "32", "--resample", str(rate // 1000), src, dst], check=True)
+        with open(dst, "rb") as f:
+            return f.read()
+
+
+def sounds():
+    put("audio", "mono_u8_8k.wav", wav(1, 1, 8000, 200))
+    put("audio", "stereo_s16_22k.wav", wav(2, 2, 22050, 300))
+    put("audio", "mono_s32_44k.wav", wav(1, 4, 44100, 100))
+    put("audio", "mono_16k.mp3", mp3(1, 16000, 1600))
+    put("audio", "stereo_22k.mp3", mp3(2, 22050, 2205))
+
+
+# --- text formats ---
+
+def configs():
+    put("config_file", "settings.cfg",
+        "[settings]\nmaster=1.0\nmusic=0.8\nsfx=1.0\nmute_unfocused=true\nfps_cap=60\nhud_scale=1.0\n"
+        "quality=2\ntouch_opacity=0.75\n")
+    put("config_file", "controls.cfg", "[p1]\nleft=4\nright=7\nup=26\ndown=22\nlp=13\n\n[p2]\nleft=80\nlp=89\n")
+    put("config_file", "online.cfg",
+        "\ufeff; compte\n[compte]\n\"nom du joueur\"=\"Léoparde Oyá\"\ntoken=\"abc\"\nlist=[1,2.5,\"trois\",null]\n"
+        "dict={\"a\":{\"b\":[true,false]}}\n# fin\n")
+    put("config_file", "damaged.cfg", "clé sans section=1\n[settings\nmaster=\nfps_cap=1e999\n[\"é t\\u00e9\"]\n"
+                                      "x = -0.0\r\nbig=18446744073709551615\nneg=-9223372036854775808\n")
+
+
+def jsons():
+    put("json", "reply.json", json.dumps({"ok": True, "token": "t0k", "player": {"name": "Kor Belam", "elo": 1200,
+                                          "rank": 4.0, "tags": ["a", "b"]}}))
+    put("json", "catalogue.json", json.dumps({"packs": [{"id": "pack_1", "version": "2", "size": 123456789,
+                                             "sha256": "00" * 32, "title": "Légendes\u00a0!"}]}, ensure_ascii=False))
+    put("json", "peer.json", '{"t":"input","f":184467440737095516,"b":[1,-2,3e2],"s":"\\ud83d\\ude00\\u0000"}')
+    put("json", "numbers.json", "[0,-0,1e-400,1.5e308,-9223372036854775808,18446744073709551615,0.1]")
+    put("json", "nested.json", "[" * 40 + "{}" + "]" * 40)
+
+
+def text(s):
+    """A text as fuzz::Reader reads it: its length byte, then its bytes."""
+    data = s.encode("utf-8") if isinstance(s, str) else s
+    return bytes([len(data)]) + data
+
+
+def paths():
+    # The folder of a reference as a text, then the path.
+    for i, (folder, path) in enumerate([("assets/characters/sabreur", "idle"), ("", "config/server.cfg"),
+                                        ("a", "../secret.txt"), ("assets/x", "assets/ui/move"),
+                                        ("", "a b/c.json"), ("", "/etc/passwd"), ("", "a\\b:c/./d/"),
+                                        ("x", "config/")]):
+        put("path", "path_%d" % i, text(folder) + path.encode())
+
+
+def texts():
+    # Font size, width (two bytes), letter spacing and the cut flag, then the text.
+    for i, data in enumerate(["Voulez-vous vraiment quitter\u00a0? Les réglages sont enregistrés.".encode(),
+                              "KOR BELAM\nSAMILORE\r\n« Le lion\u202fdu Mandé\u00a0»\r".encode(),
+                              b"Unmotbeaucouptroplongpourlalignequelonveutdessiner aussi",
+                              b"bad \xff\xfe bytes \xc3 and \xed\xa0\x80 surrogate \xf4\x90\x80\x80 \xc0\xaf",
+                              "\u200bzero\u200bwidth\tand\u3000ideographic  spaces  ".encode()]):
+        width = 40 + i * 150
+        put("text_layout", "text_%d" % i, bytes([18 + i * 10, width >> 8, width & 0xFF, 4 + i, i % 2]) + data)
+
+
+def line_edits():
+    # Operation scripts: an operation byte, then its arguments (see line_edit.cpp).
+    SET, INSERT, TYPE, COMPOSE, BACK, DELETE, SELECT, CARET, LIMIT, KEY, POINTER, CLIPBOARD, EDITABLE, LOOK = range(14)
+    BACKSPACE, DEL, LEFT, RIGHT, HOME, END, RETURN, INS, A, C, X, V, SPACE = range(13)
+    NONE, SHIFT, CTRL, CTRL_SHIFT, ALT, GUI = range(6)
+    key = lambda k, mods=NONE: bytes([KEY, k, mods, 0])
+    put("line_edit", "type_and_edit", bytes([TYPE]) + text("Léoparde") + bytes([BACK, 1]) + key(LEFT, CTRL) +
+        bytes([TYPE]) + text(" Oyá") + key(HOME, SHIFT) + key(X, CTRL) + key(V, CTRL) + key(END) +
+        bytes([DELETE, 0, BACK, 0]))
+    put("line_edit", "limit_and_paste", bytes([LIMIT, 20, CLIPBOARD]) + text("Kor\nBelam\tOyá \u2028x") +
+        key(V, CTRL) + bytes([SELECT, 2, 6]) + key(INS, SHIFT) + bytes([INSERT]) + text("abcdefghijklmnopqrstuvwxyz") +
+        bytes([LIMIT, 3, EDITABLE, 0]) + key(BACKSPACE) + bytes([EDITABLE, 1, SET]) + text("é\x00\x1b\xff"))
+    put("line_edit", "ime", bytes([COMPOSE, 5]) + text("かな") + key(LEFT) + bytes([COMPOSE, 1]) + text("") +
+        bytes([TYPE]) + text("漢") + bytes([LOOK, 1, 144, 1, POINTER, 0, 1, SHIFT, 1, 200, POINTER, 1, 1, NONE, 0, 120,
+                                           POINTER, 0, 0, NONE, 0, 0, CARET, 250]) + key(DEL, CTRL) + key(A, CTRL))
+
+
+def content():
+    files = {name: open(os.path.join(FIXTURE, name), "rb").read() for name in sorted(os.listdir(FIXTURE))}
+    character = files.pop("character.json")
+    whole = character + b"".join(b"\n== sabreur/" + name.encode() + b"\n" + data for name, data in files.items())
+    put("content", "fixture_folder", whole)
+    one = (b'{"idle_anim":"idle","moves":["lp"],"throw_move":"grab"}'
+           b"\n== sabreur/idle.json\n" + files["idle.json"] + b"\n== sabreur/idle.png\n" + files["idle.png"] +
+           b"\n== sabreur/lp.json\n" + files["lp.json"] + b"\n== sabreur/lp_anim.json\n" + files["lp_anim.json"])
+    put("content", "one_move", one)
+    put("content", "overlay", character + b"\n== pelunari/idle.json\n" + files["idle.json"] +
+        b"\n== pelunari/walk.json\n{\"hframes\":0,\"frames\":[-1,9999],\"pose_ticks\":[0,1e9]}" +
+        b"\n== pelunari/lp.json\n{\"startup\":1e300,\"guard\":\"low\",\"pose_hitboxes\":[[1,2,-3,4]]}")
+    put("content", "super", files["super.json"] + b"\n== sabreur/super.json\n" + files["super.json"])
+
+
+if __name__ == "__main__":
+    images()
+    sounds()
+    configs()
+    jsons()
+    paths()
+    texts()
+    line_edits()
+    content()
