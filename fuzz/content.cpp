@@ -43,7 +43,7 @@ void use_anim(const game::SpriteAnim& a, int move_total) {
   FUZZ_CHECK(a.hframes >= 1 && a.hframes <= game::SpriteAnim::MAX_GRID);
   FUZZ_CHECK(a.vframes >= 1 && a.vframes <= game::SpriteAnim::MAX_GRID);
   FUZZ_CHECK(a.ticks_per_frame >= 1);
-  for (int t : a.pose_ticks) FUZZ_CHECK(t >= 1);
+  for (int t : a.pose_ticks) FUZZ_CHECK(t >= 0);  // a 0-tick pose is skipped
   for (int cell : a.frames) FUZZ_CHECK(cell < a.cell_count());
   (void)a.sprite_offset();
   (void)a.px_per_frame(1.3);
