@@ -1,6 +1,5 @@
 #include "engine/gui/canvas_painter.h"
 
-#ifdef LEG_GUI_HAS_RENDERER
 #include <cmath>
 
 #include "engine/gui/gui.h"
@@ -154,4 +153,3 @@ void update_renderer_items(Gui& gui) {
 }
 
 }  // namespace eng
-#endif

@@ -1,10 +1,9 @@
 #pragma once
 // The bridge from the interface controls to the renderer: a painter on the renderer's canvas,
 // text metrics from the interface font, and the canvas item that draws a top-level control
-// (with everything under it) in its place among the layers. Built only with the renderer.
+// (with everything under it) in its place among the layers.
 #include "engine/gui/gui_types.h"
 
-#ifdef LEG_GUI_HAS_RENDERER
 #include "engine/gui/control.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/gui/text_measure.h"
@@ -61,4 +60,3 @@ void attach_renderer(class Gui& gui);
 void update_renderer_items(class Gui& gui);
 
 }  // namespace eng
-#endif

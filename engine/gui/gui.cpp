@@ -99,10 +99,8 @@ std::vector<Control*> Gui::top_level_controls() const {
 // --- layout and drawing ---
 
 void Gui::layout() {
-#ifdef LEG_GUI_HAS_RENDERER
   attach_renderer(*this);
   update_renderer_items(*this);
-#endif
   auto tops = top_level_controls();
   // Wrapped labels learn their height from the width they get: lay out again while that moves.
   for (int pass = 0; pass < 4; ++pass) {
