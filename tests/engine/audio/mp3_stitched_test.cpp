@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/file_util.h"
 #include "engine/audio/audio_stream.h"
 
 namespace {
 
 std::string slurp(const std::string& name) {
-  std::ifstream f(std::string(LEG_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/audio/" + name).value_or("");
 }
 
 std::int64_t played(const eng::AudioStream& s) {

@@ -2,13 +2,13 @@
 // the layout says a control is.
 #include <gtest/gtest.h>
 
-#if __has_include("engine/render/graphics.h")
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/io/file_util.h"
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
 #include "engine/render/graphics.h"
@@ -16,17 +16,6 @@
 #include "game/dev/gui_demo.h"
 
 namespace {
-
-std::string slurp(const std::string& file) {
-  std::string data;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return data;
-}
 
 struct Px {
   int r, g, b;
@@ -45,7 +34,7 @@ TEST(GuiDemoScreenshot, ControlsAreDrawnWhereTheyAreLaidOut) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("leg_gui_demo_" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_EQ(eng::run_screenshot(*graphics, tree, 10, path), 0);
-  eng::Image shot = eng::Image::decode(slurp(path));
+  eng::Image shot = eng::Image::decode(eng::fs::read_file(path).value_or(""));
   if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
   ASSERT_EQ(shot.width, 1920);
   ASSERT_EQ(shot.height, 1080);
@@ -87,4 +76,3 @@ TEST(GuiDemoScreenshot, ControlsAreDrawnWhereTheyAreLaidOut) {
       if (at(static_cast<float>(x), static_cast<float>(y)).r > 200) ++lit;
   EXPECT_GT(lit, 1500) << "the title is drawn";
 }
-#endif

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/io/file_util.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/graphics.h"
 #include "game/dev/render_demo.h"
@@ -20,17 +21,6 @@ struct Px {
   int r, g, b;
 };
 
-std::string slurp(const std::string& file) {
-  std::string data;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return data;
-}
-
 class DemoScreenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -43,7 +33,7 @@ class DemoScreenshot : public ::testing::Test {
     path_ = (std::filesystem::temp_directory_path() / ("leg_render_demo_" + std::to_string(::getpid()) + ".png")).string();
     std::filesystem::remove(path_);
     rc_ = eng::run_screenshot(*graphics_, *tree_, 30, path_);
-    shot_ = Image::decode(slurp(path_));
+    shot_ = Image::decode(eng::fs::read_file(path_).value_or(""));
   }
   static void TearDownTestSuite() {
     if (!path_.empty()) std::filesystem::remove(path_);

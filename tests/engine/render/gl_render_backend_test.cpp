@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/graphics.h"
+#include "tests/engine/render/gl_fixture.h"
 #include "engine/render/material.h"
 #include "engine/render/render_target.h"
 
@@ -12,18 +13,7 @@ namespace {
 
 using namespace eng;
 
-class GlBackend : public ::testing::Test {
- protected:
-  void SetUp() override {
-    graphics_ = Graphics::open_headless(64, 64, error_);
-    if (!graphics_) GTEST_SKIP() << "no GL context: " << error_;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
-  Renderer& renderer() { return graphics_->renderer(); }
-  std::unique_ptr<Graphics> graphics_;
-  std::string error_;
-};
+using GlBackend = render_test::HeadlessGl;
 
 // A material dropped by its last owner while its batch still waits for the GPU: the batch is
 // drawn with the parameters it was made with, even when the next material takes the same memory.

@@ -11,15 +11,11 @@
 #include <iterator>
 #include <string>
 
+#include "engine/io/file_util.h"
 #include "engine/render/image.h"
 #include "engine/support/sdl_alloc_probe.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 eng::Image checker(int w, int h) {
   eng::Image img(w, h);
@@ -31,7 +27,7 @@ eng::Image checker(int w, int h) {
 std::string png_of(const eng::Image& img) {
   const std::string file = (std::filesystem::temp_directory_path() / "leg_image_decode_test.png").string();
   EXPECT_TRUE(img.save_png(file));
-  std::string bytes = slurp(file);
+  std::string bytes = eng::fs::read_file(file).value_or("");
   std::remove(file.c_str());
   return bytes;
 }
@@ -104,7 +100,7 @@ TEST(ImageDecode, ReadsPngWebpAndJpeg) {
   EXPECT_EQ(png.height, 4);
   EXPECT_EQ(png.pixels, src.pixels);
 
-  const eng::Image webp = eng::Image::decode(slurp(std::string(LEG_TEST_DATA_DIR) + "/render/lossless_5x3.webp"));
+  const eng::Image webp = eng::Image::decode(eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/render/lossless_5x3.webp").value_or(""));
   EXPECT_EQ(webp.width, 5);
   EXPECT_EQ(webp.height, 3);
 

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/graphics.h"
+#include "tests/engine/render/gl_fixture.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/render_target.h"
 
@@ -12,18 +13,7 @@ namespace {
 
 using namespace eng;
 
-class TargetGl : public ::testing::Test {
- protected:
-  void SetUp() override {
-    graphics_ = Graphics::open_headless(64, 64, error_);
-    if (!graphics_) GTEST_SKIP() << "no GL context: " << error_;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
-  Renderer& renderer() { return graphics_->renderer(); }
-  std::unique_ptr<Graphics> graphics_;
-  std::string error_;
-};
+using TargetGl = render_test::HeadlessGl;
 
 // The very first drawing into a fresh target, read straight back without a warm-up pass. The
 // text makes the glyph atlas's first page while the rectangle's batch is still pending: that

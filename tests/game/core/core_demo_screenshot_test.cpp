@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/io/file_util.h"
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
 #include "engine/os/os.h"
@@ -22,17 +23,6 @@
 #include "tests/game/core/temp_dir.h"
 
 namespace {
-
-std::string slurp(const std::string& file) {
-  std::string data;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return data;
-}
 
 struct Px {
   int r, g, b;
@@ -67,7 +57,7 @@ TEST(CoreDemoScreenshot, KitAvatarsFlagsAndTouchControls) {
     game::Pref::detach(&tree);
   }
   eng::os::set_args(std::vector<std::string>{});
-  shot = eng::Image::decode(slurp(path));
+  shot = eng::Image::decode(eng::fs::read_file(path).value_or(""));
   if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
   ASSERT_EQ(shot.width, 1920);
   ASSERT_EQ(shot.height, 1080);

@@ -12,35 +12,15 @@
 #include "engine/render/graphics.h"
 #include "game/core/pref.h"
 #include "game/core/settings.h"
-#include "tests/game/core/temp_dir.h"
+#include "tests/game/core/settings_fixture.h"
 
 using game::Pref;
 using game::PrefValue;
 using game::Settings;
 
 namespace {
-struct SettingsPlatformTest : ::testing::Test {
-  test_util::TempUserData data;
+struct SettingsPlatformTest : test_util::SettingsFixture {
   std::unique_ptr<eng::Audio> audio = std::make_unique<eng::Audio>(eng::Audio::Device::NULL_DEVICE);
-  std::unique_ptr<eng::SceneTree> tree;
-  Settings* settings = nullptr;
-
-  void SetUp() override {
-    eng::os::clear_features();
-    Pref::forget_mobile();
-  }
-  void TearDown() override {
-    if (tree) Pref::detach(tree.get());
-    tree.reset();
-    eng::os::clear_features();
-    Pref::forget_mobile();
-  }
-  void start() {
-    if (tree) Pref::detach(tree.get());
-    tree = std::make_unique<eng::SceneTree>();
-    Pref::attach(tree.get());
-    settings = static_cast<Settings*>(tree->add_service(std::make_unique<Settings>()));
-  }
   int bus(const char* name) const { return audio->bus_index(name); }
 };
 }  // namespace

@@ -9,7 +9,7 @@
 #include "engine/io/config_file.h"
 #include "engine/os/os.h"
 #include "game/core/pref.h"
-#include "tests/game/core/temp_dir.h"
+#include "tests/game/core/settings_fixture.h"
 
 using game::Pref;
 using game::PrefValue;
@@ -17,28 +17,7 @@ using game::Settings;
 
 namespace {
 
-struct SettingsTest : ::testing::Test {
-  test_util::TempUserData data;
-  std::unique_ptr<eng::SceneTree> tree;
-  Settings* settings = nullptr;
-
-  void SetUp() override {
-    eng::os::clear_features();
-    Pref::forget_mobile();
-  }
-  void TearDown() override {
-    if (tree) Pref::detach(tree.get());
-    tree.reset();
-    eng::os::clear_features();
-    Pref::forget_mobile();
-  }
-  // A start-up: a new tree with a new Settings reading the folder's file.
-  void start() {
-    if (tree) Pref::detach(tree.get());
-    tree = std::make_unique<eng::SceneTree>();
-    Pref::attach(tree.get());
-    settings = static_cast<Settings*>(tree->add_service(std::make_unique<Settings>()));
-  }
+struct SettingsTest : test_util::SettingsFixture {
   eng::ConfigFile saved() const {
     eng::ConfigFile cf;
     cf.load(data.file("settings.cfg"));
