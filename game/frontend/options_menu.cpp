@@ -435,7 +435,7 @@ void OptionsMenu::_tab_about() {
     patch = "v" + (text.empty() ? std::string("?") : text);
   }
   UiKit::info_row(page_, "Mise à jour du jeu", patch, "Code et écrans reçus sans réinstaller");
-  UiKit::info_row(page_, "Moteur", eng::os::engine_name() + " " + eng::os::engine_version());
+  UiKit::info_row(page_, "Moteur", eng::os::engine_name() + " " + eng::os::engine_version())->set_autowrap(false);
   const std::string model = eng::os::device_model();
   UiKit::info_row(page_, "Appareil", eng::os::system_name() + " · " + (model.empty() ? "ordinateur" : model));
   UiKit::section(page_, "CRÉDITS");
