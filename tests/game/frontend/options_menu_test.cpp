@@ -6,7 +6,9 @@
 #include <functional>
 #include <tuple>
 
+#include "engine/audio/wav_writer.h"
 #include "engine/gui/scroll_container.h"
+#include "engine/io/file_util.h"
 #include "engine/gui/slider.h"
 #include "engine/input/key_names.h"
 #include "engine/io/config_file.h"
@@ -303,6 +305,18 @@ TEST_F(OptionsMenuTest, KeyCaptureTakesOneRealKey) {
   ASSERT_TRUE(cfg.load(data.file("controls.cfg")));
   EXPECT_EQ(cfg.get_value("p1", "lp"), nlohmann::json(SDL_SCANCODE_RETURN)) << "saved at once";
 
+  // From the keyboard: accept on a focused key button starts the capture, and the focus keeps
+  // its spot through both rebuilds.
+  eng::Gui* gui = eng::Gui::of(tree.get());
+  gui->set_focus(button(0, "Pied moyen"));
+  key(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(m->capture());
+  EXPECT_EQ(m->capture()->action, "mk");
+  EXPECT_EQ(gui->focus_owner(), button(0, "Pied moyen"));
+  key(SDL_SCANCODE_G);
+  EXPECT_EQ(dev.key_label(0, "mk"), eng::key_display_name(SDL_SCANCODE_G));
+  EXPECT_EQ(gui->focus_owner(), button(0, "Pied moyen"));
+
   // Escape cancels without closing; the next Escape closes.
   button(0, "Pied léger")->press();
   const std::string lk = dev.key_label(0, "lk");
@@ -361,4 +375,28 @@ TEST(OptionsTexts, PackTitlesAndSizes) {
   EXPECT_EQ(OptionsMenu::mebibytes(900 * 1024), "0 Mo");
   EXPECT_EQ(OptionsMenu::mebibytes(2 * 1048576 - 1), "1 Mo");
   EXPECT_EQ(OptionsMenu::mebibytes(-5), "0 Mo");
+}
+
+TEST_F(OptionsMenuTest, VoiceSampleUsesTheFirstFileThatExists) {
+  std::string tmpl = "/tmp/leg_voice_XXXXXX";
+  const std::string root = ::mkdtemp(tmpl.data());
+  eng::fs::make_dirs(root + "/assets/audio/voice");
+  eng::fs::write_file_atomic(root + "/assets/audio/voice/ann_draw_1.wav",
+                             eng::wav16_bytes(std::vector<std::int16_t>(22050, 1000), 1, 22050));
+  eng::res::init(root);
+  OptionsMenu* m = open_scene();
+  ASSERT_NE(m, nullptr);
+  auto* test = row_control<eng::Button>(m->page(), "Tester la voix");
+  ASSERT_NE(test, nullptr);
+  EXPECT_EQ(test->text(), "▶  VOIX");
+  test->press();
+  EXPECT_TRUE(m->voice_player()->is_playing());
+  EXPECT_EQ(m->voice_player()->bus(), "Voice") << "the voice volume applies";
+  m->voice_player()->stop();
+  eng::fs::remove_file(root + "/assets/audio/voice/ann_draw_1.wav");
+  eng::res::init(root);
+  test->press();
+  EXPECT_FALSE(m->voice_player()->is_playing()) << "no sample, no sound";
+  eng::res::init(LEG_DEFAULT_RES_DIR);
+  eng::fs::remove_tree(root);
 }
