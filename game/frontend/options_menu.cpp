@@ -136,10 +136,9 @@ const std::array<std::pair<const char*, const char*>, 8> OptionsMenu::HELP_TOPIC
      "le Wi-Fi. ENTRAÎNEMENT\u00a0: un mannequin réglable pour apprendre."},
 }};
 
-OptionsMenu::OptionsMenu() : eng::Control("OptionsMenu") {
-  set_anchors_preset(Preset::FULL_RECT);
-  set_mouse_filter(MouseFilter::STOP);
-}
+// Modal: it covers the viewport whatever its parent, and focus navigation stays inside it, never
+// reaching the host's menu behind.
+OptionsMenu::OptionsMenu() : eng::ModalOverlay(eng::colors::TRANSPARENT, "OptionsMenu") {}
 
 OptionsMenu::~OptionsMenu() = default;
 
@@ -442,8 +441,8 @@ void OptionsMenu::_tab_about() {
   const char* lines[] = {
       "Un jeu de Brenquil Studio, fait au Sénégal.",
       "Conception, direction artistique et production : le créateur de Velquors Fighters.",
-      "Légendes d'Afrique : Kor Belam, Samilore, Dulvaran, Marekoba Tiyel, Pelunari Vréto, Temiral, Borulo, Fadi "
-      "Kesso et leurs rivaux.",
+      ("Légendes d'Afrique : Kor Belam, Samilore, Dulvaran, Marekoba Tiyel, Pelunari Vréto, Temiral, Borulo, Fadi "
+       "Kesso et leurs rivaux."),
       "Illustrations et planches d'animation : générées par IA et retravaillées.",
       "Voix et sons : synthèse sonore maison de Brenquil Studio.",
       "Carte de l'Afrique : Natural Earth, domaine public.",

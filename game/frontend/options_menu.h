@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/signal.h"
-#include "engine/gui/control.h"
+#include "engine/gui/modal_overlay.h"
 
 namespace eng {
 class AudioPlayer;
@@ -42,7 +42,7 @@ struct PackName {
   const char* name;
 };
 
-class OptionsMenu : public eng::Control {
+class OptionsMenu : public eng::ModalOverlay {
  public:
   static constexpr const char* PATH = "scenes/options";
   static constexpr const char* MENU_SCENE = "scenes/main_menu";

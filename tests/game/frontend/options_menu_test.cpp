@@ -34,7 +34,14 @@ struct TestHost : eng::Node {
   eng::CanvasLayer* layer = nullptr;
   eng::ControlRef screen;
 
-  TestHost() : eng::Node("Host") { set_process_mode(ProcessMode::ALWAYS); }
+  eng::Button* menu_button = nullptr;  // the host's own menu, behind the screen
+
+  TestHost() : eng::Node("Host") {
+    set_process_mode(ProcessMode::ALWAYS);
+    menu_button = add<eng::Button>("REPRENDRE");
+    menu_button->set_focus_mode(eng::Control::FocusMode::ALL);
+    menu_button->set_rect({60, 400, 400, 80});
+  }
   OptionsMenu* open() {
     auto m = std::make_unique<OptionsMenu>();
     m->overlay = true;
@@ -87,6 +94,12 @@ TEST_F(OptionsMenuTest, OverlayClosesAloneAndSwallowsTheCancel) {
   key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(m->tab(), 1);
   EXPECT_EQ(m->page_title()->text(), "AFFICHAGE");
+  // Navigation never leaves the screen for the host's menu behind it.
+  for (int sc : {SDL_SCANCODE_LEFT, SDL_SCANCODE_UP, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_RIGHT}) {
+    key(sc);
+    EXPECT_TRUE(m->is_ancestor_of(eng::Gui::of(tree.get())->focus_owner())) << sc;
+  }
+  EXPECT_FALSE(host->menu_button->has_focus());
 
   stop_sound("back");
   key(SDL_SCANCODE_ESCAPE);
