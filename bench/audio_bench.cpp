@@ -24,6 +24,22 @@ std::shared_ptr<AudioStreamPcm> tone(double hz, double seconds, int rate, int ch
   return std::make_shared<AudioStreamPcm>(std::move(s), channels, rate);
 }
 
+// One second per iteration in device-sized blocks, with the frame's update after each block
+// when `update` is set (the null device mixes nothing in an empty update).
+void mix_seconds(benchmark::State& state, Audio& audio, bool update) {
+  constexpr int BLOCK = 512;
+  std::vector<float> out(BLOCK * 2);
+  for (auto _ : state) {
+    for (int done = 0; done < Audio::MIX_RATE; done += BLOCK) {
+      audio.mix(out.data(), std::min(BLOCK, Audio::MIX_RATE - done));
+      if (update) audio.update(0.0);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["cpu_share"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
 std::string read_bench_file(const std::string& name) {
   return fs::read_file(std::string(LEG_BENCH_DATA_DIR) + "/" + name).value_or("");
 }
@@ -48,16 +64,7 @@ static void BM_MixOneSecond(benchmark::State& state) {
     p.pan = -0.55f + 1.1f * static_cast<float>(i) / static_cast<float>(voices);
     audio.play(p);
   }
-  constexpr int BLOCK = 512;
-  std::vector<float> out(BLOCK * 2);
-  for (auto _ : state) {
-    for (int done = 0; done < Audio::MIX_RATE; done += BLOCK) {
-      audio.mix(out.data(), std::min(BLOCK, Audio::MIX_RATE - done));
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
-  state.counters["cpu_share"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  mix_seconds(state, audio, false);
   state.SetLabel(std::to_string(voices) + " voices, 1 s of 48 kHz stereo per iteration");
 }
 BENCHMARK(BM_MixOneSecond)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
@@ -86,17 +93,7 @@ static void BM_MixOneSecondWithStreams(benchmark::State& state) {
     p.loop = true;
     audio.play(p);
   }
-  constexpr int BLOCK = 512;
-  std::vector<float> out(BLOCK * 2);
-  for (auto _ : state) {
-    for (int done = 0; done < Audio::MIX_RATE; done += BLOCK) {
-      audio.mix(out.data(), std::min(BLOCK, Audio::MIX_RATE - done));
-      audio.update(0.0);  // the null device mixes nothing in an empty update
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
-  state.counters["cpu_share"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  mix_seconds(state, audio, true);
   state.SetLabel("28 effects + 4 streamed MP3 loops, mix and update");
 }
 BENCHMARK(BM_MixOneSecondWithStreams)->Unit(benchmark::kMillisecond);

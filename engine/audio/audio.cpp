@@ -336,11 +336,11 @@ void Audio::set_listener_2d(float centre_x, float half_width) {
 // --- mixing ---
 
 void Audio::decode_ahead() {
-  // Only this thread changes the list, so reading it without the lock is safe; the rings are
-  // handed over through their counters.
+  // Only this thread changes the list (and `stopping`), so reading them without the lock is
+  // safe; the rings are handed over through their counters. A voice fading out has enough.
   for (const auto& p : voices_) {
     Voice& v = *p;
-    if (!v.cursor || v.eof.load(std::memory_order_relaxed)) continue;
+    if (!v.cursor || v.stopping || v.eof.load(std::memory_order_relaxed)) continue;
     std::int64_t w = v.written.load(std::memory_order_relaxed);
     std::int64_t room = v.consumed.load(std::memory_order_acquire) + RING_FRAMES - w;
     while (room > 0) {

@@ -14,17 +14,10 @@
 namespace {
 using audio_test::dc;
 using audio_test::max_step;
+using audio_test::params;
 using audio_test::render;
 using audio_test::sine;
 using eng::Audio;
-
-Audio::VoiceParams params(std::shared_ptr<const eng::AudioStream> s, int bus = 0, float db = 0.0f) {
-  Audio::VoiceParams p;
-  p.stream = std::move(s);
-  p.bus = bus;
-  p.volume_db = db;
-  return p;
-}
 
 TEST(AudioDb, ConversionsBothWays) {
   struct Case {

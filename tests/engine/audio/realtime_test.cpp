@@ -98,9 +98,8 @@ std::shared_ptr<const eng::AudioStream> streamed_sine() {
   return bytes ? eng::AudioStreamMp3::from_bytes(*bytes, "sine") : nullptr;
 }
 
-Audio::VoiceParams params(std::shared_ptr<const eng::AudioStream> s, bool loop = false, float pitch = 1.0f) {
-  Audio::VoiceParams p;
-  p.stream = std::move(s);
+Audio::VoiceParams voice(std::shared_ptr<const eng::AudioStream> s, bool loop, float pitch = 1.0f) {
+  Audio::VoiceParams p = audio_test::params(std::move(s));
   p.loop = loop;
   p.pitch = pitch;
   return p;
@@ -138,7 +137,7 @@ TEST(AudioRealtime, TheDeviceThreadOnlyMixesWhileVoicesComeAndGo) {
     if (i % 3 == 0) s = mp3;
     else if (i % 3 == 1) s = std::make_shared<WatchedStream>(0.02 + 0.01 * (i % 20));
     else s = dc(0.05f, 0.05);
-    Audio::VoiceParams p = params(s, i % 5 == 0, 0.5f + static_cast<float>(i % 4));
+    Audio::VoiceParams p = voice(s, i % 5 == 0, 0.5f + static_cast<float>(i % 4));
     p.bus = i % 2 ? sfx : 0;
     p.from_seconds = i % 7 == 0 ? 0.01 : 0.0;
     s.reset();  // the voice holds the last reference: it is released with the voice
@@ -152,12 +151,12 @@ TEST(AudioRealtime, TheDeviceThreadOnlyMixesWhileVoicesComeAndGo) {
       // ones give their place up from play().
       std::vector<Audio::VoiceId> crowd;
       for (int k = 0; k < Audio::MAX_VOICES + 8; ++k)
-        crowd.push_back(audio.play(params(std::make_shared<WatchedStream>(0.5), true)));
+        crowd.push_back(audio.play(voice(std::make_shared<WatchedStream>(0.5), true)));
       EXPECT_GE(std::count(crowd.begin(), crowd.end(), 0u), 8) << "what does not fit is refused";
       for (Audio::VoiceId v : crowd) audio.stop(v);
       int placed = 0;
       for (int k = 0; k < Audio::MAX_VOICES / 2; ++k)
-        placed += audio.play(params(std::make_shared<WatchedStream>(0.05))) != 0;
+        placed += audio.play(audio_test::params(std::make_shared<WatchedStream>(0.05))) != 0;
       EXPECT_EQ(placed, Audio::MAX_VOICES / 2);
     }
     (void)audio.position(ids.front());
@@ -197,7 +196,7 @@ TEST(AudioRealtime, StreamedVoicesSoundLikeTheDecodedTrack) {
   };
   for (const Case& c : {Case{true, 1.0f, 0.0}, Case{true, 1.7f, 0.6}, Case{false, 0.7f, 0.0}, Case{false, 1.0f, 0.3}}) {
     Audio streamed(Audio::Device::NULL_DEVICE), in_memory(Audio::Device::NULL_DEVICE);
-    auto p = params(mp3, c.loop, c.pitch);
+    auto p = voice(mp3, c.loop, c.pitch);
     p.from_seconds = c.from;
     const Audio::VoiceId a = streamed.play(p);
     p.stream = pcm;
@@ -226,7 +225,7 @@ TEST(AudioRealtime, StreamedVoicesSoundLikeTheDecodedTrack) {
 // sound; past that it waits in silence and goes on from where it was, not from where it would be.
 TEST(AudioRealtime, AStreamedVoiceWaitsForTheMainThreadWithoutLosingItsPlace) {
   Audio audio(Audio::Device::NULL_DEVICE);
-  const Audio::VoiceId id = audio.play(params(std::make_shared<WatchedStream>(10.0), true));
+  const Audio::VoiceId id = audio.play(voice(std::make_shared<WatchedStream>(10.0), true));
   audio.update(0.0);
   auto out = audio_test::render(audio, 2 * Audio::MIX_RATE);
   auto loud = [&](int from_frame, int to_frame) {
