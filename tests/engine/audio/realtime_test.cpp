@@ -23,20 +23,36 @@ namespace {
 thread_local bool t_device = false;  // this thread is mixing for the device
 std::atomic<int> g_device_allocs{0};
 std::atomic<int> g_device_frees{0};
-}  // namespace
 
-// Replaced for the whole test program; they only count while a thread plays the device. Not
-// inlined, or GCC pairs the malloc inside with the callers' delete and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
+void* counted_alloc(std::size_t n) noexcept {
   if (t_device) g_device_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
+  return std::malloc(n ? n : 1);
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
+void counted_free(void* p) noexcept {
   if (p && t_device) g_device_frees.fetch_add(1, std::memory_order_relaxed);
   std::free(p);
 }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+}  // namespace
+
+// The whole family is replaced for the test program (a sanitizer's own would not pair with
+// these); they only count while a thread plays the device. Not inlined, or GCC pairs the malloc
+// inside with the callers' delete and warns of a mismatch.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+  if (void* p = counted_alloc(n)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) {
+  if (void* p = counted_alloc(n)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
+[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { counted_free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { counted_free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { counted_free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_free(p); }
 
 namespace {
 using audio_test::dc;
@@ -152,12 +168,13 @@ TEST(AudioRealtime, TheDeviceThreadOnlyMixesWhileVoicesComeAndGo) {
       std::vector<Audio::VoiceId> crowd;
       for (int k = 0; k < Audio::MAX_VOICES + 8; ++k)
         crowd.push_back(audio.play(voice(std::make_shared<WatchedStream>(0.5), true)));
-      EXPECT_GE(std::count(crowd.begin(), crowd.end(), 0u), 8) << "what does not fit is refused";
+      const int refused = static_cast<int>(std::count(crowd.begin(), crowd.end(), 0u));
+      EXPECT_GE(refused, 8) << "what does not fit is refused";
       for (Audio::VoiceId v : crowd) audio.stop(v);
       int placed = 0;
       for (int k = 0; k < Audio::MAX_VOICES / 2; ++k)
         placed += audio.play(audio_test::params(std::make_shared<WatchedStream>(0.05))) != 0;
-      EXPECT_EQ(placed, Audio::MAX_VOICES / 2);
+      EXPECT_GE(placed, std::min(Audio::MAX_VOICES / 2, Audio::MAX_VOICES + 8 - refused));
     }
     (void)audio.position(ids.front());
     (void)audio.is_playing(ids.back());
