@@ -70,7 +70,7 @@ static void BM_MixOneSecond(benchmark::State& state) {
 BENCHMARK(BM_MixOneSecond)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // A fight with its music: 28 effects as above and 4 streamed MP3 loops. The frame's update is
-// part of the cost (streamed sound may be decoded there), so it runs after every device block,
+// part of the cost (streamed sound is decoded there), so it runs after every device block,
 // about as often as the game's frames.
 static void BM_MixOneSecondWithStreams(benchmark::State& state) {
   Audio audio(Audio::Device::NULL_DEVICE);
