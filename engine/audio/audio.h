@@ -106,8 +106,9 @@ class Audio : public Trackable {
   float listener_x() const { return listener_x_; }
   float listener_half_width() const { return listener_half_width_; }
 
-  // Once per frame on the main thread: the null device mixes `real_delta` seconds, then the
-  // finished voices are reported.
+  // Once per frame on the main thread: the null device mixes `real_delta` seconds, the voices
+  // that are over are released, streamed ones are decoded ahead, then the finished voices are
+  // reported.
   void update(double real_delta);
   // Calls update() at the end of each of the tree's frames with the frame's real time.
   void attach(SceneTree& tree);
