@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "game/combat/engine_action_source.h"
+#include "game/fight/engine_action_source.h"
 #include "game/combat/fighter_input.h"
 
 using namespace game;
