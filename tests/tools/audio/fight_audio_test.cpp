@@ -85,6 +85,19 @@ Sound decode(const std::string& res_path) {
   return out;
 }
 
+// What every fight file must be: decodable, within its length, under full scale and at the
+// common loudness. Returns the sound (empty when it did not decode).
+Sound check_shape(const std::string& path, double min_s, double max_s) {
+  const Sound snd = decode(path);
+  EXPECT_FALSE(snd.s.empty()) << path << " does not decode";
+  if (snd.s.empty()) return snd;
+  EXPECT_GE(snd.seconds(), min_s);
+  EXPECT_LE(snd.seconds(), max_s);
+  EXPECT_LT(snd.peak(), 0.97);
+  EXPECT_NEAR(snd.lufs(), uiaudio::TARGET_LUFS, 1.0);
+  return snd;
+}
+
 // The format fields of a WAV file's header: {format tag, channels, rate, bits}.
 std::vector<uint32_t> wav_format(const std::string& res_path) {
   std::ifstream f(RES + "/" + res_path, std::ios::binary);
@@ -123,12 +136,8 @@ void check_named(const std::string& folder, const std::string& name, double min_
     const std::string path = folder + name + "_" + std::to_string(n) + ".wav";
     SCOPED_TRACE(path);
     EXPECT_EQ(wav_format(path), (std::vector<uint32_t>{1, 1, 48000, 16})) << "PCM, mono, 48 kHz, 16 bits";
-    const Sound snd = decode(path);
-    ASSERT_FALSE(snd.s.empty());
-    EXPECT_GE(snd.seconds(), min_s);
-    EXPECT_LE(snd.seconds(), max_s);
-    EXPECT_LT(snd.peak(), 0.97);
-    EXPECT_NEAR(snd.lufs(), uiaudio::TARGET_LUFS, 1.0);
+    const Sound snd = check_shape(path, min_s, max_s);
+    if (snd.s.empty()) continue;
     // Starts from silence and dies away: no step at either end.
     EXPECT_LT(snd.edge(false, 0.05), 0.01);
     EXPECT_LT(snd.edge(true, 1.0), 0.02);
@@ -206,12 +215,7 @@ TEST(FightAudio, FixedFilesDecodeWithinTheirSlots) {
   for (const auto& f : fixed) {
     SCOPED_TRACE(f.path);
     ASSERT_TRUE(fs::exists(RES + "/" + f.path));
-    const Sound snd = decode(f.path);
-    ASSERT_FALSE(snd.s.empty());
-    EXPECT_GE(snd.seconds(), f.min_s);
-    EXPECT_LE(snd.seconds(), f.max_s);
-    EXPECT_LT(snd.peak(), 0.97);
-    EXPECT_NEAR(snd.lufs(), uiaudio::TARGET_LUFS, 1.0);
+    check_shape(f.path, f.min_s, f.max_s);
   }
 }
 
@@ -219,12 +223,8 @@ TEST(FightAudio, FixedFilesDecodeWithinTheirSlots) {
 // the level where it ends is close to the level where it begins.
 void check_loop(const std::string& path, double min_s, double max_s) {
   SCOPED_TRACE(path);
-  const Sound snd = decode(path);
-  ASSERT_FALSE(snd.s.empty());
-  EXPECT_GE(snd.seconds(), min_s);
-  EXPECT_LE(snd.seconds(), max_s);
-  EXPECT_LT(snd.peak(), 0.97);
-  EXPECT_NEAR(snd.lufs(), uiaudio::TARGET_LUFS, 1.0);
+  const Sound snd = check_shape(path, min_s, max_s);
+  if (snd.s.empty()) return;
   const size_t ch = size_t(snd.channels), n = snd.s.size() / ch;
   for (size_t c = 0; c < ch; ++c) {
     double mean_step = 0;
@@ -255,13 +255,10 @@ TEST(FightAudio, ThunderClapsStrikeAndRollAway) {
   for (int k = 1; k <= 3; ++k) {
     const std::string path = "assets/audio/weather/thunder_" + std::to_string(k) + ".mp3";
     SCOPED_TRACE(path);
-    const Sound snd = decode(path);
-    ASSERT_FALSE(snd.s.empty());
-    EXPECT_GE(snd.seconds(), 3.0);
-    EXPECT_LE(snd.seconds(), 10.0);
-    EXPECT_LT(snd.peak(), 0.97);
-    EXPECT_NEAR(snd.lufs(), uiaudio::TARGET_LUFS, 1.0);
-    EXPECT_LT(snd.edge(true, 5.0), 0.01);
+    const Sound snd = check_shape(path, 3.0, 10.0);
+    if (!snd.s.empty()) {
+      EXPECT_LT(snd.edge(true, 5.0), 0.01);
+    }
   }
 }
 

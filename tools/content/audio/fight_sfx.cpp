@@ -20,6 +20,14 @@ Sig blow(Noise& n, double body_hz, double body_tau, double slap_lp, double slap_
   return s;
 }
 
+// A dull impact on the ground or a guard: a short falling tone and a muffled burst of noise.
+Sig thud(Noise& n, double hz, double end_hz, double pitch_tau, double tau, double seconds, double noise_tau, double lp_hz, double hp_hz,
+         double noise_gain) {
+  Sig s = thump(near(n, hz, 0.08), end_hz, pitch_tau, tau, seconds);
+  add(s, noise_hit(n, seconds, 0.001, noise_tau, lp_hz, hp_hz), 0, noise_gain);
+  return s;
+}
+
 // Claws raking: three or four quick bright scratches a few milliseconds apart.
 Sig rake(Noise& n, double seconds, double at) {
   Sig s(frames_of(seconds), 0.0f);
@@ -92,15 +100,13 @@ const std::vector<Effect>& base_effects() {
        }},
       {"impact_thump", 2, 0.32,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 110, 0.06), 42, 0.03, 0.09, len);
-         add(s, noise_hit(n, len, 0.001, 0.05, 250, 30), 0, 0.6);
+         Sig s = thud(n, 110, 42, 0.03, 0.09, len, 0.05, 250, 30, 0.6);
          drive(s, 1.5);
          return s;
        }},
       {"impact_boom", 2, 1.00,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 90, 0.06), 30, 0.06, 0.28, len);
-         add(s, noise_hit(n, len, 0.002, 0.2, 900, 30), 0, 0.7);
+         Sig s = thud(n, 90, 30, 0.06, 0.28, len, 0.2, 900, 30, 0.7);
          add(s, crackle(n, 0.8, 60, 0.2, 3000), 0.01, 0.4);
          drive(s, 2.5);
          room(s, 0.35, 0.8, 0.3, 0);
@@ -108,8 +114,7 @@ const std::vector<Effect>& base_effects() {
        }},
       {"block", 3, 0.24,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 240, 0.08), 170, 0.02, 0.03, len);
-         add(s, noise_hit(n, len, 0.0005, 0.025, 1200, 300), 0, 0.8);
+         Sig s = thud(n, 240, 170, 0.02, 0.03, len, 0.025, 1200, 300, 0.8);
          add(s, noise_hit(n, 0.05, 0.0, 0.006, 3000, 800), 0, 0.35);
          return s;
        }},
@@ -135,8 +140,7 @@ const std::vector<Effect>& base_effects() {
        }},
       {"body_fall", 2, 0.50,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 100, 0.06), 45, 0.03, 0.08, len);
-         add(s, noise_hit(n, len, 0.001, 0.06, 700, 60), 0, 0.7);
+         Sig s = thud(n, 100, 45, 0.03, 0.08, len, 0.06, 700, 60, 0.7);
          add(s, thump(near(n, 85, 0.06), 40, 0.03, 0.1, len), near(n, 0.09, 0.2), 0.8);
          add(s, swish(n, 0.18, 600, 1500, 500, 1.0, 0.3), 0.12, 0.25);
          add(s, grit(n, 0.3, 120), 0.02, 0.25);
@@ -196,15 +200,13 @@ const std::vector<Effect>& base_effects() {
        }},
       {"footstep", 4, 0.12,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 140, 0.08), 85, 0.015, 0.022, len);
-         add(s, noise_hit(n, len, 0.001, 0.014, 1100, 120), 0, 0.6);
+         Sig s = thud(n, 140, 85, 0.015, 0.022, len, 0.014, 1100, 120, 0.6);
          add(s, noise_hit(n, len, 0.0, 0.008, 6000, 2000), 0.01, 0.12);
          return s;
        }},
       {"run_step", 4, 0.12,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 160, 0.08), 90, 0.012, 0.025, len);
-         add(s, noise_hit(n, len, 0.0005, 0.012, 2000, 150), 0, 0.8);
+         Sig s = thud(n, 160, 90, 0.012, 0.025, len, 0.012, 2000, 150, 0.8);
          add(s, grit(n, 0.1, 400), 0.005, 0.3);
          return s;
        }},
@@ -217,8 +219,7 @@ const std::vector<Effect>& base_effects() {
        }},
       {"land", 2, 0.24,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 110, 0.08), 50, 0.02, 0.05, len);
-         add(s, noise_hit(n, len, 0.001, 0.04, 800, 80), 0, 0.7);
+         Sig s = thud(n, 110, 50, 0.02, 0.05, len, 0.04, 800, 80, 0.7);
          add(s, grit(n, 0.15, 250), 0.004, 0.2);
          return s;
        }},
@@ -266,14 +267,12 @@ const std::vector<Effect>& marekoba_effects() {
        }},
       {"marekoba_block", 3, 0.26,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 180, 0.08), 120, 0.02, 0.05, len);
-         add(s, noise_hit(n, len, 0.001, 0.035, 800, 150), 0, 0.8);
+         Sig s = thud(n, 180, 120, 0.02, 0.05, len, 0.035, 800, 150, 0.8);
          return s;
        }},
       {"marekoba_body_fall", 2, 0.55,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 80, 0.06), 35, 0.03, 0.12, len);
-         add(s, noise_hit(n, len, 0.001, 0.1, 500, 40), 0, 0.8);
+         Sig s = thud(n, 80, 35, 0.03, 0.12, len, 0.1, 500, 40, 0.8);
          add(s, thump(near(n, 70, 0.06), 32, 0.03, 0.12, len), near(n, 0.11, 0.2), 0.8);
          add(s, grit(n, 0.35, 100), 0.02, 0.2);
          drive(s, 1.8);
@@ -281,15 +280,13 @@ const std::vector<Effect>& marekoba_effects() {
        }},
       {"marekoba_footstep", 4, 0.13,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 95, 0.08), 60, 0.02, 0.03, len);
-         add(s, noise_hit(n, len, 0.002, 0.02, 600, 80), 0, 0.5);
+         Sig s = thud(n, 95, 60, 0.02, 0.03, len, 0.02, 600, 80, 0.5);
          add(s, noise_hit(n, 0.02, 0.0, 0.002, 9000, 4000), 0.006, 0.06);  // a claw touching the ground
          return s;
        }},
       {"marekoba_run_step", 4, 0.13,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 105, 0.08), 62, 0.015, 0.035, len);
-         add(s, noise_hit(n, len, 0.001, 0.018, 900, 80), 0, 0.7);
+         Sig s = thud(n, 105, 62, 0.015, 0.035, len, 0.018, 900, 80, 0.7);
          add(s, noise_hit(n, 0.02, 0.0, 0.004, 9000, 3500), 0.004, 0.2);
          return s;
        }},
@@ -304,8 +301,7 @@ const std::vector<Effect>& marekoba_effects() {
        }},
       {"marekoba_land", 2, 0.26,
        [](Noise& n, double len) {
-         Sig s = thump(near(n, 85, 0.08), 38, 0.02, 0.08, len);
-         add(s, noise_hit(n, len, 0.001, 0.06, 600, 50), 0, 0.7);
+         Sig s = thud(n, 85, 38, 0.02, 0.08, len, 0.06, 600, 50, 0.7);
          add(s, grit(n, 0.15, 150), 0.004, 0.2);
          drive(s, 1.5);
          return s;
