@@ -215,7 +215,12 @@ TEST(FightAudio, FixedFilesDecodeWithinTheirSlots) {
   for (const auto& f : fixed) {
     SCOPED_TRACE(f.path);
     ASSERT_TRUE(fs::exists(RES + "/" + f.path));
-    check_shape(f.path, f.min_s, f.max_s);
+    const Sound snd = check_shape(f.path, f.min_s, f.max_s);
+    // The one-shots begin and end in silence; the gallop is a loop, checked at its seam below.
+    if (!snd.s.empty() && f.path.find("gallop") == std::string::npos) {
+      EXPECT_LT(snd.edge(false, 0.05), 0.01);
+      EXPECT_LT(snd.edge(true, 1.0), 0.02);
+    }
   }
 }
 
@@ -257,6 +262,7 @@ TEST(FightAudio, ThunderClapsStrikeAndRollAway) {
     SCOPED_TRACE(path);
     const Sound snd = check_shape(path, 3.0, 10.0);
     if (!snd.s.empty()) {
+      EXPECT_LT(snd.edge(false, 0.05), 0.01);
       EXPECT_LT(snd.edge(true, 5.0), 0.01);
     }
   }

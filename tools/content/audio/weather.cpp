@@ -69,7 +69,8 @@ std::string thunder(int take, const std::string& wav, const std::string& mp3) {
   if (t.crack > 0) {
     Sig crack = noise_hit(n, 0.6, 0.0, 0.05, 12000, 1200);
     add(crack, crackle(n, 0.5, 500, 0.12, 9000), 0, 0.8);
-    mix.add(crack, 0, t.crack, -0.1);
+    // A moment of silence first: the encoder smears a sudden crack a dozen milliseconds early.
+    mix.add(crack, long(frames_of(0.03)), t.crack, -0.1);
   }
   for (int r = 0; r < int(t.rolls); ++r) {
     const double at = (t.crack > 0 ? 0.05 : 0.3) + r * (t.seconds * 0.55 / t.rolls) * (1 + 0.3 * n.next());
@@ -85,7 +86,7 @@ std::string thunder(int take, const std::string& wav, const std::string& mp3) {
     apply(roll, lowpass_bq(t.lp * 2, 0.707));
     mix.add(roll, long(frames_of(at)), 1.6 * std::pow(0.8, r), 0.5 * n.next());
   }
-  mix.add(thump(55, 30, 0.2, 1.2, t.seconds), long(frames_of(t.crack > 0 ? 0.02 : 0.35)), 0.6, 0.0);
+  mix.add(thump(55, 30, 0.2, 1.2, t.seconds), long(frames_of(t.crack > 0 ? 0.04 : 0.35)), 0.6, 0.0);
   mix.reverb(0.5, 0.85, 0.5);
   return write_mp3(mix, wav, mp3, false);
 }
