@@ -15,8 +15,8 @@ double near(Noise& n, double x, double spread) { return x * (1 + spread * n.next
 // A blow on a body: the body's thump, the slap of skin or cloth, a short crack on top.
 Sig blow(Noise& n, double body_hz, double body_tau, double slap_lp, double slap_tau, double seconds) {
   Sig s = thump(near(n, body_hz * 1.9, 0.05), near(n, body_hz, 0.06), 0.02, near(n, body_tau, 0.1), seconds);
-  add(s, noise_hit(n, seconds, 0.0005, near(n, slap_tau, 0.15), slap_lp, 150), 0, 0.9);
-  add(s, noise_hit(n, 0.03, 0.0, 0.003, 10000, 2000), 0, 0.35);
+  add(s, noise_hit(n, seconds, 0.0005, near(n, slap_tau, 0.15), slap_lp, 150), 0, 1.3);
+  add(s, noise_hit(n, 0.03, 0.0, 0.003, 10000, 2000), 0, 0.6);
   return s;
 }
 
@@ -184,6 +184,7 @@ const std::vector<Effect>& base_effects() {
       {"ko_hit", 1, 1.10,
        [](Noise& n, double len) {
          Sig s = noise_hit(n, len, 0.0, 0.012, 12000, 1500);
+         for (auto& v : s) v *= 2.0f;  // the crack leads
          add(s, thump(170, 55, 0.03, 0.12, len), 0, 1.0);
          add(s, thump(60, 35, 0.05, 0.2, len), 0, 0.6);
          drive(s, 2.0);
@@ -201,7 +202,7 @@ const std::vector<Effect>& base_effects() {
       {"footstep", 4, 0.12,
        [](Noise& n, double len) {
          Sig s = thud(n, 140, 85, 0.015, 0.022, len, 0.014, 1100, 120, 0.6);
-         add(s, noise_hit(n, len, 0.0, 0.008, 6000, 2000), 0.01, 0.12);
+         add(s, noise_hit(n, len, 0.0, 0.008, 6000, 2000), 0.01, 0.25);  // the sole's scuff
          return s;
        }},
       {"run_step", 4, 0.12,

@@ -90,6 +90,10 @@ Sig say(const Throat& th, const Take& take, Noise& n) {
     add(out, vocal(n, s.len, v), s.at, 1.0);
     if (s.t_burst) add(out, noise_hit(n, 0.03, 0.0, 0.005, 9000, 3000), std::max(0.0, s.at - 0.02), 0.25);
   }
+  // A shout's edge lives around 3 kHz; lift it.
+  Sig edge = out;
+  apply(edge, bandpass_bq(2800, 1.0));
+  add(out, edge, 0, 0.9);
   drive(out, 1.3);
   room(out, 0.08, 0.6, 0.5, 0);
   return out;
