@@ -1,6 +1,7 @@
-// The music loops, the menu's and the stages': a kora ostinato over a slow chord cycle, a balafon melody, hand drums, bell
-// and shaker in 12/8. Everything is written into a buffer that wraps, so notes and reverb that
-// ring past the end sound again at the start and the loop has no seam.
+// The music loops, the menu's and the stages': a kora ostinato over a chord cycle, a balafon
+// melody, hand drums, bell, shaker and a low string, in 12/8 or in sixteenths. Everything is
+// written into a buffer that wraps, so notes and reverb that ring past the end sound again at
+// the start and the loop has no seam.
 #include <cmath>
 #include <map>
 #include <sstream>
