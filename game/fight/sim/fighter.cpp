@@ -44,12 +44,15 @@ const char* state_name(State s) {
   return i < std::size(NAMES) ? NAMES[i] : "?";
 }
 
+static_assert(sizeof(FighterState) % 4 == 0);
+
 std::uint64_t FighterState::checksum() const {
-  unsigned char bytes[sizeof(FighterState)];
-  std::memcpy(bytes, this, sizeof bytes);
+  // FNV-1a over the state's 32-bit words.
+  std::uint32_t words[sizeof(FighterState) / 4];
+  std::memcpy(words, this, sizeof words);
   std::uint64_t h = 1469598103934665603ULL;
-  for (unsigned char b : bytes) {
-    h ^= b;
+  for (std::uint32_t w : words) {
+    h ^= w;
     h *= 1099511628211ULL;
   }
   return h;
