@@ -47,16 +47,7 @@ int AnimTable::pose_at(int frame) const {
 }
 
 int AnimTable::pose_at_scaled(int frame, int total) const {
-  // The poses share `total` ticks by their weights; without weights the first pose holds.
-  if (pose_ticks.empty()) return 0;
-  std::int64_t sum = 0;
-  for (int w : pose_ticks) sum += w;
-  std::int64_t running = 0;
-  for (std::size_t i = 0; i < pose_ticks.size(); ++i) {
-    running += pose_ticks[i];
-    if (static_cast<std::int64_t>(frame) * sum < running * total) return static_cast<int>(i);
-  }
-  return static_cast<int>(pose_ticks.size()) - 1;
+  return SpriteAnim::pose_at_scaled_ticks(pose_ticks, frame, total);
 }
 
 int FighterContent::anim_id_of(const SpriteAnim* record) const {

@@ -95,16 +95,9 @@ TEST(FighterMotion, ChargesAtTheirThresholds) {
     Fighter probe(content, 0, 600, 950);
     int hado = mv(probe, "hado_l");
     content->move_table[static_cast<std::size_t>(hado)].motion = game::fight::parse_motion(c.motion);
-    Fighter f(content, 0, 600, 950);
-    InputWord prev = 0;
-    auto step = [&](const std::string& in) {
-      InputWord w = word_for(in, 1, prev);
-      prev = w;
-      f.step(w);
-    };
-    for (int i = 0; i < 100; ++i) step("5");
-    for (const auto& [n, in] : c.segs)
-      for (int i = 0; i < n; ++i) step(in);
+    FightRig rig(content, nullptr);
+    Fighter& f = rig.f();
+    play(rig, c.segs);
     EXPECT_EQ(f.state == State::ATTACK && f.attack == hado, c.special) << c.what;
   }
 }
@@ -115,19 +108,12 @@ TEST(FighterMotion, UpwardChargeHoldsTheJumpBack) {
   int hado = mv(probe, "hado_l");
   content->move_table[static_cast<std::size_t>(hado)].motion = game::fight::parse_motion("c2:8");
   for (int up_ticks : {1, 9, 10}) {
-    Fighter f(content, 0, 600, 950);
-    InputWord prev = 0;
-    auto step = [&](const std::string& in) {
-      InputWord w = word_for(in, 1, prev);
-      prev = w;
-      f.step(w);
-    };
-    for (int i = 0; i < 100; ++i) step("5");
-    for (int i = 0; i < 40; ++i) step("2");
-    for (int i = 0; i < up_ticks; ++i) step("8");
+    FightRig rig(content, nullptr);
+    Fighter& f = rig.f();
+    play(rig, {{40, "2"}, {up_ticks, "8"}});
     if (up_ticks <= 9) {  // up began at most 8 ticks ago: no jump yet, and the button gives the special
       EXPECT_NE(f.state, State::JUMP) << up_ticks;
-      step("8 lp");
+      rig.tick("8 lp");
       EXPECT_EQ(f.attack, hado) << up_ticks;
     } else {
       EXPECT_EQ(f.state, State::JUMP) << up_ticks;

@@ -320,3 +320,54 @@ TEST(FighterBoxes, MissingBodyDataGivesACentredFullBox) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+TEST(FighterReceive, FrameAdvantageThroughTheHitLoop) {
+  // Startup 5, active 3, recovery 10, on hit 2: hitstun 14; from contact on the first active
+  // tick the attacker acts 13 ordinary ticks later and the defender 15, the hitstop shared.
+  auto c = editable("korbelam");
+  Fighter probe(c, 0, 0, 950);
+  game::AttackData& lp = c->move_table[static_cast<std::size_t>(mv(probe, "lp"))].data;
+  lp.startup = 5;
+  lp.active = 3;
+  lp.recovery = 10;
+  lp.on_hit = 2;
+  lp.pose_hitboxes.clear();
+  EXPECT_EQ(lp.hitstun(), 14);
+  FightRig rig(c, content_for("korbelam"), 300);
+  rig.tick("5 lp", "5");
+  int contact = -1;
+  for (int i = 0; i < 10 && contact < 0; ++i) {
+    rig.tick("5", "5");
+    if (!rig.outcomes.empty()) contact = rig.ticks();
+  }
+  ASSERT_EQ(rig.outcomes.at(0), Outcome::HIT);
+  EXPECT_EQ(rig.p1().state_frame, lp.startup - 1) << "contact on the first active tick";
+  int p1_free = -1, p2_free = -1;
+  for (int i = 0; i < 60 && (p1_free < 0 || p2_free < 0); ++i) {
+    rig.tick("5", "5");
+    if (p1_free < 0 && rig.p1().state == State::IDLE) p1_free = rig.ticks();
+    if (p2_free < 0 && rig.p2().state == State::IDLE) p2_free = rig.ticks();
+  }
+  EXPECT_EQ(p1_free - contact, lp.hitstop + 13);
+  EXPECT_EQ(p2_free - contact, lp.hitstop + 15);
+}
+
+TEST(FighterReceive, SameInputsGiveTheSameFight) {
+  std::vector<std::pair<std::string, std::string>> script;
+  const char* a[] = {"6", "6", "5 lp", "5", "5 mp", "2", "3", "6 lp", "5", "8", "9", "5 mk", "4", "1 lk", "5"};
+  const char* b[] = {"4", "5", "2 lk", "2", "5", "4", "4", "5 lp lk", "6", "6", "5", "2 mk", "5", "8", "5"};
+  for (int i = 0; i < 300; ++i) script.emplace_back(a[i % 15], b[(i * 7) % 15]);
+  FightRig one("korbelam", "pelunari", 260), two("korbelam", "pelunari", 260);
+  for (const auto& [x, y] : script) one.tick(x, y);
+  for (const auto& [x, y] : script) two.tick(x, y);
+  EXPECT_FALSE(one.outcomes.empty()) << "the script makes contact";
+  EXPECT_EQ(one.p1().checksum(), two.p1().checksum());
+  EXPECT_EQ(one.p2().checksum(), two.p2().checksum());
+  EXPECT_EQ(one.events(), two.events());
+}
+
+}  // namespace
+}  // namespace fight_test
