@@ -467,6 +467,11 @@ int Fighter::move_for(int action, bool crouching, bool aerial) const {
   return NO_ID;
 }
 
+int Fighter::borrowed_anim(int action, bool crouching, bool aerial) const {
+  int id = move_for(action, crouching, aerial);
+  return anim_or_idle(id == NO_ID ? NO_ID : mt(id).anim, "coup emprunté");
+}
+
 int Fighter::current_attack() const {
   if (state == State::ATTACK) return attack;
   if (state == State::JUMP) return jump_attack;

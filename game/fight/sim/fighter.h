@@ -222,6 +222,9 @@ class Fighter : public FighterState {
   bool try_celebrate();
 
   int move_for(int action, bool crouching = false, bool aerial = false) const;
+  // The animation of that normal, for the scripts that borrow it; the idle animation (logged
+  // once) when the character lacks the move or the move has no animation.
+  int borrowed_anim(int action, bool crouching = false, bool aerial = false) const;
   int current_attack() const;
   const AttackData* attack_data(int move) const;
 

@@ -31,6 +31,7 @@ TEST(FighterMove, WalkBackWalkAndRunSpeeds) {
       {{}, "6", State::WALK_FORWARD, 11},
       {{}, "4", State::WALK_BACK, -8},
       {{"6", "5"}, "6", State::RUN, 28},  // no dash animation: a forward double tap runs
+      {{}, "5 lr", State::IDLE, 0},      // left and right together: no direction
   };
   for (const Case& c : cases) {
     FightRig rig;

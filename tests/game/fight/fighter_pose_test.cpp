@@ -74,6 +74,18 @@ TEST(FighterPose, AnimationPerStateWithFallbacks) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+TEST(FighterPose, BorrowedAnimationsFallBackToIdle) {
+  FightRig rig;
+  Fighter& f = rig.f();
+  EXPECT_EQ(f.borrowed_anim(input::LK), f.attack_data(mv(f, "lk")) ? f.content().move(mv(f, "lk"))->anim : NO_ID);
+  std::vector<std::string> lines;
+  eng::set_log_sink([&](const std::string& l) { lines.push_back(l); });
+  EXPECT_EQ(f.borrowed_anim(input::HK), f.content().idle_anim);  // no normal on heavy kick
+  EXPECT_EQ(f.borrowed_anim(input::HP, true), f.content().idle_anim);
+  eng::set_log_sink(nullptr);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST(FighterPose, WalkCyclesWrapBothWaysAndTheBackWalkReversesTheWalk) {
   auto c = editable("korbelam");
   c->walk_back_anim = NO_ID;

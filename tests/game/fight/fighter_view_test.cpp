@@ -151,6 +151,34 @@ TEST(FighterView, AfterimagesAndAura) {
   }
 }
 
+TEST(FighterView, OnionSkinDrainStreamAndDrawingOrder) {
+  use_resources();
+  FightRig rig("pelunari", "korbelam", 200);
+  Fighter& f = rig.p1();
+  FighterView view(f, &rig.p2());
+  view.refresh(0);
+  EXPECT_FALSE(view.onion()->visible());
+  f.show_onion = true;
+  rig.hold(9, "6", "5");
+  view.refresh(0);
+  EXPECT_TRUE(view.onion()->visible());
+  EXPECT_EQ(view.onion()->frame(), f._onion_cell);
+  EXPECT_NE(view.onion()->frame(), view.body()->frame());
+  // A draining throw that carries its victim shows the stream; it hides when the carry ends.
+  EXPECT_FALSE(view.drain_shown());
+  f._start_attack(f.content().throw_move);
+  f.carry_target = 1;
+  view.refresh(0);
+  EXPECT_TRUE(view.drain_shown());
+  f.carry_target = -1;
+  view.refresh(0);
+  EXPECT_FALSE(view.drain_shown());
+  f.drain_target = 1;  // a script's drain
+  view.refresh(0);
+  EXPECT_TRUE(view.drain_shown());
+  EXPECT_EQ(view.z_index(), 0);
+}
+
 struct Px {
   int r, g, b;
 };
