@@ -311,11 +311,18 @@ TEST(FighterBoxes, MirroringBodyDataAndExtendedHurtbox) {
 TEST(FighterBoxes, MissingBodyDataGivesACentredFullBox) {
   game::FighterDef def;
   auto idle = std::make_shared<game::SpriteAnim>();
-  idle->hframes = 2;
-  idle->frames = {0, 1};
+  idle->hframes = 2;  // and no pose list: an empty animation counts as one pose
   def.idle_anim = game::AnimRef(idle);
   Fighter f(game::fight::compile_fighter(def), 0, 600, 950);
   EXPECT_EQ(f.current_hurtbox(), (game::Box{-168, -520, 336, 520}));
+  // Without walk, crouch or jump slots the fighter still steps, showing its idle pose.
+  InputWord prev = 0;
+  for (const char* in : {"6", "2", "8", "5 lp", "4"}) {
+    InputWord w = word_for(in, 1, prev);
+    prev = w;
+    for (int i = 0; i < 30; ++i) f.step(w);
+    EXPECT_EQ(f._shown_anim, f.content().idle_anim) << in;
+  }
 }
 
 }  // namespace
