@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "game/combat/content_path.h"
 
 namespace game {
@@ -52,13 +53,7 @@ std::string in_quotes(std::string_view text) {
   return out;
 }
 
-std::string clip_utf8(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return std::string(text);
-  std::size_t end = max_bytes;
-  // Back off continuation bytes (10xxxxxx) so that the cut falls before a character's first byte.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
-}
+std::string clip_utf8(std::string_view text, std::size_t max_bytes) { return eng::utf8::clip(text, max_bytes); }
 
 void LoadNotes::add(const std::string& path, const std::string& message, std::string rule) {
   eng::log_line("combat", path + " : " + message);

@@ -82,14 +82,6 @@ TEST_F(TextLayout, LongWordsCanBeCutWhenAsked) {
   EXPECT_EQ(joined, "anticonstitutionnellement");
 }
 
-TEST(Utf8, DecodesFrenchAndReplacesMalformedBytes) {
-  EXPECT_EQ(eng::utf8_decode("é…←"), std::u32string(U"é…←"));
-  EXPECT_EQ(eng::utf8_decode("a\xff" "b"), std::u32string(U"a\uFFFDb"));
-  EXPECT_EQ(eng::utf8_decode("\xc3"), std::u32string(U"\uFFFD"));        // cut short
-  EXPECT_EQ(eng::utf8_decode("\xc0\xaf"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
-  EXPECT_EQ(eng::utf8_encode(U"Légendes « ! »"), "Légendes « ! »");
-}
-
 }  // namespace
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 
 #include <utf8proc.h>
 
@@ -39,6 +39,14 @@ std::string encode(std::u32string_view code_points) {
 }
 
 std::size_t length(std::string_view text) { return decode(text).size(); }
+
+std::string clip(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = max_bytes;
+  // Back off continuation bytes (10xxxxxx) so that the cut falls before a character's first byte.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
 
 namespace {
 utf8proc_category_t category(char32_t cp) {
