@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,15 @@ TEST(Utf8, EncodesAndReplacesWhatIsNoCharacter) {
   EXPECT_EQ(s, "É€");
 }
 
+// Every cut inside a character falls back to its first byte; stray continuation bytes at the
+// start leave nothing to keep.
 TEST(Utf8, ClipNeverCutsACharacterInTwo) {
-  struct Case {
-    std::string text;
-    std::size_t max;
-    std::string clipped;
-  };
-  const std::vector<Case> cases = {
-      {"abc", 10, "abc"},   {"abcdef", 3, "abc"}, {"aé", 2, "a"}, {"aé", 3, "aé"},
-      {"a€b", 3, "a"},      {"a€b", 4, "a€"},     {"\xf0\x9f\x97\xa1x", 2, ""}, {"", 0, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(utf8::clip(c.text, c.max), c.clipped) << c.text << " " << c.max;
+  const std::string text = "é€\xF0\x9F\x98\x80";  // 2 + 3 + 4 bytes
+  const std::size_t keep[] = {0, 0, 2, 2, 2, 5, 5, 5, 5, 9};
+  for (std::size_t max = 0; max < std::size(keep); ++max)
+    EXPECT_EQ(utf8::clip(text, max), text.substr(0, keep[max])) << max;
+  EXPECT_EQ(utf8::clip("\x80\x80\x80x", 2), "");
+  EXPECT_EQ(utf8::clip("abc", 100), "abc");
 }
 
 TEST(Utf8, LetterAndNumberCategories) {

@@ -19,10 +19,13 @@ std::string make_parent_dirs(const std::string& path) {
 
 namespace {
 
-std::string replace(const std::string& tmp, const std::string& path) {
+// Puts the file written aside in its place, or takes it away when writing failed.
+std::string finish(const std::string& tmp, const std::string& path, bool written) {
   std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (!ec) return "";
+  if (written) {
+    std::filesystem::rename(tmp, path, ec);
+    if (!ec) return "";
+  }
   std::filesystem::remove(tmp, ec);
   return "cannot write " + path;
 }
@@ -72,12 +75,7 @@ std::string write_png(cairo_surface_t* surface, const std::string& path) {
   cairo_surface_flush(surface);
   const std::string tmp = path + ".tmp";
   // cairo's writer divides the alpha out the same way and writes a transparent pixel as zeros.
-  if (cairo_surface_write_to_png(surface, tmp.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    return "cannot write " + path;
-  }
-  return replace(tmp, path);
+  return finish(tmp, path, cairo_surface_write_to_png(surface, tmp.c_str()) == CAIRO_STATUS_SUCCESS);
 }
 
 std::string write_webp(cairo_surface_t* surface, const std::string& path, float quality, bool lossless) {
@@ -85,17 +83,14 @@ std::string write_webp(cairo_surface_t* surface, const std::string& path, float 
   const std::string bytes = encode_webp(surface, quality, lossless);
   if (bytes.empty()) return "cannot encode " + path;
   const std::string tmp = path + ".tmp";
+  bool written = false;
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!f) {
-      f.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return "cannot write " + path;
-    }
+    f.close();
+    written = !f.fail();
   }
-  return replace(tmp, path);
+  return finish(tmp, path, written);
 }
 
 }  // namespace artkit
