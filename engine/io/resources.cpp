@@ -151,7 +151,9 @@ std::vector<std::string> list(const std::string& dir) {
   if (!where.empty() && !stat_type(where, PHYSFS_FILETYPE_DIRECTORY)) return names;
   char** entries = PHYSFS_enumerateFiles(where.empty() ? "/" : where.c_str());
   if (!entries) return names;
-  for (char** it = entries; *it; ++it) names.emplace_back(*it);
+  // A damaged archive can hold an entry with an empty name ("a//b"): no resource has one.
+  for (char** it = entries; *it; ++it)
+    if (**it) names.emplace_back(*it);
   PHYSFS_freeList(entries);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -97,6 +97,20 @@ TEST_F(ResourcesTest, MountedPackOverridesBuiltInsUntilUnmounted) {
   EXPECT_EQ(res::read_text("assets/characters/sabreur/lp").value_or(""), "{\"move\":\"lp\",\"damage\":40}\n");
 }
 
+TEST_F(ResourcesTest, EmptyEntryNamesOfADamagedPackAreNotListed) {
+  // "assets//lore.txt" holds a folder without a name; listing must not hand out "".
+  test_io::ZipWriter zip;
+  zip.add("assets//lore.txt", "texte");
+  zip.add("assets/characters/zamble/idle.json", "{}");
+  const std::string pack = tmp_.file("damaged.zip");
+  zip.save(pack);
+  ASSERT_TRUE(res::mount(pack));
+  for (const std::string& dir : {std::string(), std::string("assets"), std::string("assets/characters")})
+    for (const std::string& name : res::list(dir)) EXPECT_FALSE(name.empty()) << dir;
+  EXPECT_TRUE(res::exists("assets/characters/zamble/idle"));
+  EXPECT_TRUE(res::unmount(pack));
+}
+
 TEST_F(ResourcesTest, LaterMountWinsAndFoldersMountToo) {
   const std::string first = make_pack("first.pck", "first");
   const std::string second = make_pack("second.zip", "second");
