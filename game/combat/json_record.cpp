@@ -184,34 +184,34 @@ void JsonRecord::get_bool(std::string_view key, bool& out) {
   }
 }
 
-void JsonRecord::get_text(std::string_view key, std::string& out) {
+const std::string* JsonRecord::string_field(std::string_view key, std::string_view expected) {
   const nlohmann::json* v = field(key);
-  if (!v) return;
+  if (!v) return nullptr;
   if (!v->is_string()) {
-    wrong_type(key, "un texte");
-    return;
+    wrong_type(key, expected);
+    return nullptr;
   }
-  const std::string& s = v->get_ref<const std::string&>();
-  if (s.size() > MAX_TEXT) {
+  return &v->get_ref<const std::string&>();
+}
+
+void JsonRecord::get_text(std::string_view key, std::string& out) {
+  const std::string* s = string_field(key, "un texte");
+  if (!s) return;
+  if (s->size() > MAX_TEXT) {
     note(in_quotes(key) + " : texte trop long, ignoré");
     return;
   }
-  out = s;
+  out = *s;
 }
 
 void JsonRecord::get_name(std::string_view key, std::string& out) {
-  const nlohmann::json* v = field(key);
-  if (!v) return;
-  if (!v->is_string()) {
-    wrong_type(key, "un nom");
+  const std::string* s = string_field(key, "un nom");
+  if (!s) return;
+  if (!s->empty() && !ContentPath::is_name(*s)) {
+    note(in_quotes(key) + " : nom refusé " + in_quotes(clip_utf8(*s, 80)) + " (lettres, chiffres et _)");
     return;
   }
-  const std::string& s = v->get_ref<const std::string&>();
-  if (!s.empty() && !ContentPath::is_name(s)) {
-    note(in_quotes(key) + " : nom refusé " + in_quotes(clip_utf8(s, 80)) + " (lettres, chiffres et _)");
-    return;
-  }
-  out = s;
+  out = *s;
 }
 
 // The one way a list is read: the whole list is refused when it is not an array or an entry is

@@ -85,6 +85,8 @@ class JsonRecord {
  private:
   const nlohmann::json* field(std::string_view key);
   void wrong_type(std::string_view key, std::string_view expected);
+  // The string under `key`; nullptr when absent or (noted) not a string.
+  const std::string* string_field(std::string_view key, std::string_view expected);
   std::optional<int> to_int(std::string_view key, const nlohmann::json& v, int lo, int hi);
   std::optional<double> to_real(std::string_view key, const nlohmann::json& v, double lo, double hi);
   std::optional<std::string> to_ref(std::string_view key, const nlohmann::json& v);

@@ -48,39 +48,12 @@ struct Field {
   std::span<const std::string_view> names = {};  // an enumeration's members, in order
   std::size_t max_len = JsonRecord::MAX_LIST;
   unsigned marks = 0;
-
-  constexpr Field with_range(double l, double h) const {
-    Field f = *this;
-    f.ranged = true;
-    f.lo = l;
-    f.hi = h;
-    return f;
-  }
-  constexpr Field with_default(std::string_view ref) const {
-    Field f = *this;
-    f.default_ref = ref;
-    return f;
-  }
-  constexpr Field with_names(std::span<const std::string_view> n) const {
-    Field f = *this;
-    f.names = n;
-    return f;
-  }
-  constexpr Field with_max(std::size_t n) const {
-    Field f = *this;
-    f.max_len = n;
-    return f;
-  }
-  constexpr Field marked(unsigned m) const {
-    Field f = *this;
-    f.marks = m;
-    return f;
-  }
 };
 
 // A field whose key is its member's name; `throw` (member `is_throw`) is the one exception.
-#define LEG_FIELD(R, name_, kind_) \
-  (::game::Field<R>{.key = #name_, .kind = ::game::FieldKind::kind_, .member = &R::name_})
+#define LEG_FIELD(R, name_, kind_, ...) \
+  (::game::Field<R>{.key = #name_, .kind = ::game::FieldKind::kind_, .member = &R::name_ __VA_OPT__(, ) __VA_ARGS__})
+#define LEG_RANGE(lo_, hi_) .ranged = true, .lo = (lo_), .hi = (hi_)
 
 namespace record_fields {
 
@@ -89,26 +62,26 @@ inline constexpr std::array<std::string_view, 3> STRENGTH_NAMES = {"LIGHT", "MED
 inline constexpr std::array<std::string_view, 3> CANCEL_NAMES = {"NONE", "SPECIAL", "SUPER"};
 inline constexpr int LIMIT = JsonRecord::INT_LIMIT;
 
-#define LEG_ANIM(name_, kind_) LEG_FIELD(SpriteAnim, name_, kind_)
+#define LEG_ANIM(name_, ...) LEG_FIELD(SpriteAnim, name_, __VA_ARGS__)
 inline constexpr std::array ANIM = {
     LEG_ANIM(texture, IMAGE),
-    LEG_ANIM(hframes, INT).with_range(1, SpriteAnim::MAX_GRID),
-    LEG_ANIM(vframes, INT).with_range(1, SpriteAnim::MAX_GRID),
+    LEG_ANIM(hframes, INT, LEG_RANGE(1, SpriteAnim::MAX_GRID)),
+    LEG_ANIM(vframes, INT, LEG_RANGE(1, SpriteAnim::MAX_GRID)),
     LEG_ANIM(feet_y, INT),
     LEG_ANIM(feet_x, INT),
-    LEG_ANIM(art_scale, REAL).with_range(0, 100),
-    LEG_ANIM(cell_scale, REAL_LIST).with_range(0, 100),
+    LEG_ANIM(art_scale, REAL, LEG_RANGE(0, 100)),
+    LEG_ANIM(cell_scale, REAL_LIST, LEG_RANGE(0, 100)),
     LEG_ANIM(frames, INT_LIST),
-    LEG_ANIM(ticks_per_frame, INT).with_range(1, 60),
+    LEG_ANIM(ticks_per_frame, INT, LEG_RANGE(1, 60)),
     // A duration cannot be negative; a pose of 0 ticks is simply never shown.
-    LEG_ANIM(pose_ticks, INT_LIST).with_range(0, LIMIT),
+    LEG_ANIM(pose_ticks, INT_LIST, LEG_RANGE(0, LIMIT)),
     LEG_ANIM(body_x, INT_LIST),
     LEG_ANIM(body_top, INT_LIST),
-    LEG_ANIM(step_length_px, REAL).with_range(0, 1e6),
+    LEG_ANIM(step_length_px, REAL, LEG_RANGE(0, 1e6)),
 };
 #undef LEG_ANIM
 
-#define LEG_MOVE(name_, kind_) LEG_FIELD(AttackData, name_, kind_)
+#define LEG_MOVE(name_, ...) LEG_FIELD(AttackData, name_, __VA_ARGS__)
 inline constexpr std::array MOVE = {
     LEG_MOVE(display_name, TEXT),
     LEG_MOVE(input_action, NAME),
@@ -118,25 +91,25 @@ inline constexpr std::array MOVE = {
     LEG_MOVE(anim, ANIM_REF),
     LEG_MOVE(whiff_anim, ANIM_REF),
     LEG_MOVE(back_anim, ANIM_REF),
-    LEG_MOVE(pose_ticks, INT_LIST).with_range(0, LIMIT),  // a 0-tick pose is skipped
-    LEG_MOVE(startup, INT).with_range(1, 60),
-    LEG_MOVE(active, INT).with_range(1, 60),
-    LEG_MOVE(recovery, INT).with_range(1, 90),
-    LEG_MOVE(whiff_recovery, INT).with_range(1, 90),
+    LEG_MOVE(pose_ticks, INT_LIST, LEG_RANGE(0, LIMIT)),  // a 0-tick pose is skipped
+    LEG_MOVE(startup, INT, LEG_RANGE(1, 60)),
+    LEG_MOVE(active, INT, LEG_RANGE(1, 60)),
+    LEG_MOVE(recovery, INT, LEG_RANGE(1, 90)),
+    LEG_MOVE(whiff_recovery, INT, LEG_RANGE(1, 90)),
     LEG_MOVE(damage, INT),
-    LEG_MOVE(guard, ENUM).with_names(GUARD_NAMES),
-    LEG_MOVE(strength, ENUM).with_names(STRENGTH_NAMES),
+    LEG_MOVE(guard, ENUM, .names = GUARD_NAMES),
+    LEG_MOVE(strength, ENUM, .names = STRENGTH_NAMES),
     LEG_MOVE(on_hit, INT),
     LEG_MOVE(on_block, INT),
-    LEG_MOVE(hitstop, INT).with_range(0, 30),
+    LEG_MOVE(hitstop, INT, LEG_RANGE(0, 30)),
     LEG_MOVE(hitbox, BOX),
     LEG_MOVE(extend_hurtbox, BOX),
     LEG_MOVE(extend_until, INT),
     LEG_MOVE(pose_hitboxes, BOX_LIST),
 
-    LEG_MOVE(cancel, ENUM).with_names(CANCEL_NAMES),
+    LEG_MOVE(cancel, ENUM, .names = CANCEL_NAMES),
     LEG_MOVE(chain, BOOL),
-    LEG_MOVE(cancel_late, INT).with_range(0, 15),
+    LEG_MOVE(cancel_late, INT, LEG_RANGE(0, 15)),
     LEG_MOVE(cancel_max_height, INT),
     LEG_MOVE(juggle, BOOL),
     Field<AttackData>{.key = "throw", .kind = FieldKind::BOOL, .member = &AttackData::is_throw},
@@ -164,10 +137,10 @@ inline constexpr std::array MOVE = {
 
     LEG_MOVE(attack_fx_anim, ANIM_REF),
     LEG_MOVE(attack_fx_offset, POINT),
-    LEG_MOVE(attack_fx_scale, REAL).with_range(0, 100),
+    LEG_MOVE(attack_fx_scale, REAL, LEG_RANGE(0, 100)),
     LEG_MOVE(special_aura, BOOL),
     LEG_MOVE(special_aura_color, COLOUR),
-    LEG_MOVE(special_aura_amount, INT).with_range(1, 96),
+    LEG_MOVE(special_aura_amount, INT, LEG_RANGE(1, 96)),
     LEG_MOVE(foreground_during_attack, BOOL),
 
     LEG_MOVE(active2_start, INT),
@@ -180,13 +153,13 @@ inline constexpr std::array MOVE = {
     LEG_MOVE(projectile_hitbox, BOX),
     LEG_MOVE(projectile_trail, BOOL),
     LEG_MOVE(projectile_trail_color, COLOUR),
-    LEG_MOVE(projectile_trail_amount, INT).with_range(1, 64),
+    LEG_MOVE(projectile_trail_amount, INT, LEG_RANGE(1, 64)),
 
     LEG_MOVE(carry, BOOL),
-    LEG_MOVE(carry_hit_every, INT).with_range(1, LIMIT),
+    LEG_MOVE(carry_hit_every, INT, LEG_RANGE(1, LIMIT)),
     LEG_MOVE(carry_hit_damage, INT),
-    LEG_MOVE(carry_hit_power, INT).with_range(1, 3),
-    LEG_MOVE(carry_hitstop, INT).with_range(0, 15),
+    LEG_MOVE(carry_hit_power, INT, LEG_RANGE(1, 3)),
+    LEG_MOVE(carry_hitstop, INT, LEG_RANGE(0, 15)),
     LEG_MOVE(carry_hit_sound, NAME),
     LEG_MOVE(slam_damage, INT),
     LEG_MOVE(carry_offset, POINT),
@@ -211,72 +184,72 @@ inline constexpr std::array MOVE = {
 };
 #undef LEG_MOVE
 
-#define LEG_CHAR(name_, kind_) LEG_FIELD(FighterDef, name_, kind_)
+#define LEG_CHAR(name_, ...) LEG_FIELD(FighterDef, name_, __VA_ARGS__)
 inline constexpr unsigned PROP = Field<FighterDef>::PROP;
 inline constexpr unsigned OPT = Field<FighterDef>::PROP | Field<FighterDef>::OPTIONAL;
 inline constexpr std::array CHARACTER = {
-    LEG_CHAR(idle_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(walk_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(walk_back_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(run_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(dash_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(back_dash_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(crouch_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(jump_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(jump_forward_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(jump_back_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(block_stand_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(block_crouch_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(block_hit_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(block_crouch_hit_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(block_air_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(tech_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(hurt_light_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(hurt_medium_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(crouch_hurt_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(knockdown_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(knockdown_air_anim, ANIM_REF).marked(OPT),
-    LEG_CHAR(getup_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(intro_anim, ANIM_REF).marked(PROP),
-    LEG_CHAR(victory_anim, ANIM_REF).marked(PROP),
+    LEG_CHAR(idle_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(walk_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(walk_back_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(run_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(dash_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(back_dash_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(crouch_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(jump_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(jump_forward_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(jump_back_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(block_stand_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(block_crouch_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(block_hit_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(block_crouch_hit_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(block_air_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(tech_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(hurt_light_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(hurt_medium_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(crouch_hurt_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(knockdown_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(knockdown_air_anim, ANIM_REF, .marks = OPT),
+    LEG_CHAR(getup_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(intro_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(victory_anim, ANIM_REF, .marks = PROP),
 
-    LEG_CHAR(fighter_name, TEXT).marked(PROP),
-    LEG_CHAR(face, IMAGE).with_default("face").marked(PROP),
-    LEG_CHAR(cutin, IMAGE).with_default("super_cutin").marked(PROP),
-    LEG_CHAR(throw_move, MOVE_REF).with_default("grab").marked(PROP),
-    LEG_CHAR(moves, MOVE_LIST).with_max(FighterDef::MAX_MOVES).marked(PROP),
-    LEG_CHAR(specials, MOVE_LIST).with_max(FighterDef::MAX_MOVES).marked(PROP),
-    LEG_CHAR(voice_prefix, NAME).marked(PROP),
-    LEG_CHAR(intro_voice, NAME).marked(PROP),
-    LEG_CHAR(intro_voice_frame, INT).with_range(0, LIMIT),
-    LEG_CHAR(intro_voice_ticks, INT).with_range(0, LIMIT).marked(PROP),
+    LEG_CHAR(fighter_name, TEXT, .marks = PROP),
+    LEG_CHAR(face, IMAGE, .default_ref = "face", .marks = PROP),
+    LEG_CHAR(cutin, IMAGE, .default_ref = "super_cutin", .marks = PROP),
+    LEG_CHAR(throw_move, MOVE_REF, .default_ref = "grab", .marks = PROP),
+    LEG_CHAR(moves, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP),
+    LEG_CHAR(specials, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP),
+    LEG_CHAR(voice_prefix, NAME, .marks = PROP),
+    LEG_CHAR(intro_voice, NAME, .marks = PROP),
+    LEG_CHAR(intro_voice_frame, INT, LEG_RANGE(0, LIMIT)),
+    LEG_CHAR(intro_voice_ticks, INT, LEG_RANGE(0, LIMIT), .marks = PROP),
 
-    LEG_CHAR(max_health, INT).with_range(1, LIMIT),
-    LEG_CHAR(max_meter, INT).with_range(0, LIMIT),
+    LEG_CHAR(max_health, INT, LEG_RANGE(1, LIMIT)),
+    LEG_CHAR(max_meter, INT, LEG_RANGE(0, LIMIT)),
     LEG_CHAR(meter_on_special, INT),
-    LEG_CHAR(fall_air, INT).with_range(1, 600),
+    LEG_CHAR(fall_air, INT, LEG_RANGE(1, 600)),
     LEG_CHAR(fall_bump, INT),
     LEG_CHAR(fall_back, INT),
     LEG_CHAR(air_block_enabled, BOOL),
 
-    LEG_CHAR(input_buffer, INT).with_range(0, 15),
-    LEG_CHAR(motion_window, INT).with_range(5, 40),
-    LEG_CHAR(double_tap_window, INT).with_range(4, 30),
+    LEG_CHAR(input_buffer, INT, LEG_RANGE(0, 15)),
+    LEG_CHAR(motion_window, INT, LEG_RANGE(5, 40)),
+    LEG_CHAR(double_tap_window, INT, LEG_RANGE(4, 30)),
 
-    LEG_CHAR(sprite_scale, REAL).with_range(0.05, 20.0).marked(PROP),
+    LEG_CHAR(sprite_scale, REAL, LEG_RANGE(0.05, 20.0), .marks = PROP),
     LEG_CHAR(hurtbox_width, INT),
     LEG_CHAR(hurtbox_width_air, INT),
     LEG_CHAR(hurtbox_height, INT),
     LEG_CHAR(walk_speed, INT),
-    LEG_CHAR(walk_back_ratio, REAL).with_range(0.1, 1.0),
+    LEG_CHAR(walk_back_ratio, REAL, LEG_RANGE(0.1, 1.0)),
     LEG_CHAR(run_speed, INT),
     LEG_CHAR(dash_distance, INT),
-    LEG_CHAR(dash_ticks, INT).with_range(1, 600),
+    LEG_CHAR(dash_ticks, INT, LEG_RANGE(1, 600)),
     LEG_CHAR(back_dash_distance, INT),
-    LEG_CHAR(back_dash_ticks, INT).with_range(1, 600),
-    LEG_CHAR(jump_squat, INT).with_range(0, 600),
-    LEG_CHAR(jump_air, INT).with_range(1, 600),
-    LEG_CHAR(jump_landing, INT).with_range(0, 600),
+    LEG_CHAR(back_dash_ticks, INT, LEG_RANGE(1, 600)),
+    LEG_CHAR(jump_squat, INT, LEG_RANGE(0, 600)),
+    LEG_CHAR(jump_air, INT, LEG_RANGE(1, 600)),
+    LEG_CHAR(jump_landing, INT, LEG_RANGE(0, 600)),
     LEG_CHAR(jump_height, INT),
     LEG_CHAR(jump_forward_speed, INT),
     LEG_CHAR(jump_back_speed, INT),
