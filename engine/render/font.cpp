@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -172,10 +173,13 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   TTF_GlyphMetrics32(f->font, static_cast<Uint32>(shown), &minx, &maxx, &miny, &maxy, &adv);
   g.advance = static_cast<float>(adv);
-  // SDL_ttf draws a glyph on a surface as tall as the whole font. A glyph that could never fit a
-  // page is not drawn at all, nor one whose surface a hostile font makes gigantic.
+  // SDL_ttf draws a glyph on a surface that spans the whole line, placed by the font's ascent. A
+  // glyph that could never fit a page is not drawn at all, nor one whose surface a hostile font
+  // (a huge advance, ascent or descent) would make gigantic: its size is bounded from above here.
+  const long long line = std::max<long long>(TTF_FontHeight(f->font), std::llabs(TTF_FontAscent(f->font)) +
+                                                                          std::llabs(TTF_FontDescent(f->font)));
   const long long surface_w = std::max(adv, maxx - std::min(0, minx)) + 2LL * outline;
-  const long long surface_h = TTF_FontHeight(f->font) + 2LL * outline;
+  const long long surface_h = line + (static_cast<long long>(maxy) - miny) + 2LL * outline;
   const bool drawable = static_cast<long long>(maxx) - minx + 2 * outline + 2 <= PAGE_SIZE &&
                         static_cast<long long>(maxy) - miny + 2 * outline + 2 <= PAGE_SIZE &&
                         surface_w * surface_h <= MAX_GLYPH_SURFACE;

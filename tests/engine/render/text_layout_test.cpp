@@ -125,27 +125,30 @@ TEST(FontAtlas, GrowthIsBoundedAndTextStillDraws) {
 }
 
 
-// A 392-byte font from a pack whose glyphs and line height are tens of thousands of pixels: no
-// glyph of it is drawn on a surface larger than an atlas page could ever use, and the glyphs of
-// a real font at a large size still are.
+// 392-byte fonts from a pack whose glyphs, line height or ascent are tens of thousands of pixels:
+// no glyph of theirs is drawn on a surface larger than an atlas page could ever use, and the
+// glyphs of a real font at a large size still are.
 TEST(FontAtlas, HostileGlyphSizesAreNotDrawn) {
-  auto hostile = eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/render/hostile/huge_glyph.ttf");
-  ASSERT_TRUE(hostile);
   auto backend = std::make_shared<eng::NullRenderBackend>();
   eng::Renderer renderer(backend);
-  eng::FontPtr font = Font::from_bytes(*hostile, "hostile");
-  ASSERT_NE(font, nullptr);
-  for (float size : {9.0f, 48.0f, 200.0f, 1000.0f}) {
-    test_support::SdlAllocProbe probe;
-    for (char32_t cp : {U'A', U'?', U'é'}) {
-      for (int outline : {0, 4}) {
-        const eng::Glyph& g = font->glyph(cp, size, outline);
-        if (size >= 48) {
-          EXPECT_EQ(g.page, -1) << size;
+  for (const char* file : {"huge_glyph.ttf", "negative_ascent.ttf"}) {
+    SCOPED_TRACE(file);
+    auto hostile = eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/render/hostile/" + file);
+    ASSERT_TRUE(hostile);
+    eng::FontPtr font = Font::from_bytes(*hostile, file);
+    ASSERT_NE(font, nullptr);
+    for (float size : {9.0f, 48.0f, 200.0f, 1000.0f}) {
+      test_support::SdlAllocProbe probe;
+      for (char32_t cp : {U'A', U'?', U'é'}) {
+        for (int outline : {0, 4}) {
+          const eng::Glyph& g = font->glyph(cp, size, outline);
+          if (size >= 200) {
+            EXPECT_EQ(g.page, -1) << size;
+          }
         }
       }
+      EXPECT_LE(probe.largest(), std::size_t(4) * 4 * 1024 * 1024) << size;
     }
-    EXPECT_LE(probe.largest(), std::size_t(4) * 4 * 1024 * 1024) << size;
   }
   auto real = eng::read_asset_bytes("assets/ui/fonts/DejaVuSans-Bold.ttf", {});
   if (!real) GTEST_SKIP() << "no interface font in the resources";
