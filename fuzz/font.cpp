@@ -8,10 +8,7 @@
 #include "engine/render/font.h"
 #include "support/fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::quiet_log();
-  return 0;
-}
+FUZZ_QUIET_START()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   eng::FontPtr font = eng::Font::from_bytes(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
