@@ -102,13 +102,14 @@ bool decode_jpeg(const std::string& b, Image& out) {
   out.width = static_cast<int>(info.output_width);
   out.height = static_cast<int>(info.output_height);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
-  while (info.output_scanline < info.output_height) {
+  bool whole = true;
+  while (whole && info.output_scanline < info.output_height) {
     JSAMPROW row = out.pixels.data() + static_cast<std::size_t>(info.output_scanline) * out.width * 4;
-    jpeg_read_scanlines(&info, &row, 1);
+    whole = jpeg_read_scanlines(&info, &row, 1) == 1;
   }
-  jpeg_finish_decompress(&info);
+  if (whole) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return true;
+  return whole;
 }
 
 }  // namespace
