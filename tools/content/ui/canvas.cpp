@@ -1,35 +1,9 @@
 #include "canvas.h"
 
-#include <webp/encode.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace uiart {
-
-Rgb mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Rgb scale(Rgb c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-Rgb lighten(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb darken(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
-
-Rgb hex(const std::string& s) {
-  std::string h = (!s.empty() && s[0] == '#') ? s.substr(1) : s;
-  if (h.size() != 6) return {};
-  unsigned v = 0;
-  for (char ch : h) {
-    v <<= 4;
-    if (ch >= '0' && ch <= '9') v |= unsigned(ch - '0');
-    else if (ch >= 'a' && ch <= 'f') v |= unsigned(ch - 'a' + 10);
-    else if (ch >= 'A' && ch <= 'F') v |= unsigned(ch - 'A' + 10);
-    else return {};
-  }
-  return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0};
-}
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
   surf_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -140,57 +114,10 @@ double Canvas::alpha_at(int x, int y) const {
   return (row[x] >> 24) / 255.0;
 }
 
-std::string make_parent_dirs(const std::string& path) {
-  std::error_code ec;
-  auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) return "cannot create folder " + parent.string() + ": " + ec.message();
-  return "";
-}
-
-std::string Canvas::save_png(const std::string& path) const {
-  if (auto err = make_parent_dirs(path); !err.empty()) return err;
-  cairo_surface_flush(surf_);
-  if (cairo_surface_write_to_png(surf_, path.c_str()) != CAIRO_STATUS_SUCCESS) return "cannot write " + path;
-  return "";
-}
+std::string Canvas::save_png(const std::string& path) const { return artkit::write_png(surf_, path); }
 
 std::string Canvas::save_webp(const std::string& path, float quality, bool lossless) const {
-  if (auto err = make_parent_dirs(path); !err.empty()) return err;
-  cairo_surface_flush(surf_);
-  const uint8_t* data = cairo_image_surface_get_data(surf_);
-  const int stride = cairo_image_surface_get_stride(surf_);
-  std::vector<uint8_t> rgba(size_t(w_) * h_ * 4);
-  for (int y = 0; y < h_; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-    for (int x = 0; x < w_; ++x) {
-      const uint32_t p = row[x];
-      const unsigned a = p >> 24;
-      unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-      if (a > 0 && a < 255) {  // cairo keeps colour premultiplied by alpha
-        r = std::min(255u, (r * 255 + a / 2) / a);
-        g = std::min(255u, (g * 255 + a / 2) / a);
-        b = std::min(255u, (b * 255 + a / 2) / a);
-      }
-      uint8_t* o = &rgba[(size_t(y) * w_ + x) * 4];
-      o[0] = uint8_t(r);
-      o[1] = uint8_t(g);
-      o[2] = uint8_t(b);
-      o[3] = uint8_t(a);
-    }
-  }
-  uint8_t* out = nullptr;
-  size_t size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), w_, h_, w_ * 4, &out)
-                         : WebPEncodeRGBA(rgba.data(), w_, h_, w_ * 4, quality, &out);
-  if (size == 0 || !out) {
-    WebPFree(out);
-    return "cannot encode " + path;
-  }
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(out), std::streamsize(size));
-  WebPFree(out);
-  if (!f) return "cannot write " + path;
-  return "";
+  return artkit::write_webp(surf_, path, quality, lossless);
 }
 
 uint64_t Rng::next() {

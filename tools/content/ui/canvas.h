@@ -1,6 +1,6 @@
 #pragma once
 // Drawing helpers shared by every interface-art generator: a cairo image surface with PNG and
-// WebP output, smooth paths through points, gradients, a seeded noise source and a blur.
+// WebP output (through the generators' kit), smooth paths through points, gradients, a seeded noise source and a blur.
 // Everything here is deterministic: the same calls give the same pixels.
 #include <cairo.h>
 
@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "kit/colour.h"
+#include "kit/image_out.h"
+
 namespace uiart {
 
 struct Pt {
   double x = 0, y = 0;
 };
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-
-Rgb mix(Rgb a, Rgb b, double t);
-Rgb scale(Rgb c, double k);
-Rgb lighten(Rgb c, double t);  // towards white
-Rgb darken(Rgb c, double t);   // towards black
-Rgb hex(const std::string& s); // "#rrggbb" or "rrggbb"; black on a bad text
+using artkit::Rgb;
+using artkit::mix;
+using artkit::scale;
+using artkit::lighten;
+using artkit::darken;
+using artkit::hex;
 
 // An ARGB32 image (premultiplied, as cairo keeps it) with its drawing context.
 class Canvas {
@@ -109,7 +109,6 @@ void use(cairo_t* cr, cairo_pattern_t* p);
 // Fills the current path with the source, then strokes it with an outline; the path is consumed.
 void fill_outline(cairo_t* cr, Rgb outline, double width, double alpha = 1.0);
 
-// Creates the parent folders of a file path. "" on success.
-std::string make_parent_dirs(const std::string& path);
+using artkit::make_parent_dirs;
 
 }  // namespace uiart

@@ -1,6 +1,9 @@
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 
 #include <utf8proc.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace eng::utf8 {
 
@@ -40,47 +43,33 @@ std::string encode(std::u32string_view code_points) {
 
 std::size_t length(std::string_view text) { return decode(text).size(); }
 
+std::string clip(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = max_bytes;
+  // Back off continuation bytes (10xxxxxx) so that the cut falls before a character's first byte.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
 namespace {
 utf8proc_category_t category(char32_t cp) {
   if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(cp))) return UTF8PROC_CATEGORY_CN;
   return utf8proc_category(static_cast<utf8proc_int32_t>(cp));
 }
+
+bool in(char32_t cp, std::initializer_list<utf8proc_category_t> categories) {
+  return std::find(categories.begin(), categories.end(), category(cp)) != categories.end();
+}
 }  // namespace
 
 bool is_letter(char32_t cp) {
-  switch (category(cp)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
+  return in(cp, {UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LL, UTF8PROC_CATEGORY_LT, UTF8PROC_CATEGORY_LM,
+                 UTF8PROC_CATEGORY_LO});
 }
 
-bool is_number(char32_t cp) {
-  switch (category(cp)) {
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_number(char32_t cp) { return in(cp, {UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_NL, UTF8PROC_CATEGORY_NO}); }
 
-bool is_control(char32_t cp) {
-  switch (category(cp)) {
-    case UTF8PROC_CATEGORY_CC:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_control(char32_t cp) { return in(cp, {UTF8PROC_CATEGORY_CC, UTF8PROC_CATEGORY_ZL, UTF8PROC_CATEGORY_ZP}); }
 
 bool is_break_space(char32_t cp) {
   if (cp == U'\u00A0' || cp == U'\u2007' || cp == U'\u202F') return false;

@@ -11,6 +11,8 @@ std::u32string decode(std::string_view text);
 std::string encode(std::u32string_view code_points);
 void append(std::string& out, char32_t cp);
 std::size_t length(std::string_view text);  // in code points
+// At most `max_bytes` of `text`, never cutting a character in two.
+std::string clip(std::string_view text, std::size_t max_bytes);
 
 // Unicode general categories L* and N*.
 bool is_letter(char32_t cp);
