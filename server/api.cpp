@@ -69,13 +69,7 @@ std::string sha256_file(const std::string& path) {
   unsigned n = 0;
   EVP_DigestFinal_ex(ctx, md, &n);
   EVP_MD_CTX_free(ctx);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
-  return out;
+  return to_hex(md, n);
 }
 
 json body_object(const Request& req) {
@@ -239,13 +233,7 @@ std::string Api::sign(const std::string& name, int64_t exp) const {
   unsigned n = 0;
   HMAC(EVP_sha256(), link_key_.data(), int(link_key_.size()), reinterpret_cast<const unsigned char*>(msg.data()),
        msg.size(), md, &n);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned i = 0; i < n; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
-  return out;
+  return to_hex(md, n);
 }
 
 Response Api::handle(const Request& req) {

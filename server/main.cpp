@@ -1,6 +1,6 @@
 // legendes-server: the local stand-in for the game server (accounts, rooms, relay, packs).
 //   legendes-server --port=8787 [--db=legendes-server.db] [--packs=<dir>] [--game-page=<url>]
-//                   [--rate=<logins a minute>] [--queue-timeout=<s>] [--test]
+//                   [--rate=<logins a minute>] [--queue-timeout=<s>] [--hello-timeout=<s>] [--test]
 // It listens on 127.0.0.1 only. --test opens the fault switches and control endpoints.
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       ok = to_int(v, 1, 1000000, cfg.rate_per_minute);
     } else if (take(a, "--queue-timeout", v)) {
       ok = to_int(v, 1, 3600, cfg.queue_timeout_s);
+    } else if (take(a, "--hello-timeout", v)) {
+      ok = to_int(v, 1, 600, cfg.hello_timeout_s);
     } else if (a == "--test") {
       cfg.test_mode = true;
     } else {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <unordered_map>
 
@@ -322,18 +323,24 @@ class Server {
     }
   }
 
-  // Reads and drops frames until the socket ends (pings and closes are handled by Beast).
-  awaitable<void> drain(std::shared_ptr<WsPeer> p) {
+  using FrameHandler = std::function<bool(const beast::flat_buffer&, bool binary)>;
+
+  // Reads frames until the socket ends or the handler says stop (pings and closes are
+  // handled by Beast); without a handler the frames are dropped. A pointer, not a temporary:
+  // GCC 12 mishandles temporaries in co_await expressions.
+  awaitable<void> read_frames(std::shared_ptr<WsPeer> p, const FrameHandler* on_frame) {
     beast::flat_buffer buf;
     beast::error_code ec;
     while (!p->dead) {
       buf.clear();
       co_await p->ws.async_read(buf, asio::redirect_error(use_awaitable, ec));
       if (ec) break;
+      if (on_frame && !(*on_frame)(buf, p->ws.got_binary())) break;
     }
     p->dead = true;
     p->wake.cancel();
   }
+  awaitable<void> drain(std::shared_ptr<WsPeer> p) { co_await read_frames(p, nullptr); }
 
   std::optional<Profile> authorize(const std::string& token) {
     auto acc = api_.online_account(token);
@@ -479,31 +486,27 @@ class Server {
     }
   }
 
+  // Forwards binary frames to the other client once linked, delayed per direction.
   awaitable<void> relay_frames(std::shared_ptr<WsPeer> p, const std::string& code) {
-    beast::flat_buffer buf;
-    beast::error_code ec;
-    while (!p->dead) {
-      buf.clear();
-      co_await p->ws.async_read(buf, asio::redirect_error(use_awaitable, ec));
-      if (ec) break;
-      if (!p->ws.got_binary()) continue;  // text after hello means nothing here
+    FrameHandler forward = [this, p, code](const beast::flat_buffer& buf, bool binary) {
+      if (!binary) return true;  // text after hello means nothing here
       auto it = rooms_.find(code);
-      if (it == rooms_.end() || !it->second.linked) continue;  // nothing travels before "ready"
+      if (it == rooms_.end() || !it->second.linked) return true;  // nothing travels before "ready"
       auto other = it->second.live[1 - p->slot];
-      if (!other) continue;
+      if (!other) return true;
       Faults& f = api_.faults();
       if (f.drop_socket) {
         f.drop_socket = false;
         p->drop();
-        break;
+        return false;
       }
       int k = p->slot;
       int jitter = f.relay_jitter_ms[k] > 0 ? int(rng_() % unsigned(f.relay_jitter_ms[k] + 1)) : 0;
       auto due = Clock::now() + std::chrono::milliseconds(std::max(0, f.relay_delay_ms[k]) + jitter);
       other->push(Out{true, beast::buffers_to_string(buf.data()), due, false, {}});
-    }
-    p->dead = true;
-    p->wake.cancel();
+      return true;
+    };
+    co_await read_frames(p, &forward);
   }
 
   Api& api_;

@@ -75,6 +75,7 @@ class Store {
   sqlite3* db_ = nullptr;
 };
 
+std::string to_hex(const unsigned char* bytes, size_t n);
 std::string sha256_hex(const std::string& s);
 std::string random_hex(size_t bytes);
 int64_t now_s();

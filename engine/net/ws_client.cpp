@@ -35,13 +35,11 @@ struct WsClient::Impl {
   std::chrono::milliseconds timeout{15000};
   int close_code = 0;
   std::string close_reason, error;
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   Impl() {
     tls.set_default_verify_paths();
     tls.set_verify_mode(asio::ssl::verify_peer);
   }
-  ~Impl() { *alive = false; }
 
   template <class F>
   void with_ws(F&& f) {

@@ -12,7 +12,7 @@ using eng::net::WsClient;
 namespace {
 class WsFlows : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = new StandIn({"--test", "--rate=100000", "--queue-timeout=2"}); }
+  static void SetUpTestSuite() { server = new StandIn({"--test", "--rate=100000", "--queue-timeout=2", "--hello-timeout=1"}); }
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;
@@ -179,6 +179,11 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
     ASSERT_TRUE(wait({&p}, [&] { return closed(p); })) << c.error;
     EXPECT_EQ(first(p, "error").value("e", ""), c.error);
   }
+  // Silence after the handshake: the socket is dropped once the hello is late.
+  WsProbe mute;
+  ASSERT_TRUE(mute.ws.connect(ws_base() + "/api/online/ws?code=" + code, 5.0));
+  ASSERT_TRUE(wait({&mute}, [&] { return closed(mute); }, 5.0));
+  EXPECT_TRUE(mute.got.empty());
   // A queue pair: the first to connect is slot 0.
   WsProbe qa, qb;
   join(qa, "/api/online/queue", ta);
@@ -202,7 +207,7 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
 TEST_F(WsFlows, RelayDelayAndJitterKeepTheOrderPerDirection) {
   std::string ta = server->login(device_key(130)), tb = server->login(device_key(131));
   std::string code = server->post("/api/online/room", json::object(), ta).json.value("code", "");
-  server->fault({{"relay_delay_ms_0", 200}, {"relay_jitter_ms_0", 80}});
+  server->fault({{"relay_delay_ms_0", 400}, {"relay_jitter_ms_0", 80}});
   WsProbe a, b;
   join(a, "/api/online/ws?code=" + code, ta);
   join(b, "/api/online/ws?code=" + code, tb);
@@ -223,7 +228,7 @@ TEST_F(WsFlows, RelayDelayAndJitterKeepTheOrderPerDirection) {
     if (count(b) == 20 && a_to_b == decltype(a_to_b){}) a_to_b = std::chrono::steady_clock::now() - t0;
     return count(a) == 20 && count(b) == 20;
   }));
-  EXPECT_GE(a_to_b, std::chrono::milliseconds(200));
+  EXPECT_GE(a_to_b, std::chrono::milliseconds(400));
   EXPECT_LT(b_to_a, a_to_b);
   int i = 0;
   for (const auto& m : b.got) {
