@@ -52,7 +52,8 @@ std::string html_escape(const std::string& s) {
 
 bool valid_email(const std::string& s) {
   if (s.size() < 3 || s.size() > 100 || s.find('@') == std::string::npos) return false;
-  return std::none_of(s.begin(), s.end(), [](char c) { return uint8_t(c) <= 32 || c == '<' || c == '>' || c == '"'; });
+  // Printable ASCII only: it goes back out in JSON and HTML.
+  return std::all_of(s.begin(), s.end(), [](char c) { return c > 32 && c < 127 && c != '<' && c != '>' && c != '"'; });
 }
 
 std::string sha256_file(const std::string& path) {
@@ -459,9 +460,10 @@ Response Api::content(const Request& req) {
     }
     json list = json::array();
     for (const auto& k : packs_) {
-      if (k.id == "game" && std::all_of(k.version.begin(), k.version.end(), ::isdigit) &&
-          std::stoll(k.version) <= base)
-        continue;
+      // A game patch no newer than the build is left out; versions are at most 20 symbols.
+      bool digits = !k.version.empty() && k.version.size() <= 18 &&
+                    std::all_of(k.version.begin(), k.version.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (k.id == "game" && digits && std::stoll(k.version) <= base) continue;
       list.push_back({{"id", k.id}, {"version", k.version}, {"sha256", k.sha256}, {"size", k.size},
                       {"probe", k.probe}, {"required", k.required}});
     }

@@ -5,25 +5,17 @@
 #include <regex>
 #include <set>
 
-#include "stand_in.h"
+#include "server_suite.h"
 
 using namespace test_server;
 
 namespace {
-class OnlineApi : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server = new StandIn({"--test", "--rate=100000", "--game-page=http://127.0.0.1:9/jeu?x=1"}); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
+class OnlineApi : public ServerSuite<OnlineApi> {
+ public:
+  static std::vector<std::string> args() {
+    return {"--test", "--rate=100000", "--game-page=http://127.0.0.1:9/jeu?x=1"};
   }
-  void SetUp() override {
-    ASSERT_TRUE(server->running());
-    server->fault({{"reset", true}});
-  }
-  static StandIn* server;
 };
-StandIn* OnlineApi::server = nullptr;
 }  // namespace
 
 TEST_F(OnlineApi, LoginGivesTheSameAccountForTheSameDeviceKeyAndRefusesMalformedKeys) {
@@ -175,6 +167,11 @@ TEST_F(OnlineApi, GoogleLinkRefusalAndRestore) {
   EXPECT_EQ(status(sa).value("status", ""), "done");
   // A used state cannot be chosen again.
   EXPECT_EQ(server->post("/test/google", json{{"state", sa}, {"choice", "refuse"}}).status, 404);
+  // Only printable ASCII addresses are taken.
+  std::string sx = start(ta, "app");
+  for (const char* email : {"a b@example.com", "é@example.com", "<x>@example.com", "nobody"})
+    EXPECT_EQ(server->post("/test/google", json{{"state", sx}, {"choice", "accept"}, {"email", email}}).status, 400);
+  EXPECT_EQ(status(sx).value("status", ""), "pending");
 
   // B refuses once, then restores A's account: B's device key now reaches A.
   std::string sb = start(tb, "app");

@@ -4,23 +4,17 @@
 
 #include <chrono>
 
-#include "stand_in.h"
+#include "server_suite.h"
 
 using namespace test_server;
 using eng::net::WsClient;
 
 namespace {
-class WsFlows : public ::testing::Test {
+class WsFlows : public ServerSuite<WsFlows> {
+ public:
+  static std::vector<std::string> args() { return {"--test", "--rate=100000", "--queue-timeout=2", "--hello-timeout=1"}; }
+
  protected:
-  static void SetUpTestSuite() { server = new StandIn({"--test", "--rate=100000", "--queue-timeout=2", "--hello-timeout=1"}); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(server->running());
-    server->fault({{"reset", true}});
-  }
   std::string ws_base() const { return eng::net::ws_url_from_http(server->base()); }
   // Connects and says hello with a token.
   void join(WsProbe& p, const std::string& path, const std::string& token) {
@@ -38,9 +32,7 @@ class WsFlows : public ::testing::Test {
     }, s);
   }
   static bool closed(WsProbe& p) { return p.ws.state() == WsClient::State::CLOSED; }
-  static StandIn* server;
 };
-StandIn* WsFlows::server = nullptr;
 
 json first(const WsProbe& p, const std::string& t) {
   for (const auto& j : p.texts())
@@ -207,7 +199,7 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
 TEST_F(WsFlows, RelayDelayAndJitterKeepTheOrderPerDirection) {
   std::string ta = server->login(device_key(130)), tb = server->login(device_key(131));
   std::string code = server->post("/api/online/room", json::object(), ta).json.value("code", "");
-  server->fault({{"relay_delay_ms_0", 400}, {"relay_jitter_ms_0", 80}});
+  server->fault({{"relay_delay_ms_0", 800}, {"relay_jitter_ms_0", 80}});
   WsProbe a, b;
   join(a, "/api/online/ws?code=" + code, ta);
   join(b, "/api/online/ws?code=" + code, tb);
@@ -228,7 +220,7 @@ TEST_F(WsFlows, RelayDelayAndJitterKeepTheOrderPerDirection) {
     if (count(b) == 20 && a_to_b == decltype(a_to_b){}) a_to_b = std::chrono::steady_clock::now() - t0;
     return count(a) == 20 && count(b) == 20;
   }));
-  EXPECT_GE(a_to_b, std::chrono::milliseconds(400));
+  EXPECT_GE(a_to_b, std::chrono::milliseconds(800));
   EXPECT_LT(b_to_a, a_to_b);
   int i = 0;
   for (const auto& m : b.got) {
