@@ -508,6 +508,12 @@ Response Api::test_control(const Request& req) {
     return google_choose(field<std::string>(body, "state").value_or(""), field<std::string>(body, "choice").value_or(""),
                          field<std::string>(body, "email").value_or(""));
   }
+  if (req.path == "/test/clock") {
+    auto s = field<int64_t>(body, "advance_s");
+    if (!s || *s < 0) return json_response(400, {{"error", "advance_s"}});
+    advance_clock(*s);
+    return json_response(200, {{"status", "ok"}});
+  }
   if (req.path == "/test/fault") {
     if (field<bool>(body, "reset") == true) faults_ = Faults{};
     auto b = [&](const char* k, bool& v) {

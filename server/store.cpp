@@ -34,9 +34,16 @@ std::string random_hex(size_t bytes) {
   return to_hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
-int64_t now_s() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+namespace {
+int64_t g_clock_offset = 0;
 }
+
+int64_t now_s() {
+  auto t = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return t.count() + g_clock_offset;
+}
+
+void advance_clock(int64_t seconds) { g_clock_offset += seconds; }
 
 nlohmann::json Profile::to_json() const {
   return {{"name", name}, {"country", country}, {"avatar", avatar}, {"fav_char", fav_char},

@@ -78,6 +78,8 @@ class Store {
 std::string to_hex(const unsigned char* bytes, size_t n);
 std::string sha256_hex(const std::string& s);
 std::string random_hex(size_t bytes);
+// Wall-clock seconds; the tests move it forward to reach the expiries.
 int64_t now_s();
+void advance_clock(int64_t seconds);
 
 }  // namespace stand_in

@@ -202,6 +202,20 @@ TEST_F(OnlineApi, GoogleLinkRefusalAndRestore) {
   EXPECT_EQ(status(sw).value("status", ""), "done");
 }
 
+TEST_F(OnlineApi, GoogleStatesExpireAfterTenMinutes) {
+  std::string t = server->login(device_key(35));
+  std::string state = server->post("/api/auth/google/start", json{{"mode", "app"}}, t).json.value("state", "");
+  std::string early = server->post("/api/auth/google/start", json{{"mode", "app"}}, t).json.value("state", "");
+  server->post("/test/google", json{{"state", early}, {"choice", "accept"}, {"email", "b@example.com"}});
+  server->post("/test/clock", json{{"advance_s", 599}});
+  EXPECT_EQ(server->get("/api/auth/google/status?state=" + state).json.value("status", ""), "pending");
+  server->post("/test/clock", json{{"advance_s", 2}});
+  for (const auto& s : {state, early})
+    EXPECT_EQ(server->get("/api/auth/google/status?state=" + s).json.value("status", ""), "expired");
+  EXPECT_EQ(server->get("/fake/google?state=" + state).status, 404);
+  EXPECT_EQ(server->post("/test/google", json{{"state", state}, {"choice", "accept"}}).status, 404);
+}
+
 TEST_F(OnlineApi, FaultSwitchesForTheOnlineApi) {
   std::string t = server->login(device_key(40));
   server->fault({{"online_404", true}});

@@ -171,6 +171,13 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
     ASSERT_TRUE(wait({&p}, [&] { return closed(p); })) << c.error;
     EXPECT_EQ(first(p, "error").value("e", ""), c.error);
   }
+  // A created room nobody used is gone after 15 minutes.
+  std::string stale = server->post("/api/online/room", json::object(), ta).json.value("code", "");
+  server->post("/test/clock", json{{"advance_s", 901}});
+  WsProbe late;
+  join(late, "/api/online/ws?code=" + stale, ta);
+  ASSERT_TRUE(wait({&late}, [&] { return closed(late); }));
+  EXPECT_EQ(first(late, "error").value("e", ""), "no_room");
   // Silence after the handshake: the socket is dropped once the hello is late.
   WsProbe mute;
   ASSERT_TRUE(mute.ws.connect(ws_base() + "/api/online/ws?code=" + code, 5.0));

@@ -21,6 +21,22 @@ int closed_port() {
   close(fd);
   return ntohs(a.sin_port);
 }
+// A loopback listener that accepts connections into its backlog and never answers.
+struct SilentListener {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  SilentListener() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd, 8);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~SilentListener() { close(fd); }
+};
 template <class T>
 T settle(HttpClient& c, const eng::Completion<T>& done) {
   for (int i = 0; i < 500 && !done.ready(); ++i) c.wait(10);
@@ -44,4 +60,20 @@ TEST(Http, NothingTravelledIsStatusMinusOne) {
   EXPECT_EQ(d.status, -1);
   EXPECT_EQ(c.active(), 0u);
   EXPECT_EQ(url_encode("a b/é~"), "a%20b%2F%C3%A9~");
+}
+
+TEST(Http, AServerThatNeverAnswersEndsAtTheTimeOutsWithMinusOne) {
+  SilentListener silent;
+  HttpClient c;
+  std::string url = "http://127.0.0.1:" + std::to_string(silent.port) + "/api/catalog";
+  HttpResponse r = settle(c, c.request_json("GET", url, nullptr, {}, 0.5));
+  EXPECT_EQ(r.status, -1);
+  // A download waits for its response head no longer than the idle limit.
+  char tmpl[] = "/tmp/leg-http-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  DownloadResult d = settle(c, c.download({url, dir + "/f.part", 100, 2, 1, {}}));
+  EXPECT_EQ(d.status, -1);
+  EXPECT_EQ(d.received, 0);
+  unlink((dir + "/f.part").c_str());
+  rmdir(dir.c_str());
 }
