@@ -236,3 +236,44 @@ TEST_F(WsFlows, RelayDelayAndJitterKeepTheOrderPerDirection) {
     }
   }
 }
+
+TEST(WsFlowsServer, OutsideTestModeOneAccountIsNeverItsOwnOpponentAndJoinsAreRateLimited) {
+  StandIn s({"--rate=2", "--queue-timeout=1"});
+  ASSERT_TRUE(s.running());
+  std::string ta = s.login(device_key(140));
+  std::string ws = eng::net::ws_url_from_http(s.base());
+  auto hello = [&](WsProbe& p, const std::string& path) {
+    ASSERT_TRUE(p.ws.connect(ws + path, 5.0));
+    ASSERT_TRUE(pump({&p.ws}, [&] { return p.ws.state() == WsClient::State::OPEN; }));
+    p.ws.send_text(json{{"t", "hello"}, {"token", ta}}.dump());
+  };
+  auto ended = [](std::vector<WsProbe*> ps) {
+    std::vector<WsClient*> cs;
+    for (auto* p : ps) cs.push_back(&p->ws);
+    return pump(cs, [&] {
+      bool all = true;
+      for (auto* p : ps) {
+        p->collect();
+        all = all && p->ws.state() == WsClient::State::CLOSED;
+      }
+      return all;
+    });
+  };
+  WsProbe q1, q2;
+  hello(q1, "/api/online/queue");
+  hello(q2, "/api/online/queue");
+  ASSERT_TRUE(ended({&q1, &q2}));
+  EXPECT_EQ(q1.ws.close_reason(), "timeout");
+  EXPECT_EQ(q2.ws.close_reason(), "timeout");
+  EXPECT_FALSE(q1.has_text("match"));
+
+  std::string code = s.post("/api/online/room", json::object(), ta).json.value("code", "");
+  WsProbe j1, j2, j3;
+  hello(j1, "/api/online/ws?code=" + code);
+  hello(j2, "/api/online/ws?code=" + code);  // the same account again: not a second player
+  ASSERT_TRUE(ended({&j2}));
+  EXPECT_EQ(j2.texts().at(0).value("e", ""), "full");
+  hello(j3, "/api/online/ws?code=" + code);
+  ASSERT_TRUE(ended({&j3}));
+  EXPECT_EQ(j3.texts().at(0).value("e", ""), "busy");
+}
