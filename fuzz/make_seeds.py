@@ -292,6 +292,40 @@ def content():
     put("content", "super", files["super.json"] + b"\n== sabreur/super.json\n" + files["super.json"])
 
 
+# --- peer packets ---
+
+def peer(v):
+    if isinstance(v, bool):
+        return b"\x06" + bytes([int(v)])
+    if isinstance(v, int):
+        return b"\x01" + struct.pack("<q", v)
+    if isinstance(v, str):
+        b = v.encode("utf-8")
+        return b"\x02" + struct.pack("<H", len(b)) + b
+    if isinstance(v, tuple):  # 32-bit integers
+        return b"\x05" + struct.pack("<H", len(v)) + b"".join(struct.pack("<i", x) for x in v)
+    if isinstance(v, list):
+        return b"\x03" + struct.pack("<H", len(v)) + b"".join(peer(x) for x in v)
+    out = b"\x04" + struct.pack("<H", len(v))
+    for k, x in v.items():
+        kb = k.encode("utf-8")
+        out += struct.pack("<H", len(kb)) + kb + peer(x)
+    return out
+
+
+def peer_packets():
+    packets = {
+        "ping": ["p", 123456], "pong": ["q", 123456], "input": ["i", 600, tuple([0x3FF] * 12)],
+        "check": ["c", 60, -5], "sel": {"t": "sel", "cursor": 26, "step": 2, "palette": 4},
+        "stage_cur": {"t": "stage_cur", "i": 3}, "back_select": {"t": "back_select"},
+        "start": {"t": "start", "p1": "korbelam", "p2": "marekoba", "pal1": 0, "pal2": 4, "stage": 2,
+                  "delay": 5, "seq": 0},
+        "nested": [[1, True], {"k": "Léoparde"}],
+    }
+    for name, v in packets.items():
+        put("peer_codec", name, b"\x01" + peer(v))
+
+
 if __name__ == "__main__":
     images()
     sounds()
@@ -304,3 +338,4 @@ if __name__ == "__main__":
     fonts()
     packs()
     validator()
+    peer_packets()
