@@ -9,6 +9,7 @@
 #include "game/dev/core_demo.h"
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
+#include "game/lore/lore_atlas.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void register_scenes() {
   game::AudioDemo::register_scene();
   game::GuiDemo::register_scene();
   game::CoreDemo::register_scene();
+  game::LoreAtlas::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }
