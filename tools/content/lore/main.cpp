@@ -2,6 +2,7 @@
 //   lore_art hud <out.webp>                   the 1672 x 941 atlas background with its map
 //   lore_art card <stem> <art.webp> <out.webp> the wide card cut from a figure's art
 //   lore_art silhouette <out.webp>            the neutral bust shown for a missing face
+//   lore_art face <art.webp> <out.webp>        a head crop for a character folder
 // Deterministic: the same sources give the same bytes.
 #include <cairo.h>
 #include <webp/decode.h>
@@ -360,6 +361,31 @@ int card(const std::string& stem, const std::string& art_path, const std::string
   return ok ? 0 : 1;
 }
 
+// A square head crop of a figure's art, for the character folders of the figures announced
+// for later (the fighters' folders have their own).
+int face(const std::string& art_path, const std::string& out) {
+  constexpr int W = 256;
+  cairo_surface_t* art = load_webp(art_path);
+  if (!art) {
+    std::fprintf(stderr, "lore_art: no art at %s\n", art_path.c_str());
+    return 1;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, W);
+  cairo_t* cr = cairo_create(s);
+  const double aw = cairo_image_surface_get_width(art), ah = cairo_image_surface_get_height(art);
+  const double k = 200.0 / (0.55 * aw);
+  cairo_translate(cr, W / 2.0 - 0.5 * aw * k, W / 2.0 - 0.24 * ah * k);
+  cairo_scale(cr, k, k);
+  cairo_set_source_surface(cr, art, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(art);
+  const bool ok = write_webp(s, out, true);
+  cairo_surface_destroy(s);
+  return ok ? 0 : 1;
+}
+
 // A neutral bust, light grey on transparent, for the callers to tint.
 int silhouette(const std::string& out) {
   constexpr int W = 512, H = 640;
@@ -392,6 +418,7 @@ int main(int argc, char** argv) {
   if (a.size() == 2 && a[0] == "hud") return hud(a[1]);
   if (a.size() == 4 && a[0] == "card") return card(a[1], a[2], a[3]);
   if (a.size() == 2 && a[0] == "silhouette") return silhouette(a[1]);
-  std::fprintf(stderr, "usage: lore_art hud <out> | card <stem> <art> <out> | silhouette <out>\n");
+  if (a.size() == 3 && a[0] == "face") return face(a[1], a[2]);
+  std::fprintf(stderr, "usage: lore_art hud <out> | card <stem> <art> <out> | silhouette <out> | face <art> <out>\n");
   return 2;
 }
