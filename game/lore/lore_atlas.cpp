@@ -1,7 +1,5 @@
 #include "game/lore/lore_atlas.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,36 +11,17 @@
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/ui_actions.h"
-#include "engine/gui/utf8.h"
 #include "engine/io/resources.h"
 #include "engine/render/image.h"
 #include "engine/render/text_layout.h"
 #include "game/core/ui_sfx.h"
+#include "game/lore/lore_atlas_style.h"
 
 namespace game {
 
 namespace {
 
-constexpr eng::Color GOLD{1.0f, 0.82f, 0.38f};
-constexpr eng::Color GOLD_HI{1.0f, 0.94f, 0.72f};
-constexpr eng::Color CREAM{0.97f, 0.93f, 0.84f};
-constexpr eng::Color MUTED{0.72f, 0.66f, 0.56f};
-constexpr eng::Color NIGHT{0.02f, 0.03f, 0.08f};
-constexpr eng::Color CYAN{0.28f, 0.9f, 0.95f};
-constexpr float TWO_PI = 6.28318530718f;
-
-float ease(float x) {
-  const float k = 1 - std::clamp(x, 0.0f, 1.0f);
-  return 1 - k * k * k;
-}
-
-eng::Color with(eng::Color c, float a) { return c.with_alpha(c.a * a); }
-
-std::string upper(std::string_view s) {
-  std::u32string cps = eng::utf8::decode(s);
-  for (char32_t& c : cps) c = static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
-  return eng::utf8::encode(cps);
-}
+using namespace lore_style;
 
 // The font list of the lore screens: the first installed serif, in the weight and slant asked.
 eng::FontPtr serif(const char* style) {
@@ -702,8 +681,16 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     const CharRec& rec = chars_[static_cast<std::size_t>(sel)];
     const float f = ease(info_t_ / 0.35f);
     const float sa = pa * f, dy = 10 * (1 - f);
-    text(c, {1368, 706 + dy}, upper(rec.extra.epithet), Face::BOLD, 40, with(GOLD, sa), eng::HAlign::CENTER);
-    text(c, {1368, 736 + dy}, rec.extra.pitch, Face::ITALIC, 21, with(CREAM, sa), eng::HAlign::CENTER);
+    // The serif found may be wider than the one the sizes were chosen for: a line that would
+    // pass the panel's edges is made smaller rather than cut.
+    auto fit = [&](const std::string& s, Face face, float size) {
+      const float w = text_width(s, face, size);
+      return w > 580 ? std::max(size * 580 / w, size * 0.7f) : size;
+    };
+    const std::string epithet = upper(rec.extra.epithet);
+    text(c, {1368, 706 + dy}, epithet, Face::BOLD, fit(epithet, Face::BOLD, 40), with(GOLD, sa), eng::HAlign::CENTER);
+    text(c, {1368, 736 + dy}, rec.extra.pitch, Face::ITALIC, fit(rec.extra.pitch, Face::ITALIC, 21), with(CREAM, sa),
+         eng::HAlign::CENTER);
     const eng::Rect2 br{1185, 783, 365, 54};
     const bool hov = hovered(shifted(br)) && page_ == 0;
     glow(c, br.center(), 230 + 14 * std::sin(3 * t), with(GOLD, 0.18f * pa));

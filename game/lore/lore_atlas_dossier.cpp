@@ -1,43 +1,22 @@
 // The lore atlas's second page: the dossier of the selected figure, its tabs, the name call
 // and the arcade start.
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
-#include "engine/gui/utf8.h"
 #include "engine/io/resources.h"
 #include "game/core/character_select_preselect.h"
 #include "game/core/game_settings.h"
 #include "game/lore/lore_atlas.h"
+#include "game/lore/lore_atlas_style.h"
 
 namespace game {
 
 namespace {
 
-constexpr eng::Color GOLD{1.0f, 0.82f, 0.38f};
-constexpr eng::Color GOLD_HI{1.0f, 0.94f, 0.72f};
-constexpr eng::Color CREAM{0.97f, 0.93f, 0.84f};
-constexpr eng::Color MUTED{0.72f, 0.66f, 0.56f};
-constexpr eng::Color NIGHT{0.02f, 0.03f, 0.08f};
-constexpr eng::Color CYAN{0.28f, 0.9f, 0.95f};
-constexpr float TWO_PI = 6.28318530718f;
+using namespace lore_style;
 constexpr float TAB_X[] = {1013, 1258, 1505};
-
-float ease(float x) {
-  const float k = 1 - std::clamp(x, 0.0f, 1.0f);
-  return 1 - k * k * k;
-}
-
-eng::Color with(eng::Color c, float a) { return c.with_alpha(c.a * a); }
-
-std::string upper(std::string_view s) {
-  std::u32string cps = eng::utf8::decode(s);
-  for (char32_t& c : cps) c = static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
-  return eng::utf8::encode(cps);
-}
 
 bool playable(const LoreEntry& e) { return *e.key != '\0' && GameSettings::is_playable(e.key); }
 

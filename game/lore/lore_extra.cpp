@@ -57,7 +57,7 @@ const std::array<DossierRecord, 18> DATA = {{
       "Quand je danse, la forêt et le village ne font qu'un.", {"Forêt", "Masque", "Danse"}, "Tradition guro",
       {"Tradition vivante", "Rites d'initiation"}}},
     {"anansi",
-     {"Le tisseur d'histoires", "Petit, rusé, et maître de tous les contes.",
+     {"Le tisseur d'histoires", "Petit, rusé et maître de tous les contes.",
       "La ruse du petit vient à bout de la force du grand.", {"Araignée", "Conteur", "Filou"}, "Contes akan",
       {"Temps des contes", "Tradition orale"}}},
     {"anubis",

@@ -121,4 +121,21 @@ TEST(LoreAtlasScreenshot, MapListAndDossiers) {
   EXPECT_GT(chip.b, 130);
   EXPECT_GT(chip.g, 120);
   EXPECT_LT(chip.r, 120);
+
+  // LIENS: four related figures, each with its round portrait cut from its card.
+  press(tree, SDL_SCANCODE_RIGHT);
+  const Shot links = take(*graphics, tree, 30, "dossier_links");
+  const Px ring = links.at(916 + 62 + 40, 372 + 50);  // the first portrait's gold ring
+  EXPECT_GT(ring.r, 180);
+  EXPECT_GT(ring.g, 130);
+  const Px inside = links.at(916 + 62, 372 + 50 + 20);
+  EXPECT_GT(inside.r + inside.g + inside.b, 60) << "the card shows inside the ring, not the dark disc";
+
+  // Back on the map, zoomed in: the selection flies to its pin and the map is magnified.
+  press(tree, SDL_SCANCODE_ESCAPE);
+  eng::InputEvent wheel = gui_test::wheel(500 * LoreAtlas::S, 500 * LoreAtlas::S, 1);
+  tree.dispatch_input(wheel);
+  press(tree, SDL_SCANCODE_UP);
+  const Shot zoomed = take(*graphics, tree, 60, "atlas_zoomed");
+  EXPECT_TRUE(land(zoomed.at(536, 534.5f))) << "the view centres on the Sahel, on land";
 }
