@@ -367,3 +367,30 @@ TEST_F(LoreAtlasTest, TheNameCallPlaysWhenItsFileExists) {
   frames(130);
   EXPECT_EQ(atlas()->toast(), "") << "a notice lasts 2 s";
 }
+
+TEST_F(LoreAtlasTest, WithoutItsPicturesTheScreenStillWorks) {
+  test_util::TempUserData empty;
+  eng::res::init(empty.dir());
+  ASSERT_TRUE(tree->change_scene(LoreAtlas::PATH));
+  frames(60);
+  auto pictures = [&] {
+    int n = 0;
+    for (auto kind : {eng::DrawKind::TEXTURE, eng::DrawKind::TEXTURED_POLYGON})
+      for (const auto& r : backend->records_of(kind)) n += r.texture.find("assets/") != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(pictures(), 0);
+  open(5);
+  click_hit("tab", 2);
+  frames(30);
+  // The round portraits fall back to dark discs; the texts, rows and buttons stay usable.
+  int discs = 0;
+  for (const auto& r : backend->records_of(eng::DrawKind::CIRCLE))
+    if (std::abs(r.color.r - 0.1f) < 1e-3f && std::abs(r.color.b - 0.15f) < 1e-3f) ++discs;
+  EXPECT_EQ(discs, 4);
+  EXPECT_EQ(pictures(), 0);
+  EXPECT_NE(backend->find_text("INCARNER LA LÉGENDE"), nullptr);
+  click_hit("goto", 0);
+  EXPECT_EQ(atlas()->selected(), 0);
+  eng::res::init(LEG_DEFAULT_RES_DIR);
+}
