@@ -106,3 +106,17 @@ TEST(LoreMap, EnclavesLieInsideTheirNeighbours) {
     EXPECT_TRUE(inside_any(*row(e.iso), at) || edge_distance(*row(e.iso), at) < 0.5f) << e.id;
   }
 }
+
+TEST(LoreMap, RingsOfKeepsEveryPointInOrder) {
+  // This edition has no repeated points; other editions do, and they stay.
+  static constexpr double ring[] = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 7};  // a repeat, and an odd trailing number
+  static constexpr std::span<const double> rings[] = {ring};
+  const game::CountryOutline row{"TST", "Test", rings};
+  const auto got = LoreMap::rings_of(row);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 5u);
+  EXPECT_EQ(got[0][1].x, 1);
+  EXPECT_EQ(got[0][2].x, 1);
+  EXPECT_EQ(got[0][2].y, 0);
+  EXPECT_EQ(got[0][4].x, 0);
+}
