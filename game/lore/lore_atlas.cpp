@@ -523,14 +523,12 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   const int sel = selected();
   // 4. Link threads from the selected pin, dashes marching.
   if (sel >= 0) {
-    const LoreEntry& me = *chars_[static_cast<std::size_t>(sel)].entry;
     for (const LoreLink& l : LoreData::LINKS) {
       const int ia = LoreData::index_of(l.a), ib = LoreData::index_of(l.b);
       int other = -1;
       if (ia == sel) other = ib;
       else if (ib == sel) other = ia;
       if (other < 0 || !shown_by_filter(other)) continue;
-      (void)me;
       const eng::Vec2 p0 = map_to_screen(chars_[static_cast<std::size_t>(sel)].pin);
       const eng::Vec2 p2 = map_to_screen(chars_[static_cast<std::size_t>(other)].pin);
       const float dist = (p2 - p0).length();
