@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/rng.h"
@@ -191,6 +192,7 @@ class LoreAtlas : public eng::Node2D {
   float dos_t_ = 0;
   int tab_ = 0, tab_prev_ = 0;
   float tab_t_ = 1.0f;
+  std::map<std::pair<int, int>, float> axis_last_;  // pad axes by (device, axis)
   std::string last_sound_;
   std::string empty_;
 };

@@ -223,6 +223,24 @@ TEST_F(LoreAtlasTest, AClickOnAPinSelectsOrOpensAndADragOnlyPans) {
   EXPECT_LT(atlas()->cam().x, before.x);
 }
 
+TEST_F(LoreAtlasTest, AStickMovesOnceEachTimeItIsPushed) {
+  auto axis = [&](float v) {
+    eng::InputEvent e;
+    e.type = eng::InputEvent::Type::JOY_AXIS;
+    e.device = 0;
+    e.axis = 1;  // left stick, vertical
+    e.axis_value = v;
+    tree->dispatch_input(e);
+  };
+  for (float v : {0.3f, 0.9f, 0.95f, 1.0f}) axis(v);
+  EXPECT_EQ(atlas()->sel_pos(), 1);
+  axis(0.1f);
+  axis(0.9f);
+  EXPECT_EQ(atlas()->sel_pos(), 2);
+  axis(-0.9f);
+  EXPECT_EQ(atlas()->sel_pos(), 1);
+}
+
 TEST_F(LoreAtlasTest, BackLeavesForTheMainMenu) {
   key(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(tree->current_scene_path(), LoreAtlas::MENU_SCENE);
