@@ -1,7 +1,5 @@
 // Entry point: opens the window (or a hidden one with --headless), the input and sound
 // layers and the resource root, then runs the scene tree until the game quits.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -16,9 +14,11 @@
 #include "engine/input/sdl_input.h"
 #include "engine/io/resources.h"
 #include "engine/os/os.h"
+#include "engine/platform/platform.h"
 #include "engine/render/graphics.h"
 #include "game/core/core_services.h"
 #include "game/core/game_settings.h"
+#include "game/fight/resource_content_source.h"
 
 namespace {
 
@@ -54,9 +54,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Fighters are read through the resource file system, packs included.
+  game::ContentSource::set_default_source(std::make_shared<game::ResourceSource>());
+
   eng::SdlInput::set_hints();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    eng::log_error("boot", std::string("SDL ne démarre pas : ") + SDL_GetError());
+  if (std::string why = eng::platform::init(); !why.empty()) {
+    eng::log_error("boot", "SDL ne démarre pas : " + why);
     return 1;
   }
 
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
   }
   if (!graphics) {
     eng::log_error("boot", error);
-    SDL_Quit();
+    eng::platform::quit();
     return 1;
   }
 
@@ -102,24 +105,22 @@ int main(int argc, char** argv) {
     if (screenshot) {
       exit_code = eng::run_screenshot(*graphics, tree, std::max(1, max_frames), *screenshot);
     } else {
-      Uint64 freq = SDL_GetPerformanceFrequency();
-      Uint64 last = SDL_GetPerformanceCounter();
+      double last = eng::platform::now_seconds();
       int frames = 0;
       bool running = true;
       // The first frame builds the first scene.
       tree.frame(0.0);
       while (running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-          if (e.type == SDL_QUIT) running = false;
+        eng::platform::poll_events([&](const SDL_Event& e, eng::platform::EventKind kind) {
+          using Kind = eng::platform::EventKind;
+          if (kind == Kind::QUIT) running = false;
           graphics->handle_event(e);
-          if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            sdl_input.set_window_size(g->window().width(), g->window().height());
-          if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_devices();
+          if (kind == Kind::RESIZED) sdl_input.set_window_size(g->window().width(), g->window().height());
+          if (kind == Kind::FOCUS_LOST) input.release_devices();
           sdl_input.handle(e);
-        }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        });
+        const double now = eng::platform::now_seconds();
+        const double dt = now - last;
         last = now;
         // A stall (debugger, dragged window) must not be replayed as one huge step.
         tree.frame(std::min(dt, 0.25));
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
   }
   graphics.reset();
   eng::res::shutdown();
-  SDL_Quit();
+  eng::platform::quit();
   eng::log_line("boot", "au revoir");
   return exit_code;
 }

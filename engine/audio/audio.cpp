@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -13,7 +14,12 @@ namespace eng {
 namespace {
 // Live mixers, newest last: the current one is the newest still alive, whatever order they go in.
 std::vector<Audio*> g_live;
-constexpr int BUF_FRAMES = 1024;      // decoded source frames a voice keeps ahead
+// Decoded frames a streamed voice keeps ahead: about 1.4 s, so a long frame on the main thread
+// (a scene loading) does not starve the music. A power of two, for the ring's wrap.
+constexpr std::int64_t RING_FRAMES = std::int64_t(1) << 16;
+// Decoded at play(), so the sound starts before the next update tops the ring up.
+constexpr int PREFILL_FRAMES = 8192;
+const float ZERO_FRAME[2] = {0.0f, 0.0f};
 constexpr float SILENT_DB = -80.0f;
 // Loudest gain a bus or a voice may ask for; beyond it float gains soon overflow to infinity.
 constexpr float MAX_DB = 24.0f;
@@ -41,17 +47,23 @@ void pan_gains(float pan, float& left, float& right) {
 struct Audio::Voice {
   VoiceId id = 0;
   std::shared_ptr<const AudioStream> stream;
-  std::unique_ptr<AudioCursor> cursor;
   int channels = 1;
   int src_rate = MIX_RATE;
   std::int64_t length = 0;
   bool loop = false;
   std::int64_t start_frame = 0;
 
-  std::vector<float> buf;
-  std::int64_t buf_start = 0;  // source frame (counted from the start of play) of buf[0]
-  int buf_frames = 0;
-  bool eof = false;
+  // An in-memory sound is mixed straight from its data (kept alive by `stream`).
+  const float* pcm = nullptr;
+  // A streamed one from a ring of `RING_FRAMES` that only the main thread writes, with the
+  // cursor, while the device thread reads. Frames count from the start of play; the ring holds
+  // [consumed, written).
+  std::unique_ptr<AudioCursor> cursor;
+  std::unique_ptr<float[]> ring;
+  std::atomic<std::int64_t> written{0};
+  std::atomic<std::int64_t> consumed{0};
+  std::atomic<bool> eof{false};  // nothing comes after `written`
+
   double pos = 0.0;  // source frames since the start of play
 
   float volume_db = 0.0f;
@@ -218,9 +230,6 @@ const Audio::Voice* Audio::find(VoiceId id) const {
 
 Audio::VoiceId Audio::play(const VoiceParams& p) {
   if (!p.stream || p.stream->length_frames() <= 0) return 0;
-  // The decoder is opened here, on the caller's thread, not in the mixing callback.
-  auto cursor = p.stream->open(p.loop);
-  if (!cursor) return 0;
   auto v = std::make_unique<Voice>();
   v->stream = p.stream;
   v->channels = p.stream->channels();
@@ -230,18 +239,30 @@ Audio::VoiceId Audio::play(const VoiceParams& p) {
   const double from = std::isfinite(p.from_seconds) ? std::max(0.0, p.from_seconds) : 0.0;
   v->start_frame = std::min<std::int64_t>(static_cast<std::int64_t>(from * v->src_rate), v->length);
   if (v->loop) v->start_frame %= v->length;
-  if (v->start_frame > 0) cursor->seek(v->start_frame);
-  v->cursor = std::move(cursor);
-  v->buf.assign(static_cast<std::size_t>(BUF_FRAMES) * v->channels, 0.0f);
+  const auto* pcm = dynamic_cast<const AudioStreamPcm*>(p.stream.get());
+  if (pcm && pcm->samples().size() >= static_cast<std::size_t>(v->length) * v->channels) {
+    v->pcm = pcm->samples().data();
+  } else {
+    auto cursor = p.stream->open(p.loop);
+    if (!cursor) return 0;
+    if (v->start_frame > 0) cursor->seek(v->start_frame);
+    v->cursor = std::move(cursor);
+    v->ring = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(RING_FRAMES) * v->channels);
+    // Not in the list yet: the device thread cannot see it.
+    const int got = v->cursor->read(v->ring.get(), PREFILL_FRAMES);
+    v->written.store(std::max(0, got), std::memory_order_relaxed);
+    if (got < PREFILL_FRAMES) v->eof.store(true, std::memory_order_relaxed);
+  }
   v->volume_db = std::isfinite(p.volume_db) ? std::min(p.volume_db, MAX_DB) : 0.0f;
   v->pitch = std::clamp(std::isfinite(p.pitch) ? p.pitch : 1.0f, 0.01f, 16.0f);
   v->pan = p.pan;
 
+  std::vector<std::unique_ptr<Voice>> dead;  // freed after the lock is let go
   std::lock_guard lock(mutex_);
   v->bus = p.bus >= 0 && p.bus < static_cast<int>(buses_.size()) ? p.bus : 0;
   if (static_cast<int>(voices_.size()) >= MAX_VOICES) {
-    // Voices already fading out make room first.
-    std::erase_if(voices_, [](const std::unique_ptr<Voice>& x) { return x->stopping; });
+    // Voices that are over or fading out make room first.
+    collect_locked(dead, true);
     if (static_cast<int>(voices_.size()) >= MAX_VOICES) return 0;
   }
   v->id = next_id_++;
@@ -249,6 +270,15 @@ Audio::VoiceId Audio::play(const VoiceParams& p) {
   const VoiceId id = v->id;
   voices_.push_back(std::move(v));
   return id;
+}
+
+void Audio::collect_locked(std::vector<std::unique_ptr<Voice>>& dead, bool stopping) {
+  std::erase_if(voices_, [&](std::unique_ptr<Voice>& v) {
+    if (!v->done && !(stopping && v->stopping)) return false;
+    if (v->done && !v->stopping) finished_.push_back(v->id);
+    dead.push_back(std::move(v));
+    return true;
+  });
 }
 
 void Audio::stop(VoiceId voice) {
@@ -265,7 +295,7 @@ bool Audio::is_playing(VoiceId voice) const {
 double Audio::position(VoiceId voice) const {
   std::lock_guard lock(mutex_);
   const Voice* v = find(voice);
-  if (!v) return 0.0;
+  if (!v || v->done) return 0.0;
   double frame = static_cast<double>(v->start_frame) + v->pos;
   if (v->loop && v->length > 0) frame = std::fmod(frame, static_cast<double>(v->length));
   return std::min(frame, static_cast<double>(v->length)) / v->src_rate;
@@ -294,7 +324,7 @@ void Audio::set_bus(VoiceId voice, int bus) {
 int Audio::active_voices() const {
   std::lock_guard lock(mutex_);
   int n = 0;
-  for (const auto& v : voices_) n += v->stopping ? 0 : 1;
+  for (const auto& v : voices_) n += v->stopping || v->done ? 0 : 1;
   return n;
 }
 
@@ -305,20 +335,27 @@ void Audio::set_listener_2d(float centre_x, float half_width) {
 
 // --- mixing ---
 
-bool Audio::fill(Voice& v) {
-  const std::int64_t i0 = static_cast<std::int64_t>(v.pos);
-  const int skip = static_cast<int>(std::clamp<std::int64_t>(i0 - v.buf_start, 0, v.buf_frames));
-  const int keep = v.buf_frames - skip;
-  if (keep > 0 && skip > 0) {
-    std::memmove(v.buf.data(), v.buf.data() + static_cast<std::size_t>(skip) * v.channels,
-                 sizeof(float) * static_cast<std::size_t>(keep) * v.channels);
+void Audio::decode_ahead() {
+  // Only this thread changes the list (and `stopping`), so reading them without the lock is
+  // safe; the rings are handed over through their counters. A voice fading out has enough.
+  for (const auto& p : voices_) {
+    Voice& v = *p;
+    if (!v.cursor || v.stopping || v.eof.load(std::memory_order_relaxed)) continue;
+    std::int64_t w = v.written.load(std::memory_order_relaxed);
+    std::int64_t room = v.consumed.load(std::memory_order_acquire) + RING_FRAMES - w;
+    while (room > 0) {
+      const std::int64_t at = w & (RING_FRAMES - 1);
+      const int want = static_cast<int>(std::min(room, RING_FRAMES - at));
+      const int got = std::max(0, v.cursor->read(v.ring.get() + static_cast<std::size_t>(at) * v.channels, want));
+      w += got;
+      room -= got;
+      v.written.store(w, std::memory_order_release);
+      if (got < want) {
+        v.eof.store(true, std::memory_order_release);
+        break;
+      }
+    }
   }
-  v.buf_start += skip;
-  const int want = BUF_FRAMES - keep;
-  const int got = v.cursor->read(v.buf.data() + static_cast<std::size_t>(keep) * v.channels, want);
-  v.buf_frames = keep + std::max(0, got);
-  if (got < want) v.eof = true;
-  return got > 0;
 }
 
 void Audio::mix_voice(Voice& v, float* out, int frames) {
@@ -340,16 +377,38 @@ void Audio::mix_voice(Voice& v, float* out, int frames) {
   const double end_span = RAMP_FRAMES * step;
   const double end_at = static_cast<double>(v.length - v.start_frame);
   const int ch = v.channels;
+  // What the main thread has decoded so far; the end flag is read first, so a set flag comes
+  // with the final count.
+  const bool eof = v.ring && v.eof.load(std::memory_order_acquire);
+  const std::int64_t avail = v.ring ? v.written.load(std::memory_order_acquire) : 0;
 
   for (int f = 0; f < frames; ++f) {
     gl += dgl;
     gr += dgr;
-    std::int64_t i = static_cast<std::int64_t>(v.pos);
-    if (i + 1 >= v.buf_start + v.buf_frames && !v.eof) fill(v);
-    const std::int64_t idx = i - v.buf_start;
-    if (idx >= v.buf_frames) {
-      v.done = true;  // the stream is over
-      break;
+    const std::int64_t i = static_cast<std::int64_t>(v.pos);
+    const float* s0;
+    const float* s1;
+    if (v.pcm) {
+      std::int64_t a = v.start_frame + i;
+      if (v.loop) {
+        a %= v.length;
+      } else if (a >= v.length) {
+        v.done = true;  // the stream is over
+        break;
+      }
+      s0 = v.pcm + static_cast<std::size_t>(a) * ch;
+      std::int64_t b = a + 1;
+      if (b >= v.length && v.loop) b = 0;
+      s1 = b < v.length ? v.pcm + static_cast<std::size_t>(b) * ch : ZERO_FRAME;
+    } else {
+      if (i >= avail || (i + 1 >= avail && !eof)) {
+        // Nothing decoded yet: wait for the main thread, in silence. A stream that ended, or a
+        // voice fading out that has nothing left to fade, is over.
+        if (eof || v.stopping) v.done = true;
+        break;
+      }
+      s0 = v.ring.get() + static_cast<std::size_t>(i & (RING_FRAMES - 1)) * ch;
+      s1 = i + 1 < avail ? v.ring.get() + static_cast<std::size_t>((i + 1) & (RING_FRAMES - 1)) * ch : ZERO_FRAME;
     }
     if (v.stopping) {
       v.env -= ramp;
@@ -366,17 +425,12 @@ void Audio::mix_voice(Voice& v, float* out, int frames) {
       if (left < end_span) e *= static_cast<float>(std::max(0.0, left / end_span));
     }
     const float frac = static_cast<float>(v.pos - static_cast<double>(i));
-    const float* s0 = v.buf.data() + static_cast<std::size_t>(idx) * ch;
-    const bool has_next = idx + 1 < v.buf_frames;
     float l, r;
     if (ch == 1) {
-      const float a = s0[0], b = has_next ? s0[1] : 0.0f;
-      l = r = a + (b - a) * frac;
+      l = r = s0[0] + (s1[0] - s0[0]) * frac;
     } else {
-      const float al = s0[0], ar = s0[1];
-      const float bl = has_next ? s0[2] : 0.0f, br = has_next ? s0[3] : 0.0f;
-      l = al + (bl - al) * frac;
-      r = ar + (br - ar) * frac;
+      l = s0[0] + (s1[0] - s0[0]) * frac;
+      r = s0[1] + (s1[1] - s0[1]) * frac;
     }
     out[2 * f] += l * gl * e;
     out[2 * f + 1] += r * gr * e;
@@ -384,6 +438,7 @@ void Audio::mix_voice(Voice& v, float* out, int frames) {
   }
   v.gl = tl;
   v.gr = tr;
+  if (v.ring) v.consumed.store(static_cast<std::int64_t>(v.pos), std::memory_order_release);
 }
 
 void Audio::mix_locked(float* out, int frames) {
@@ -394,10 +449,6 @@ void Audio::mix_locked(float* out, int frames) {
     for (auto& v : voices_) {
       if (!v->done) mix_voice(*v, block, n);
     }
-    for (auto& v : voices_) {
-      if (v->done && !v->stopping) finished_.push_back(v->id);
-    }
-    std::erase_if(voices_, [](const std::unique_ptr<Voice>& v) { return v->done; });
     // Limiter: an instant attack keeps every sample within [-1, 1]; the release is smooth.
     for (int f = 0; f < n; ++f) {
       float& l = block[2 * f];
@@ -426,18 +477,23 @@ void Audio::update(double real_delta) {
     const double frames = std::min(real_delta, MAX_NULL_STEP) * MIX_RATE + null_carry_;
     std::int64_t n = static_cast<std::int64_t>(frames);
     null_carry_ = frames - static_cast<double>(n);
-    std::lock_guard lock(mutex_);
     while (n > 0) {
+      decode_ahead();
       const int k = static_cast<int>(std::min<std::int64_t>(n, BLOCK_FRAMES));
+      std::lock_guard lock(mutex_);
       mix_locked(scratch_.data(), k);
       n -= k;
     }
   }
-  std::vector<VoiceId> done;
+  std::vector<std::unique_ptr<Voice>> dead;  // freed after the lock is let go
   {
     std::lock_guard lock(mutex_);
-    done.swap(finished_);
+    collect_locked(dead, false);
   }
+  dead.clear();
+  decode_ahead();
+  std::vector<VoiceId> done;
+  done.swap(finished_);
   for (VoiceId id : done) voice_finished.emit(id);
 }
 

@@ -8,6 +8,11 @@
 // Output goes to an SDL audio device (mixed on SDL's audio thread), or to the null device, which
 // mixes in update() from the frame time so positions and `voice_finished` keep real time in
 // tests and headless runs. `voice_finished` is always emitted on the main thread, from update().
+//
+// The device thread only mixes samples that are ready: in-memory sounds straight from their
+// data, streamed ones from a ring that the main thread decodes ahead into (play() and update()).
+// It never decodes, allocates or frees, and holds the lock only while it mixes; voices that are
+// over are released by the main thread in update(). Everything but mix() is for the main thread.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,8 +106,9 @@ class Audio : public Trackable {
   float listener_x() const { return listener_x_; }
   float listener_half_width() const { return listener_half_width_; }
 
-  // Once per frame on the main thread: the null device mixes `real_delta` seconds, then the
-  // finished voices are reported.
+  // Once per frame on the main thread: the null device mixes `real_delta` seconds, the voices
+  // that are over are released, streamed ones are decoded ahead, then the finished voices are
+  // reported.
   void update(double real_delta);
   // Calls update() at the end of each of the tree's frames with the frame's real time.
   void attach(SceneTree& tree);
@@ -122,7 +128,11 @@ class Audio : public Trackable {
 
   void mix_locked(float* out, int frames);
   void mix_voice(Voice& v, float* out, int frames);
-  bool fill(Voice& v);
+  // Main thread, without the lock: tops up the rings of the streamed voices.
+  void decode_ahead();
+  // Takes the voices that are over (and those fading out, with `stopping`) out of the list, noting
+  // the finished ones; the caller frees them once the lock is let go.
+  void collect_locked(std::vector<std::unique_ptr<Voice>>& dead, bool stopping);
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
   float bus_gain_locked(int bus) const;
@@ -130,9 +140,10 @@ class Audio : public Trackable {
 
   mutable std::mutex mutex_;
   std::vector<Bus> buses_;
+  // Changed by the main thread only, under the lock; the device thread reads it under the lock.
   std::vector<std::unique_ptr<Voice>> voices_;
   VoiceId next_id_ = 1;
-  std::vector<VoiceId> finished_;
+  std::vector<VoiceId> finished_;  // main thread only
   std::vector<float> scratch_;
   float limiter_peak_ = 1.0f;
   double null_carry_ = 0.0;

@@ -117,6 +117,7 @@ Node* SceneTree::service(const std::string& name) const {
 }
 
 bool SceneTree::change_scene(const std::string& path) {
+  requested_path_ = path;
   if (!SceneRegistry::has(path)) {
     log_error("scene", "unknown scene: " + path);
     return false;

@@ -54,6 +54,8 @@ class SceneTree {
   // Same, with a scene already built (background loading).
   void change_scene_to(std::unique_ptr<Node> scene, const std::string& path = {});
   bool has_pending_scene_change() const { return pending_scene_ != nullptr || !pending_path_.empty(); }
+  // The path of the last change_scene call, also one that is not registered (yet).
+  const std::string& requested_scene_path() const { return requested_path_; }
 
   bool is_paused() const { return paused_; }
   void set_paused(bool p) { paused_ = p; }
@@ -135,6 +137,7 @@ class SceneTree {
   std::string current_path_;
   std::unique_ptr<Node> pending_scene_;
   std::string pending_path_;
+  std::string requested_path_;
   bool pending_built_ = false;
 
   bool paused_ = false;

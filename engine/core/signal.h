@@ -63,6 +63,10 @@ class Signal {
 
   std::size_t connection_count() const { return slots_.size(); }
 
+  // Expires when the signal is destroyed, for those that keep a connection longer than they
+  // know the signal lives.
+  std::weak_ptr<bool> lifetime() const { return alive_; }
+
   void emit(Args... args) {
     if (slots_.empty()) return;
     // Snapshot: listeners connected during this emit are not called until the next one.

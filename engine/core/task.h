@@ -192,34 +192,51 @@ inline SecondsAwaiter wait_seconds(double seconds, bool real_time = false, bool 
   return {seconds, real_time, process_always};
 }
 
-// Waits for the next emission of a signal; returns its arguments as a tuple.
+// Waits for the next emission of a signal; returns its arguments as a tuple. A task destroyed
+// while it waits disconnects at once, so a signal that outlives it keeps no dead slot.
 template <class... Args>
-struct SignalAwaiter {
+class SignalAwaiter {
+ public:
   using Result = std::tuple<std::decay_t<Args>...>;
-  Signal<Args...>* signal;
-  // Shared with the slot: the awaiter lives in the coroutine frame, which may be gone
-  // when the signal fires.
-  std::shared_ptr<std::optional<Result>> result = std::make_shared<std::optional<Result>>();
+
+  explicit SignalAwaiter(Signal<Args...>& signal) : signal_(&signal), signal_alive_(signal.lifetime()) {}
+  SignalAwaiter(const SignalAwaiter&) = delete;
+  SignalAwaiter& operator=(const SignalAwaiter&) = delete;
+  ~SignalAwaiter() {
+    if (state_->connection && !signal_alive_.expired()) signal_->disconnect(state_->connection);
+  }
+
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) {
     Waiter w = make_waiter(h);
-    auto conn = std::make_shared<Connection>(0);
-    auto res = result;
-    Signal<Args...>* sig = signal;
-    *conn = sig->connect([w, sig, conn, res](Args... args) {
-      sig->disconnect(*conn);
+    // Shared with the slot: the awaiter lives in the coroutine frame, which may be gone when the
+    // signal fires.
+    auto state = state_;
+    Signal<Args...>* sig = signal_;
+    state_->connection = sig->connect([w, sig, state](Args... args) {
+      sig->disconnect(state->connection);
+      state->connection = 0;
       if (!w.valid()) return;
-      res->emplace(args...);
+      state->result.emplace(args...);
       w.handle.resume();
     });
   }
-  Result await_resume() { return std::move(**result); }
+  Result await_resume() { return std::move(*state_->result); }
+
+ private:
+  struct State {
+    Connection connection = 0;
+    std::optional<Result> result;
+  };
+  Signal<Args...>* signal_;
+  std::weak_ptr<bool> signal_alive_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 template <class... Args>
 SignalAwaiter<Args...> wait_signal(Signal<Args...>& sig) {
-  return SignalAwaiter<Args...>{&sig};
+  return SignalAwaiter<Args...>(sig);
 }
 
 // The result of an outside operation (HTTP reply, socket message...). The producer calls

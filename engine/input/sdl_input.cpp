@@ -1,9 +1,15 @@
 #include "engine/input/sdl_input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include "engine/core/log.h"
+
+static_assert(std::is_same_v<SDL_FingerID, std::int64_t> && std::is_same_v<SDL_JoystickID, std::int32_t>,
+              "the header's id types are SDL's");
 
 namespace eng {
 namespace {

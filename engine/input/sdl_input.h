@@ -6,8 +6,6 @@
 // The app's wiring: SdlInput::set_hints() before SDL_Init; an Input attached to the tree
 // (input.attach(tree)) with input.add_ui_actions(); an SdlInput on it with open_pads(); each
 // frame, every SDL event goes through handle() before tree.frame().
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +14,10 @@
 
 #include "engine/core/input_event.h"
 #include "engine/input/input.h"
+
+// SDL stays out of this header: users of the engine do not see SDL's headers.
+union SDL_Event;
+struct _SDL_GameController;
 
 namespace eng {
 
@@ -62,24 +64,27 @@ class SdlInput : public PadBackend {
   static bool set_clipboard_text(const std::string& text);
 
  private:
+  // SDL_FingerID and SDL_JoystickID.
+  using FingerId = std::int64_t;
+  using JoystickId = std::int32_t;
   struct OpenPad {
-    SDL_GameController* controller = nullptr;
+    _SDL_GameController* controller = nullptr;
     int device = 0;
   };
 
   void pointer(float& x, float& y) const;
-  int finger_index(SDL_FingerID finger, bool create);
-  int pad_device(SDL_JoystickID instance) const;
+  int finger_index(FingerId finger, bool create);
+  int pad_device(JoystickId instance) const;
   void pad_added(int joystick_index, std::vector<InputEvent>& out);
-  void pad_removed(SDL_JoystickID instance, std::vector<InputEvent>& out);
+  void pad_removed(JoystickId instance, std::vector<InputEvent>& out);
 
   Input& input_;
   bool touch_mode_ = false;
   bool mouse_touch_down_ = false;  // the emulated finger is down
   int window_w_ = 1920, window_h_ = 1080;
   std::function<void(float&, float&)> transform_;
-  std::map<SDL_FingerID, int> fingers_;
-  std::map<SDL_JoystickID, OpenPad> pads_;
+  std::map<FingerId, int> fingers_;
+  std::map<JoystickId, OpenPad> pads_;
   bool pads_open_ = false;
 };
 

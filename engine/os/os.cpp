@@ -117,4 +117,20 @@ std::vector<std::string> local_ipv4_addresses() {
   return out;
 }
 
+std::string engine_name() { return "Moteur Légendes"; }
+
+std::string engine_version() {
+  SDL_version v;
+  SDL_GetVersion(&v);
+  return "0.1 (SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch) + ")";
+}
+
+std::string system_name() {
+  if (has_feature("web")) return "Web";
+  const char* p = SDL_GetPlatform();
+  return p && *p ? p : "inconnu";
+}
+
+std::string device_model() { return ""; }
+
 }  // namespace eng::os

@@ -45,4 +45,12 @@ void set_url_opener(UrlOpener opener);
 // IPv4 addresses of the machine's interfaces that are up, loopback excluded, as dotted text.
 std::vector<std::string> local_ipv4_addresses();
 
+// For the about page: the engine layer's name, its full version text (with the SDL it runs
+// on), the operating system's name, and the device's model ("" where the machine reports only
+// a generic one, as every desktop does).
+std::string engine_name();
+std::string engine_version();
+std::string system_name();
+std::string device_model();
+
 }  // namespace eng::os

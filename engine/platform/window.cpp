@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string_view>
+
 #include "engine/core/log.h"
 
 namespace eng {
@@ -64,6 +66,11 @@ bool Window::set_vsync(bool on) {
 }
 
 void Window::set_size(int w, int h) { SDL_SetWindowSize(window_, w, h); }
+
+bool Window::driver_has_display() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy");
+}
 
 int Window::width() const {
   int w = 0, h = 0;

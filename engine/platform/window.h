@@ -49,6 +49,8 @@ class Window {
   int pixel_width() const;
   int pixel_height() const;
   bool has_focus() const { return focused_; }
+  // False when the video driver puts nothing on a screen (offscreen, dummy).
+  static bool driver_has_display();
 
   // Window events (resize, focus, close); true when the event was one of them.
   bool handle_event(const SDL_Event& e);

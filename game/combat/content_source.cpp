@@ -7,7 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/io/resources.h"
 #include "game/combat/content_path.h"
 
 namespace game {
@@ -24,7 +23,7 @@ std::shared_ptr<const ContentSource> g_default;
 
 std::shared_ptr<const ContentSource> ContentSource::default_source() {
   std::lock_guard<std::mutex> lock(g_default_mutex);
-  if (!g_default) g_default = std::make_shared<ResourceSource>();
+  if (!g_default) g_default = std::make_shared<DirectorySource>(LEG_DEFAULT_RES_DIR);
   return g_default;
 }
 
@@ -63,20 +62,6 @@ std::optional<std::string> DirectorySource::read(const std::string& path) const 
 }
 
 bool DirectorySource::exists(const std::string& path) const { return !resolve(path).empty(); }
-
-ResourceSource::ResourceSource() : built_in_(LEG_DEFAULT_RES_DIR) {}
-
-std::optional<std::string> ResourceSource::read(const std::string& path) const {
-  if (!ContentPath::is_safe(path)) return std::nullopt;
-  if (!eng::res::is_initialised()) return built_in_.read(path);
-  return eng::res::read_bytes(path);
-}
-
-bool ResourceSource::exists(const std::string& path) const {
-  if (!ContentPath::is_safe(path)) return false;
-  if (!eng::res::is_initialised()) return built_in_.exists(path);
-  return eng::res::exists(path);
-}
 
 const std::string* MemorySource::find(const std::string& path) const {
   auto it = files_.find(path);

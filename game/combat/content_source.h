@@ -1,7 +1,8 @@
 #pragma once
 // Where the character content is read from. The game reads through the resource file system
-// (built-in assets with packs mounted over them); tests and the validator read a plain folder or
-// memory. Paths are resource paths, with or without extension.
+// (ResourceSource, beside the fight scene: built-in assets with packs mounted over them); tests
+// and the validator read a plain folder or memory. Paths are resource paths, with or without
+// extension.
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,8 +17,8 @@ class ContentSource {
   virtual std::optional<std::string> read(const std::string& path) const = 0;
   virtual bool exists(const std::string& path) const = 0;
 
-  // The source loaders use when they are given none: the resource file system (ResourceSource).
-  // Tests and tools may replace it.
+  // The source loaders use when they are given none. The game sets the resource file system
+  // (ResourceSource) at start; until something is set, the build's resource folder.
   static std::shared_ptr<const ContentSource> default_source();
   static void set_default_source(std::shared_ptr<const ContentSource> source);
 };
@@ -35,18 +36,6 @@ class DirectorySource : public ContentSource {
  private:
   std::string resolve(const std::string& path) const;
   std::string root_;
-};
-
-// The game's resources: built-in assets with the mounted packs over them. Before the resource
-// file system is initialised it reads the build's resource folder directly.
-class ResourceSource : public ContentSource {
- public:
-  ResourceSource();
-  std::optional<std::string> read(const std::string& path) const override;
-  bool exists(const std::string& path) const override;
-
- private:
-  DirectorySource built_in_;
 };
 
 // Files held in memory, by exact resource path with extension (tests, fuzzing).

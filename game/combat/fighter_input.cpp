@@ -47,10 +47,18 @@ void FighterInput::poll(const Fighter* /*fighter*/) {
   for (int i = 0; i < ACTION_COUNT; ++i) {
     std::string real = real_action(ACTIONS[static_cast<std::size_t>(i)]);
     if (!source_->exists(real)) continue;
-    bool went_down = source_->presses_since(real, consumer_id_) > 0;
+    // Asking marks the presses seen, also those made while the source was aside.
+    bool went_down = source_->presses_since(real, consumer_id_) > 0 && !resumed_;
     pressed_[static_cast<std::size_t>(i)] = went_down;
     held_[static_cast<std::size_t>(i)] = went_down || source_->is_held(real);
   }
+}
+
+void FighterInput::poll_for_tick(const Fighter* fighter, std::int64_t tick) {
+  resumed_ = last_tick_ >= 0 && tick != last_tick_ + 1;
+  last_tick_ = tick;
+  poll(fighter);
+  resumed_ = false;
 }
 
 bool FighterInput::held(std::string_view action) const {

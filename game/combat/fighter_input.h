@@ -3,6 +3,7 @@
 // the start of each of the fighter's ticks, then asked about the ten canonical actions.
 // Subclasses (computer opponent, training dummy, demonstration, network input) override poll only.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ class FighterInput {
   // instead of "p1_"): pressed = went down at least once since this source's previous poll;
   // held = down now, or pressed, so that a tap shorter than a tick still counts for one tick.
   virtual void poll(const Fighter* fighter);
+  // Polls for the fighter's stepped tick number `tick`, counted by whoever steps it. When the
+  // previous poll of this source was not for the tick before, the source was set aside meanwhile
+  // (training swaps in a demonstration): what went down then is dropped, so that "pressed" always
+  // means since the previous tick.
+  void poll_for_tick(const Fighter* fighter, std::int64_t tick);
 
   bool held(std::string_view action) const;
   bool pressed(std::string_view action) const;
@@ -50,6 +56,8 @@ class FighterInput {
   void set_held(std::string_view action, bool value);
   void set_pressed(std::string_view action, bool value);
   void clear();
+  // True during a poll that follows a gap (see poll_for_tick).
+  bool resumed() const { return resumed_; }
 
  private:
   std::string prefix_;
@@ -57,6 +65,8 @@ class FighterInput {
   ActionSource::ConsumerId consumer_id_ = 0;
   std::array<bool, ACTION_COUNT> held_{};
   std::array<bool, ACTION_COUNT> pressed_{};
+  std::int64_t last_tick_ = -1;
+  bool resumed_ = false;
 };
 
 }  // namespace game

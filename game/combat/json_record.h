@@ -34,8 +34,9 @@ class LoadNotes {
 
 class JsonRecord {
  public:
-  // Whole numbers without a range of their own stay within these bounds, so that no arithmetic
-  // on them can overflow.
+  // Whole numbers without a range of their own stay within ±INT_LIMIT, so a sum of a few of them
+  // fits an int. A product of two does not (100000² > 2³¹): multiply record values in
+  // std::int64_t.
   static constexpr int INT_LIMIT = 100000;
   static constexpr std::size_t MAX_LIST = 1024;
   static constexpr std::size_t MAX_TEXT = 256;

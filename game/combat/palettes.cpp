@@ -17,20 +17,4 @@ int Palettes::wrap(int i) {
 
 std::string Palettes::name_of(int i) { return TABLE[static_cast<std::size_t>(wrap(i))].name; }
 
-namespace {
-eng::Color to_eng(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-}  // namespace
-
-eng::MaterialPtr Palettes::material(int i) {
-  int row = wrap(i);
-  if (row == 0) return nullptr;
-  const Row& r = TABLE[static_cast<std::size_t>(row)];
-  auto m = std::make_shared<eng::Material>(SHADER);
-  m->set_param("cream_color", to_eng(r.cream_color));
-  m->set_param("navy_color", to_eng(r.navy_color));
-  m->set_param("fx_color", to_eng(r.fx_color));
-  m->set_param("flash", 0.0f);
-  return m;
-}
-
 }  // namespace game

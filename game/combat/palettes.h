@@ -1,11 +1,10 @@
 #pragma once
 // The five colour variants of a fighter. Variant 0 is the art's own colours; the others recolour
-// the art's cream, navy and effect keys through the palette-swap material.
+// the art's cream, navy and effect keys through the palette-swap material (palette_material in
+// the fight scene).
 #include <array>
-#include <memory>
 #include <string>
 
-#include "engine/render/material.h"
 #include "game/combat/content_types.h"
 
 namespace game {
@@ -27,10 +26,6 @@ class Palettes {
   static int wrap(int i);
   static std::string name_of(int i);
   static constexpr const char* SHADER = "assets/shaders/palette_swap";
-  // nullptr for "Original"; otherwise a new palette-swap material with the colours of the row
-  // and `flash` 0. One is shared by everything drawn for a fighter, so its flash lights the
-  // body, projectile and cut-in together.
-  static eng::MaterialPtr material(int i);
 };
 
 }  // namespace game

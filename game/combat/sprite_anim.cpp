@@ -38,17 +38,18 @@ int SpriteAnim::pose_at_ticks(const std::vector<int>& ticks, int frame) {
   return static_cast<int>(ticks.size()) - 1;
 }
 
-int SpriteAnim::pose_at_scaled(int frame, int total) const {
-  static const std::vector<int> SINGLE = {1};
-  const std::vector<int>& weights = pose_ticks.empty() ? SINGLE : pose_ticks;
+int SpriteAnim::pose_at_scaled(int frame, int total) const { return pose_at_scaled_ticks(pose_ticks, frame, total); }
+
+int SpriteAnim::pose_at_scaled_ticks(const std::vector<int>& ticks, int frame, int total) {
+  if (ticks.empty()) return 0;  // a single pose spread over the whole time
   std::int64_t sum = 0;
-  for (int w : weights) sum += w;
+  for (int w : ticks) sum += w;
   std::int64_t running = 0;
-  for (std::size_t i = 0; i < weights.size(); ++i) {
-    running += weights[i];
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    running += ticks[i];
     if (static_cast<std::int64_t>(frame) * sum < running * total) return static_cast<int>(i);
   }
-  return static_cast<int>(weights.size()) - 1;
+  return static_cast<int>(ticks.size()) - 1;
 }
 
 double SpriteAnim::scale_of(int cell) const {

@@ -40,6 +40,8 @@ struct SpriteAnim {
   int pose_at(int frame) const;
   static int pose_at_ticks(const std::vector<int>& ticks, int frame);
   int pose_at_scaled(int frame, int total) const;
+  // The pose whose share of `total` ticks (by the weights `ticks`) holds `frame`; 0 without weights.
+  static int pose_at_scaled_ticks(const std::vector<int>& ticks, int frame, int total);
   double scale_of(int cell) const;
   int total_ticks() const;
 

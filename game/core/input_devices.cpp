@@ -1,7 +1,5 @@
 #include "game/core/input_devices.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
+#include "engine/input/keys.h"
 #include "engine/io/config_file.h"
 #include "engine/io/user_data.h"
 #include "engine/os/os.h"
@@ -29,10 +28,10 @@ const char* SECTIONS[2] = {"p1", "p2"};
 
 // Default physical keys per player, in ACTIONS order.
 constexpr int DEFAULT_KEYS[2][10] = {
-    {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_U, SDL_SCANCODE_I, SDL_SCANCODE_O,
-     SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5,
-     SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3},
+    {eng::key::A, eng::key::D, eng::key::W, eng::key::S, eng::key::U, eng::key::I, eng::key::O, eng::key::J,
+     eng::key::K, eng::key::L},
+    {eng::key::LEFT, eng::key::RIGHT, eng::key::UP, eng::key::DOWN, eng::key::KP_4, eng::key::KP_5, eng::key::KP_6,
+     eng::key::KP_1, eng::key::KP_2, eng::key::KP_3},
 };
 
 std::vector<InputBinding> default_pad_events(std::size_t a) {
@@ -64,9 +63,7 @@ int InputDevices::action_index(std::string_view action) {
 }
 
 bool InputDevices::is_valid_scancode(long long sc) {
-  if (sc <= 0 || sc >= SDL_NUM_SCANCODES) return false;
-  const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(sc));
-  return name && *name;
+  return eng::key::is_known(sc);
 }
 
 void InputDevices::install_default_actions(eng::Input& input) {

@@ -1,8 +1,6 @@
 #include "game/core/settings.h"
 
 #include <algorithm>
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -206,8 +204,7 @@ void Settings::apply(std::size_t index) {
 
 bool Settings::has_display() const {
   if (!window_ || eng::os::has_arg("--headless")) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return !driver || (std::string_view(driver) != "offscreen" && std::string_view(driver) != "dummy");
+  return eng::Window::driver_has_display();
 }
 
 void Settings::attach_window(eng::Window* window) {

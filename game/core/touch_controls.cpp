@@ -1,12 +1,11 @@
 #include "game/core/touch_controls.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
+#include "engine/input/keys.h"
 #include "engine/os/os.h"
 #include "engine/render/texture.h"
 #include "game/core/game_settings.h"
@@ -166,8 +165,8 @@ void TouchControls::sync() {
     if (in) {
       eng::InputEvent k;
       k.type = eng::InputEvent::Type::KEY;
-      k.scancode = SDL_SCANCODE_ESCAPE;
-      k.keycode = SDLK_ESCAPE;
+      k.scancode = eng::key::ESCAPE;
+      k.keycode = eng::key::KEYCODE_ESCAPE;
       k.pressed = pause_now;
       in->inject(k);
     }

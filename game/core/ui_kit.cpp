@@ -164,6 +164,8 @@ eng::HBoxContainer* UiKit::row(Control* parent, const std::string& text, const s
   line->set_separation(24);
   auto* left = adopt(line, std::make_unique<eng::VBoxContainer>("Texts"));
   left->set_separation(2);
+  // A title without a hint sits level with the control beside it.
+  left->set_alignment(eng::BoxContainer::Alignment::CENTER);
   left->set_h_size_flags(Control::SIZE_EXPAND_FILL);
   left->set_mouse_filter(Control::MouseFilter::PASS);
   adopt(left, label(text, 34));

@@ -20,6 +20,14 @@ inline std::shared_ptr<eng::AudioStreamPcm> sine(float amp, double hz, double se
   return std::make_shared<eng::AudioStreamPcm>(std::move(s), 1, rate);
 }
 
+inline eng::Audio::VoiceParams params(std::shared_ptr<const eng::AudioStream> s, int bus = 0, float db = 0.0f) {
+  eng::Audio::VoiceParams p;
+  p.stream = std::move(s);
+  p.bus = bus;
+  p.volume_db = db;
+  return p;
+}
+
 // Interleaved stereo output of `frames` frames.
 inline std::vector<float> render(eng::Audio& audio, int frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);

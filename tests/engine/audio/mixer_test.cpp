@@ -14,17 +14,10 @@
 namespace {
 using audio_test::dc;
 using audio_test::max_step;
+using audio_test::params;
 using audio_test::render;
 using audio_test::sine;
 using eng::Audio;
-
-Audio::VoiceParams params(std::shared_ptr<const eng::AudioStream> s, int bus = 0, float db = 0.0f) {
-  Audio::VoiceParams p;
-  p.stream = std::move(s);
-  p.bus = bus;
-  p.volume_db = db;
-  return p;
-}
 
 TEST(AudioDb, ConversionsBothWays) {
   struct Case {
@@ -309,8 +302,8 @@ TEST(AudioSdlDevice, MixesOnItsThreadAndReportsOnUpdate) {
 }
 
 // Everything the main thread does to the mixer while the device mixes on its own thread: voices
-// started, moved, stopped and left playing when the mixer goes (a streamed MP3 decodes in the
-// callback). Run under ThreadSanitizer this also checks that every shared field is guarded.
+// started, moved, stopped and left playing when the mixer goes (streamed MP3s among them, decoded
+// ahead by update()). Run under ThreadSanitizer this also checks that every shared field is guarded.
 TEST(AudioSdlDevice, MainThreadControlsWhileTheDeviceMixes) {
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::ifstream f(std::string(LEG_TEST_DATA_DIR) + "/audio/sine441_1s.mp3", std::ios::binary);

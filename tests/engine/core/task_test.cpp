@@ -45,6 +45,14 @@ Task<> wait_kind(FreeEnv* env, int kind) {
   ++env->resumed;
 }
 
+Task<> wait_on(Signal<int>* sig, int* got) {
+  auto [v] = co_await wait_signal(*sig);
+  *got = v;
+}
+
+// The wait sits one task down, as in a helper that a scene's task awaits.
+Task<> wait_nested(Signal<int>* sig, int* got) { co_await wait_on(sig, got); }
+
 Task<> wait_then_count(int* counter, double seconds, bool real, bool always) {
   co_await wait_seconds(seconds, real, always);
   ++*counter;
@@ -84,6 +92,38 @@ TEST(TaskTest, FreedOwnerNeverResumes) {
   tree.step_frames(20);
   env.sig.emit();
   EXPECT_EQ(env.resumed, 0);
+  EXPECT_EQ(tree.root()->child_count(), 0u);
+}
+
+TEST(TaskTest, DestroyedTaskDisconnectsFromTheSignalAtOnce) {
+  for (bool nested : {false, true}) {
+    SceneTree tree;
+    Signal<int> sig;
+    int got = 0;
+    auto* owner = tree.root()->add<Node>("owner");
+    owner->start(nested ? wait_nested(&sig, &got) : wait_on(&sig, &got));
+    auto* other = tree.root()->add<Node>("other");
+    other->start(wait_on(&sig, &got));
+    ASSERT_EQ(sig.connection_count(), 2u) << nested;
+    owner->queue_free();
+    tree.step_frames(1);
+    EXPECT_EQ(sig.connection_count(), 1u) << "the freed owner's wait is gone before any emission; nested " << nested;
+    sig.emit(4);
+    EXPECT_EQ(got, 4) << "the other task still hears it";
+    EXPECT_EQ(sig.connection_count(), 0u);
+  }
+}
+
+TEST(TaskTest, TaskOutlivingItsSignalIsDestroyedSafely) {
+  SceneTree tree;
+  auto sig = std::make_unique<Signal<int>>();
+  int got = 0;
+  auto* owner = tree.root()->add<Node>("owner");
+  owner->start(wait_on(sig.get(), &got));
+  sig.reset();
+  owner->queue_free();
+  tree.step_frames(1);
+  EXPECT_EQ(got, 0);
   EXPECT_EQ(tree.root()->child_count(), 0u);
 }
 

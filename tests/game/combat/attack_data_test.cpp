@@ -4,6 +4,7 @@
 
 #include "combat_test_util.h"
 #include "game/combat/content_loader.h"
+#include "game/combat/json_record.h"
 
 using game::AttackData;
 using game::Box;
@@ -192,6 +193,29 @@ TEST(AttackDataLoading, ClampsRangedFieldsAndNotesIt) {
       EXPECT_TRUE(l.has_note(c.key));
     } else {
       EXPECT_TRUE(l.notes.empty());
+    }
+  }
+}
+
+// Products of two values at the record bound exceed 32 bits: the arc is taken in 64 bits, for
+// values read at the bound and for values beyond it, which the reader brings back to it.
+TEST(AttackDataLoading, ArcOfTheWidestRecordIsExact) {
+  combat_test::LogCapture log;
+  for (const char* json : {R"({"air_start": -100000, "air_end": 100000, "air_height": 100000})",
+                           R"({"air_start": -1e9, "air_end": 1e9, "air_height": 1e12})"}) {
+    SCOPED_TRACE(json);
+    Loaded l = load_move(json);
+    ASSERT_TRUE(l.move);
+    const AttackData& m = *l.move;
+    ASSERT_EQ(m.air_height, game::JsonRecord::INT_LIMIT);
+    struct Case {
+      int frame;
+      int height;
+    };
+    // d = 200000; at frame f, t = f + 100001 and height = 4 * 100000 * t * (d - t) / d².
+    for (Case c : {Case{-100001, 0}, {-100000, 1}, {-1, 100000}, {0, 99999}, {50000, 74998}, {99999, 0},
+                   {100000, 0}}) {
+      EXPECT_EQ(m.height_at(c.frame), c.height) << "frame " << c.frame;
     }
   }
 }

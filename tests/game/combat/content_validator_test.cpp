@@ -4,7 +4,6 @@
 
 #include "combat_test_util.h"
 #include "engine/core/rng.h"
-#include "engine/io/resources.h"
 
 using combat_test::edit_json;
 using game::ContentValidator;
@@ -174,21 +173,6 @@ TEST(ContentValidator, OverlayCharactersAreCheckedOverTheFirstFighter) {
 TEST(ContentValidator, ReportHasOneLinePerIssue) {
   std::vector<ValidationIssue> issues = {{"carry", "a/b", "x"}, {"waves", "c", "y"}};
   EXPECT_EQ(ContentValidator::report(issues), "[carry] a/b : x\n[waves] c : y\n");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ContentValidator, ReadsThroughTheResourceFileSystem) {
-  combat_test::LogCapture log;
-  ASSERT_TRUE(eng::res::init(combat_test::FIXTURE_ROOT));
-  auto issues = ContentValidator(std::make_shared<game::ResourceSource>()).check_key("korbelam");
-  EXPECT_TRUE(issues.empty()) << ContentValidator::report(issues);
-  game::ResourceSource res;
-  EXPECT_TRUE(res.exists("assets/characters/sabreur/idle"));
-  EXPECT_FALSE(res.exists("assets/characters/../characters/sabreur/idle"));
-  eng::res::shutdown();
 }
 
 }  // namespace

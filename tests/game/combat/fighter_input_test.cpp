@@ -166,6 +166,27 @@ TEST(FighterInput, EachSourceHasItsOwnLatch) {
   EXPECT_TRUE(b.pressed("p1_lp"));
 }
 
+TEST(FighterInput, ASourceSetAsideForgetsWhatWentDownMeanwhile) {
+  auto actions = std::make_shared<FakeActions>(both_players());
+  FighterInput player("p1_", actions);
+  player.poll_for_tick(nullptr, 1);
+  actions->tap("p1_lp");
+  player.poll_for_tick(nullptr, 2);
+  EXPECT_TRUE(player.pressed("p1_lp"));
+  // Ticks 3 to 9 are read from another source; the player taps and holds meanwhile.
+  actions->tap("p1_lp");
+  actions->down("p1_mk");
+  player.poll_for_tick(nullptr, 10);
+  EXPECT_FALSE(player.pressed("p1_lp"));
+  EXPECT_FALSE(player.held("p1_lp"));
+  EXPECT_FALSE(player.pressed("p1_mk"));
+  EXPECT_TRUE(player.held("p1_mk"));  // still down: held, but no new press
+  // From then on presses count again.
+  actions->tap("p1_lp");
+  player.poll_for_tick(nullptr, 11);
+  EXPECT_TRUE(player.pressed("p1_lp"));
+}
+
 TEST(FighterInput, PressesBeforeTheSourceExistedDoNotCount) {
   auto actions = std::make_shared<FakeActions>(both_players());
   actions->tap("p1_lp");  // the menu's confirm

@@ -4,6 +4,7 @@
 
 #include "combat_test_util.h"
 #include "game/combat/content_loader.h"
+#include "game/combat/json_record.h"
 
 using game::ContentLoader;
 using game::MemorySource;
@@ -146,6 +147,31 @@ TEST(SpriteAnimLoading, ReadsEveryFieldWithTheSheetSize) {
   EXPECT_EQ(a.cell_scale, (std::vector<double>{1.0, 1.5}));
   EXPECT_DOUBLE_EQ(a.step_length_px, 12.5);
   EXPECT_EQ(a.ticks_per_frame, 5);
+}
+
+// The longest pose list at the record bound: sums and the products in the stretched lookup
+// pass 32 bits and stay exact.
+TEST(SpriteAnimLoading, LongestPoseListAtTheRecordBound) {
+  combat_test::LogCapture log;
+  const std::size_t n = game::JsonRecord::MAX_LIST;
+  nlohmann::json doc = {{"hframes", 4}, {"frames", std::vector<int>(n, 0)},
+                        {"pose_ticks", std::vector<int>(n, game::JsonRecord::INT_LIMIT)}};
+  Loaded l = load_anim(doc.dump());
+  ASSERT_TRUE(l.anim);
+  const SpriteAnim& a = *l.anim;
+  ASSERT_EQ(a.pose_count(), 1024);
+  EXPECT_EQ(a.total_ticks(), 102'400'000);
+  struct Case {
+    int frame;
+    int total;
+    int pose;
+  };
+  for (Case c : {Case{0, 100000, 0}, {50000, 100000, 512}, {99999, 100000, 1023}, {100000, 100000, 1023},
+                 {99, 100000, 1}, {98, 100, 1003}}) {
+    EXPECT_EQ(a.pose_at_scaled(c.frame, c.total), c.pose) << c.frame << " of " << c.total;
+  }
+  EXPECT_EQ(a.pose_at(102'300'000), 1023);
+  EXPECT_EQ(a.pose_at(102'299'999), 1022);
 }
 
 TEST(SpriteAnimLoading, CorrectsWhatIsOutOfRangeAndSaysSo) {

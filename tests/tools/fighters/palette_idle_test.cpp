@@ -12,6 +12,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "game/combat/palettes.h"
+#include "game/fight/palette_material.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST(FighterPalettes, IdleKeyAreasChangeAndTheRestStays) {
 
     int key_pixels = 0;
     for (int p = 0; p < game::Palettes::count(); ++p) {
-      eng::MaterialPtr m = game::Palettes::material(p);
+      eng::MaterialPtr m = game::palette_material(p);
       r.clear_color = {0, 0, 0, 1};
       r.begin_frame();
       r.canvas().set_material(m);

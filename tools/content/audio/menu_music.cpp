@@ -1,10 +1,12 @@
-// The menu loop: a kora ostinato over a slow chord cycle, a balafon melody, hand drums, bell
-// and shaker in 12/8. Everything is written into a buffer that wraps, so notes and reverb that
-// ring past the end sound again at the start and the loop has no seam.
+// The music loops, the menu's and the stages': a kora ostinato over a chord cycle, a balafon
+// melody, hand drums, bell, shaker and a low string, in 12/8 or in sixteenths. Everything is
+// written into a buffer that wraps, so notes and reverb that ring past the end sound again at
+// the start and the loop has no seam.
 #include <cmath>
 #include <map>
 #include <sstream>
 
+#include "fx.h"
 #include "renders.h"
 
 namespace uiaudio {
@@ -14,7 +16,9 @@ namespace {
 std::vector<double> voicing(const std::string& chord, std::string& err) {
   static const std::map<std::string, std::vector<std::string>> tones{
       {"F", {"F", "A", "C"}}, {"Bb", {"Bb", "D", "F"}}, {"C", {"C", "E", "G"}}, {"Dm", {"D", "F", "A"}},
-      {"Gm", {"G", "Bb", "D"}}, {"Am", {"A", "C", "E"}}};
+      {"Gm", {"G", "Bb", "D"}}, {"Am", {"A", "C", "E"}}, {"G", {"G", "B", "D"}}, {"D", {"D", "F#", "A"}},
+      {"A", {"A", "C#", "E"}}, {"Em", {"E", "G", "B"}}, {"Cm", {"C", "Eb", "G"}}, {"Eb", {"Eb", "G", "Bb"}},
+      {"Ab", {"Ab", "C", "Eb"}}, {"Fm", {"F", "Ab", "C"}}};
   auto it = tones.find(chord);
   if (it == tones.end()) {
     err = "unknown chord " + chord;
@@ -44,8 +48,12 @@ std::string render_menu_music(const nlohmann::json& cfg, const std::string& wav_
   const double tempo = cfg.value("tempo", 96.0);
   const int bars = cfg.value("bars", 16);
   if (tempo < 40 || tempo > 200 || bars < 1 || bars > 64) return "bad tempo or bar count";
-  const double step = 60.0 / tempo / 3.0;  // an eighth note of the 12/8 bar
-  const int steps = bars * 12;
+  // Steps a beat: 3 for the 12/8 bar of eighth notes, 4 for a bar of sixteenths.
+  const int beat_steps = cfg.value("beat_steps", 3);
+  if (beat_steps != 3 && beat_steps != 4) return "beat_steps is 3 or 4";
+  const int bar_steps = 4 * beat_steps;
+  const double step = 60.0 / tempo / beat_steps;
+  const int steps = bars * bar_steps;
   const size_t frames = size_t(std::lround(steps * step * RATE));
   auto at = [&](int s) { return long(std::lround(s * step * RATE)); };
 
@@ -59,8 +67,8 @@ std::string render_menu_music(const nlohmann::json& cfg, const std::string& wav_
   auto gain = [&](const std::string& p) { return mixcfg.contains(p) ? mixcfg[p].value("gain", 0.5) : 0.5; };
   auto pan = [&](const std::string& p) { return mixcfg.contains(p) ? mixcfg[p].value("pan", 0.0) : 0.0; };
   auto pattern = [&](const std::string& p) {
-    std::string s = patterns.value(p, std::string(12, '.'));
-    s.resize(12, '.');
+    std::string s = patterns.value(p, std::string(size_t(bar_steps), '.'));
+    s.resize(size_t(bar_steps), '.');
     return s;
   };
 
@@ -71,27 +79,32 @@ std::string render_menu_music(const nlohmann::json& cfg, const std::string& wav_
   auto vel = [&]() { return 1.0 + 0.08 * noise.next(); };
 
   std::string err;
-  const std::string bass = kora.value("bass", std::string("R..F..R..F.."));
+  std::string bass = kora.value("bass", std::string("R..F..R..F.."));
+  bass.resize(size_t(bar_steps), '.');
   const auto treble = kora.value("treble", nlohmann::json::array());
   const auto treble_late = kora.value("treble_late", treble);
   const int late_from = kora.value("late_from", bars + 1);
   const std::string bell_p = pattern("bell"), shaker_p = pattern("shaker"), djembe_p = pattern("djembe"), dundun_p = pattern("dundun");
+  const std::string low_p = pattern("low");
 
   for (int bar = 1; bar <= bars; ++bar) {
     const auto tones = voicing(chords[size_t(bar - 1)].get<std::string>(), err);
     if (!err.empty()) return err;
-    const int s0 = (bar - 1) * 12;
+    const int s0 = (bar - 1) * bar_steps;
     // Pad: the chord held softly under everything.
     if (playing(sections, "pad", bar)) {
-      for (int k : {0, 1, 2}) mix.add(pad(tones[size_t(k)] / 2, 12 * step + 0.3, 0.4, 0.5), at(s0), gain("pad") / 3, pan("pad") + (k - 1) * 0.3);
+      for (int k : {0, 1, 2}) mix.add(pad(tones[size_t(k)] / 2, bar_steps * step + 0.3, 0.4, 0.5), at(s0), gain("pad") / 3, pan("pad") + (k - 1) * 0.3);
     }
     std::vector<std::string> melody;
     if (playing(sections, "balafon", bar) && !balafon.empty()) {
       std::istringstream line(balafon[size_t(bar - 1) % balafon.size()].get<std::string>());
       for (std::string tok; line >> tok;) melody.push_back(tok);
     }
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < bar_steps; ++i) {
       const long t = at(s0 + i);
+      // Low string: a dark plucked bass an octave under the kora's, root or fifth.
+      if (playing(sections, "low", bar) && (low_p[size_t(i)] == 'R' || low_p[size_t(i)] == 'F'))
+        mix.add(pluck(tones[low_p[size_t(i)] == 'R' ? 0 : 2] / 4, 0.5, 0.25, noise), feel(t), gain("low") * vel(), pan("low"));
       if (playing(sections, "kora", bar)) {
         if (bass[size_t(i)] == 'R' || bass[size_t(i)] == 'F') {
           const double hz = tones[bass[size_t(i)] == 'R' ? 0 : 2] / 2;
@@ -138,7 +151,11 @@ std::string render_menu_music(const nlohmann::json& cfg, const std::string& wav_
   }
   mix.reverb(cfg.value("reverb", 0.3), 0.8, 0.35);
   mix.master(cfg.value("peak_db", -1.0));
-  return mix.write_wav(wav_path);
+  if (!cfg.contains("loudness")) return mix.write_wav(wav_path);
+  // The stage loops sit at the common loudness of the fight's sounds.
+  Sig s = interleave(mix);
+  level(s, 2, RATE);
+  return write_pcm_wav(wav_path, s, 2, RATE);
 }
 
 }  // namespace uiaudio

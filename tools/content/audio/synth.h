@@ -1,5 +1,5 @@
 #pragma once
-// A small synthesizer for the interface sounds and the menu music: plucked strings (kora),
+// A small synthesizer for the interface sounds and the music loops: plucked strings (kora),
 // wooden keys (balafon), hand drums, bells and a shaker, mixed into a stereo buffer that can
 // wrap around so a loop joins without a seam. Deterministic: noise comes from a seeded source.
 #include <cstdint>

@@ -131,7 +131,8 @@ Pose cycle_pose(const Rig& rig, const json& g, int i) {
   Pose base = rig.make_pose(g.at("base"));
   json j = base.j;
   int n = g.value("n", 8);
-  double p = double(i) / n;
+  // `phase` shifts the cycle so that a chosen pose carries the raised knee.
+  double p = double(i) / n + g.value("phase", 0.0);
   auto get2 = [&](const char* k, V2 d) -> V2 {
     return j.contains(k) ? V2{j[k][0].get<double>(), j[k][1].get<double>()} : d;
   };

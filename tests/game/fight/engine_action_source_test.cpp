@@ -4,8 +4,8 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "game/combat/engine_action_source.h"
 #include "game/combat/fighter_input.h"
+#include "game/fight/engine_action_source.h"
 
 using namespace game;
 

@@ -9,6 +9,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "game/combat/palettes.h"
+#include "game/fight/palette_material.h"
 
 using game::Palettes;
 
@@ -76,7 +77,7 @@ void expect_near(const eng::Color& got, const eng::Color& want, const std::strin
 
 TEST_F(PaletteRender, KeyAreasTakeThePaletteAndKeepTheirShade) {
   for (int p = 0; p < Palettes::count(); ++p) {
-    eng::MaterialPtr m = Palettes::material(p);
+    eng::MaterialPtr m = game::palette_material(p);
     eng::Image img = draw(m);
     const auto& row = Palettes::TABLE[static_cast<std::size_t>(p)];
     for (int i = 0; i < N; ++i) {
@@ -92,7 +93,7 @@ TEST_F(PaletteRender, KeyAreasTakeThePaletteAndKeepTheirShade) {
 }
 
 TEST_F(PaletteRender, FlashMovesTowardWhite) {
-  eng::MaterialPtr m = Palettes::material(1);
+  eng::MaterialPtr m = game::palette_material(1);
   m->set_param("flash", 0.45f);
   eng::Image img = draw(m);
   const auto& cream = Palettes::TABLE[1].cream_color;

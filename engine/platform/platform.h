@@ -1,0 +1,22 @@
+#pragma once
+// What the app's main loop needs of the window system, so that it never calls SDL itself.
+#include <functional>
+#include <string>
+
+union SDL_Event;
+
+namespace eng::platform {
+
+// Starts the video, audio, game controller and event subsystems. "" or the reason it failed.
+std::string init();
+void quit();
+
+// Seconds on a monotonic high-resolution clock.
+double now_seconds();
+
+// What a window-system event means for the loop; the event itself goes on to the engine
+// layers that take it (Graphics::handle_event, SdlInput::handle).
+enum class EventKind { OTHER, QUIT, RESIZED, FOCUS_LOST };
+void poll_events(const std::function<void(const SDL_Event& event, EventKind kind)>& handle);
+
+}  // namespace eng::platform

@@ -1,0 +1,110 @@
+#pragma once
+// A fighter's content compiled for one fight: animations and moves become index-addressed tables
+// of whole numbers (scales applied, speeds rounded, motions parsed), copied from the records so
+// that nothing can change them while the fight runs. The fighter's state refers to them by id.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/combat/attack_data.h"
+#include "game/combat/fighter_def.h"
+#include "game/combat/sprite_anim.h"
+
+namespace game::fight {
+
+inline constexpr int NO_ID = -1;
+
+// One animation. Cells, ticks and body boxes are in world pixels at the fighter's scale.
+struct AnimTable {
+  SpriteAnim record;         // the copied record, for presentation (sheet, grid, anchor)
+  std::vector<int> frames;   // cell per pose; never empty (an empty list counts as one pose)
+  std::vector<int> pose_ticks;
+  int ticks_per_frame = 6;
+  int total_ticks = 0;
+  // Walk cycles: world pixels per pose and per footstep, in thousandths; 0 when not distance-driven.
+  std::int64_t px_per_pose_milli = 0;
+  std::int64_t step_milli = 0;
+  // Per cell: hurtbox left edge on the ground and in the air, and height (scales applied).
+  std::vector<int> hurt_left;
+  std::vector<int> hurt_left_air;
+  std::vector<int> hurt_height;
+
+  int pose_count() const { return static_cast<int>(frames.size()); }
+  bool has_pose_ticks() const { return !pose_ticks.empty(); }
+  bool distance_driven() const { return px_per_pose_milli > 0; }
+  int pose_at(int frame) const;
+  int pose_at_scaled(int frame, int total) const;
+};
+
+// One alternative of a special's motion: a numpad sequence, or a charge (hold set, release set,
+// as bit masks over the digits 1..9).
+struct MotionAlt {
+  bool charge = false;
+  std::vector<int> digits;
+  int hold_mask = 0;
+  int release_mask = 0;
+  bool release_up = false;  // the charge ends in ":8"
+};
+
+struct MoveTable {
+  AttackData data;  // the copied record
+  int action = -1;  // index into FighterInput::ACTIONS, -1 when it has none
+  int anim = NO_ID, whiff_anim = NO_ID, back_anim = NO_ID, attack_fx_anim = NO_ID, projectile_anim = NO_ID;
+  std::vector<MotionAlt> motion;
+};
+
+struct FighterContent {
+  FighterDef def;  // the copied definition (names, images, voice) for presentation and the HUD
+
+  std::vector<AnimTable> anims;
+  std::vector<MoveTable> move_table;
+  std::vector<int> moves;     // ids into move_table, in list order
+  std::vector<int> specials;  // likewise
+  int throw_move = NO_ID;
+
+  // The 24 slots as anim ids (NO_ID when empty).
+  int idle_anim = NO_ID, walk_anim = NO_ID, walk_back_anim = NO_ID, run_anim = NO_ID, dash_anim = NO_ID,
+      back_dash_anim = NO_ID, crouch_anim = NO_ID, jump_anim = NO_ID, jump_forward_anim = NO_ID,
+      jump_back_anim = NO_ID, block_stand_anim = NO_ID, block_crouch_anim = NO_ID, block_hit_anim = NO_ID,
+      block_crouch_hit_anim = NO_ID, block_air_anim = NO_ID, tech_anim = NO_ID, hurt_light_anim = NO_ID,
+      hurt_medium_anim = NO_ID, crouch_hurt_anim = NO_ID, knockdown_anim = NO_ID, knockdown_air_anim = NO_ID,
+      getup_anim = NO_ID, intro_anim = NO_ID, victory_anim = NO_ID;
+
+  // Properties as whole numbers.
+  int max_health = 15000, max_meter = 4000, meter_on_special = 100;
+  int fall_air = 24, fall_bump = 90, fall_back = 7;
+  bool air_block_enabled = true;
+  int input_buffer = 4, motion_window = 15, double_tap_window = 14;
+  int sprite_scale_milli = 1300;
+  int hurtbox_width = 336, hurtbox_width_air = 210, hurtbox_height = 520;
+  int walk_speed = 11;
+  int walk_back_step = 8;  // walk_speed × walk_back_ratio, rounded once
+  int run_speed = 28;
+  int dash_distance = 380, dash_ticks = 18, back_dash_distance = 300, back_dash_ticks = 20;
+  int jump_squat = 4, jump_air = 38, jump_landing = 3, jump_height = 367;
+  int jump_forward_speed = 12, jump_back_speed = 11;
+  int stage_min_x = 150, stage_max_x = 1770;
+  int intro_voice_frame = 41, intro_voice_ticks = 165;
+  bool has_intro_voice = true;
+
+  // Which actions some move or special uses (only those presses are recorded).
+  std::array<bool, 10> recorded{};
+
+  const AnimTable* anim(int id) const { return id >= 0 && id < static_cast<int>(anims.size()) ? &anims[static_cast<std::size_t>(id)] : nullptr; }
+  const MoveTable* move(int id) const {
+    return id >= 0 && id < static_cast<int>(move_table.size()) ? &move_table[static_cast<std::size_t>(id)] : nullptr;
+  }
+  int anim_id_of(const SpriteAnim* record) const;  // NO_ID when not in the table
+  int move_id_of(const std::string& path) const;   // by resource path, NO_ID when absent
+};
+
+// Compiles a definition; the real-valued properties (scales, ratios, step lengths) become whole
+// numbers here, once.
+std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def);
+
+// Parses a motion ("236|623", "c4:6"); malformed charges never complete.
+std::vector<MotionAlt> parse_motion(const std::string& motion);
+
+}  // namespace game::fight
