@@ -12,7 +12,7 @@
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
-#include "game/combat/palettes.h"
+#include "game/fight/palette_material.h"
 #include "game/fight/fight_rig.h"
 #include "game/fight/fighter_view.h"
 
@@ -76,7 +76,7 @@ TEST(FighterView, FlashTintsAndThePalettesFlash) {
     FightRig rig;
     FighterView view(rig.f());
     view.hit_flash = cs.hit_flash;
-    if (cs.material) view.set_palette(game::Palettes::material(1));
+    if (cs.material) view.set_palette(game::palette_material(1));
     rig.f().receive_attack(game::AttackData{});
     rig.tick("5");
     view.refresh(0);
@@ -221,7 +221,7 @@ TEST(FighterViewScreenshot, FightersInSeveralStatesWithTheirBoxes) {
   ASSERT_GT(jumper->height(), 300);
   std::vector<FighterView*> views;
   for (auto& r : rigs) views.push_back(tree.root()->add<FighterView>(r->f()));
-  views[1]->set_palette(game::Palettes::material(2));
+  views[1]->set_palette(game::palette_material(2));
 
   std::string path =
       (std::filesystem::temp_directory_path() / ("leg_fighters_" + std::to_string(::getpid()) + ".png")).string();
