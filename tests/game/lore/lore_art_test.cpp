@@ -1,6 +1,7 @@
 // The generated lore pictures meet what the screens assume of them: the atlas background's exact
 // size, the cards' wide shape (the round portrait crop is a circle only at about 2.17 : 1), a
-// face for every character folder without a fighter, and the silhouette.
+// face for every character folder without a fighter, the silhouette, and the name calls the
+// dossier plays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,4 +36,12 @@ TEST(LoreArt, BackgroundCardsFacesAndSilhouette) {
     EXPECT_GT(face.width, 0);
   }
   EXPECT_GT(load("assets/ui/select/silhouette").width, 0);
+}
+
+TEST(LoreArt, EveryFighterFigureHasItsNameCall) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  for (const auto& e : game::LoreData::CHARACTERS)
+    if (*e.voice) {
+      EXPECT_TRUE(eng::res::exists(std::string(game::LoreAtlas::VOICE_DIR) + "ann_name_" + e.voice + "_1")) << e.voice;
+    }
 }
