@@ -34,6 +34,12 @@ void append(std::string& out, char32_t cp) {
   out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
 }
 
+std::string to_upper(std::string_view text) {
+  std::u32string cps = decode(text);
+  for (char32_t& c : cps) c = static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+  return encode(cps);
+}
+
 std::string encode(std::u32string_view code_points) {
   std::string out;
   out.reserve(code_points.size());

@@ -13,6 +13,8 @@ void append(std::string& out, char32_t cp);
 std::size_t length(std::string_view text);  // in code points
 // At most `max_bytes` of `text`, never cutting a character in two.
 std::string clip(std::string_view text, std::size_t max_bytes);
+// Capitals with the accents kept ("Égypte" → "ÉGYPTE").
+std::string to_upper(std::string_view text);
 
 // Unicode general categories L* and N*.
 bool is_letter(char32_t cp);
