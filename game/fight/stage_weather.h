@@ -52,6 +52,8 @@ class StageWeather : public eng::Node2D {
   double thunder_in() const { return thunder_in_; }
   int thunders_played() const { return thunders_played_; }
   eng::AudioPlayer* rain_player() const { return rain_player_; }
+  // Developer pages: the next flash comes in that many seconds.
+  void set_next_flash(double seconds) { next_flash_ = seconds; }
   // The camera whose view is covered; the renderer's active one when not set.
   void set_camera(eng::Camera2D* camera) { camera_ = camera; }
 
