@@ -1,13 +1,17 @@
 #pragma once
 // The world behind the fighters: sky, parallax picture layers, horizon haze, the stage's
-// music and, on a stormy stage, the weather. Built from a stage file (JSON):
-//   { "width": 2600, "min_zoom": 0.85, "horizon_y": 703, "wall_margin": 120,
-//     "sky_color": "#216bd3", "haze_color": "#dbe6ff", "haze_alpha": 0.28, "haze_height": 340,
-//     "music": "assets/audio/music/savane.mp3", "music_db": -9.0,
-//     "layers": [ { "texture": "assets/stages/savane/sky.webp", "scroll": 0.0,
-//                   "horizon_row": 880, "foreground": false }, ... ],
-//     "weather": { "rain": "assets/audio/weather/rain.mp3", "thunder": [ "...", ... ] } }
-// Every key is optional; missing or malformed values keep their defaults.
+// music and, on a stormy stage, the weather. Built from a stage file (JSON, a resource such as
+// scenes/stage_savane.json):
+//   width        int px, 1..100000, default 2600        min_zoom     0.5..1.0, default 0.85
+//   horizon_y    int px, default 703                    wall_margin  int px >= 0, default 120
+//   sky_color    "#rrggbb[aa]", default #216bd3         haze_color   colour, default (0.86, 0.9, 1)
+//   haze_alpha   0..1, default 0.28 (0: no haze)        haze_height  int px >= 0, default 340
+//   music        sound path, default none               music_db     -80..24 dB, default -9
+//   layers       back to front: { "texture": picture path (required), "scroll": 0..2 (1),
+//                "horizon_row": texture row on the horizon (0), "foreground": bool (false) }
+//   weather      optional: { "rain": sound path, "thunder": [ sound paths ] }
+// Every key but a layer's texture is optional; a missing or malformed value keeps its default
+// (numbers out of range are brought into it), other keys are ignored.
 #include <memory>
 #include <string>
 #include <vector>
