@@ -324,6 +324,15 @@ def peer_packets():
     }
     for name, v in packets.items():
         put("peer_codec", name, b"\x01" + peer(v))
+def stages():
+    layer = {"texture": "assets/stages/x/sky.webp", "scroll": 0.0, "horizon_row": 460}
+    put("stage_file", "stage.json", json.dumps({
+        "width": 2600, "min_zoom": 0.85, "horizon_y": 703, "wall_margin": 120, "sky_color": "#1a1240",
+        "haze_color": "#ffc890", "haze_alpha": 0.22, "haze_height": 340, "music": "assets/audio/music/a.mp3",
+        "music_db": -9.0, "layers": [layer, dict(layer, scroll=1.0, horizon_row=10, foreground=True)],
+        "weather": {"rain": "assets/audio/weather/rain.mp3", "thunder": ["t1.mp3", "t2.mp3"]}}))
+    put("stage_file", "odd.json", '{"width":-5,"min_zoom":1e309,"horizon_y":"x","sky_color":"#12",'
+        '"layers":[{"texture":"","scroll":-1},{"texture":"a","horizon_row":1e300,"scroll":7},3,null],"weather":[]}')
 
 
 if __name__ == "__main__":
@@ -339,3 +348,4 @@ if __name__ == "__main__":
     packs()
     validator()
     peer_packets()
+    stages()

@@ -6,7 +6,6 @@
 // Deterministic: the same sources give the same bytes.
 #include <cairo.h>
 #include <webp/decode.h>
-#include <webp/encode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +20,8 @@
 
 #include "game/lore/lore_data.h"
 #include "game/lore/lore_map.h"
+#include "tools/content/kit/colour.h"
+#include "tools/content/kit/image_out.h"
 #include "tools/content/lore/neighbour_land.h"
 
 namespace {
@@ -33,57 +34,21 @@ constexpr double MAP_X = 22, MAP_Y = 128, MAP_W = 1028, MAP_H = 813;
 double geo_x(double lon) { return 300 + 11.29 * (lon + 8.4); }
 double geo_y(double lat) { return 412 - 8.1 * (lat - 11.9); }
 
-struct Rgb {
-  double r, g, b;
-};
+using artkit::Rgb;
 
 void set(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-// Writes the surface as WebP: lossy for opaque pictures, lossless with alpha kept otherwise.
+// WebP through the generators' one output: lossy for opaque pictures, lossless with alpha kept
+// otherwise. A .png name writes a PNG instead, for looking at a picture while working on it.
 bool write_webp(cairo_surface_t* s, const std::string& path, bool alpha) {
   cairo_surface_flush(s);
-  // A .png name writes a PNG instead, for looking at a picture while working on it.
+  std::string err;
   if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
-    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  // cairo keeps premultiplied BGRA in native order; WebP wants straight RGBA.
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t px;
-      std::memcpy(&px, data + y * stride + x * 4, 4);
-      const unsigned a = px >> 24;
-      unsigned r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
-      if (a > 0 && a < 255) {
-        r = std::min(255u, (r * 255 + a / 2) / a);
-        g = std::min(255u, (g * 255 + a / 2) / a);
-        b = std::min(255u, (b * 255 + a / 2) / a);
-      }
-      std::uint8_t* o = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-      o[0] = static_cast<std::uint8_t>(r);
-      o[1] = static_cast<std::uint8_t>(g);
-      o[2] = static_cast<std::uint8_t>(b);
-      o[3] = static_cast<std::uint8_t>(alpha ? a : 255);
-    }
-  std::uint8_t* out = nullptr;
-  const std::size_t n = alpha ? WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &out)
-                              : WebPEncodeRGBA(rgba.data(), w, h, w * 4, 90, &out);
-  if (!n) return false;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(out), static_cast<std::streamsize>(n));
-    if (!f) {
-      WebPFree(out);
-      return false;
-    }
-  }
-  WebPFree(out);
-  std::filesystem::rename(tmp, path);
-  return true;
+    err = artkit::write_png(s, path);
+  else
+    err = artkit::write_webp(s, path, 90, alpha);
+  if (!err.empty()) std::fprintf(stderr, "lore_art: %s\n", err.c_str());
+  return err.empty();
 }
 
 void ring_path(cairo_t* cr, std::span<const double> flat) {
