@@ -9,6 +9,7 @@
 #include "game/dev/core_demo.h"
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
+#include "game/frontend/character_select.h"
 #include "game/frontend/options_menu.h"
 
 namespace app {
@@ -19,6 +20,7 @@ void register_scenes() {
   game::GuiDemo::register_scene();
   game::CoreDemo::register_scene();
   game::OptionsMenu::register_scene();
+  game::CharacterSelect::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }
