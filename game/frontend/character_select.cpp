@@ -41,13 +41,14 @@ eng::TexturePtr picture(const std::string& path) {
   return eng::texture_exists(path) ? eng::load_texture(path) : nullptr;
 }
 
-// Text centred on x with its baseline at y, over a navy outline.
-void text(eng::Canvas& c, eng::Vec2 at, std::string_view s, float size, const eng::Color& col) {
+// Text centred on x with its baseline at y, over a navy outline. Dark ink on the coloured tags
+// goes without: a navy ring around navy letters would swallow them.
+void text(eng::Canvas& c, eng::Vec2 at, std::string_view s, float size, const eng::Color& col, bool outline = true) {
   eng::TextStyle st;
   st.size = size;
   st.color = col;
   st.align = eng::HAlign::CENTER;
-  st.outline = std::max(6.0f, size / 5);
+  st.outline = outline ? std::max(6.0f, size / 5) : 0;
   st.outline_color = CharacterSelect::NAVY.with_alpha(col.a);
   c.draw_text(at, s, st);
 }
@@ -456,7 +457,7 @@ void CharacterSelect::draw_side(eng::Canvas& c, int i) {
     const eng::Vec2 g = sides_[si].glide;
     const eng::Rect2 r{g.x - 30, g.y - (0.65f * 98 + 28), 60, 26};
     trapezoid(c, r, 8, {side.r * 0.85f, side.g * 0.85f, side.b * 0.85f, 1});
-    text(c, {g.x, r.bottom() - 5}, label, 22, TAG_INK);
+    text(c, {g.x, r.bottom() - 5}, label, 22, TAG_INK, false);
   }
   // The name plate and its tab.
   if (bar_)
@@ -464,7 +465,7 @@ void CharacterSelect::draw_side(eng::Canvas& c, int i) {
   else
     c.draw_rect({cx - 150, 782, 300, 60}, NAVY);
   trapezoid(c, {cx - 140, 760, 62, 24}, 6, side);
-  text(c, {cx - 109, 779}, label, 20, TAB_INK);
+  text(c, {cx - 109, 779}, label, 20, TAB_INK, false);
 
   const int entry = model_->entry_of(i);
   if (entry < 0) return;
