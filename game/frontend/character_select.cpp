@@ -506,7 +506,10 @@ void CharacterSelect::draw_preview(eng::Canvas& c, int i) {
   const SidePresentation& s = sides_[si];
   if (!s.visible || !s.anim) return;
   const SpriteAnim& a = *s.anim;
-  eng::TexturePtr sheet = a.texture.empty() ? nullptr : picture(a.texture);
+  if (a.texture.empty()) return;
+  auto [slot, fresh] = sheets_.try_emplace(a.texture);
+  if (fresh) slot->second = picture(a.texture);
+  const eng::TexturePtr& sheet = slot->second;
   if (!sheet) return;
   const float appear = clamp01(s.swap / 0.22);
   const int hf = std::max(a.hframes, 1), vf = std::max(a.vframes, 1);

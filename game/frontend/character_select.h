@@ -5,6 +5,7 @@
 // messages, buttons and help line, and the spoken fighter names; the stage behind it is
 // SelectStageFx.
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,7 @@ class CharacterSelect : public eng::Node2D {
   std::array<eng::MaterialPtr, 2> cursor_mat_;
   eng::MaterialPtr holo_mat_;
   std::array<eng::MaterialPtr, 5> palettes_{};
+  std::map<std::string, eng::TexturePtr> sheets_;  // kept for the visit
   std::vector<eng::Vec2> taps_;
   bool started_ = false;
 };

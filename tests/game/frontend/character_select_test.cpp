@@ -149,6 +149,24 @@ TEST_F(CharacterSelectTest, IntroPlaysOnceThenIdle) {
   EXPECT_EQ(s->side(1).anim->path.substr(s->side(1).anim->path.size() - 5), "/idle");
 }
 
+TEST_F(CharacterSelectTest, ClicksReachTheGrid) {
+  CharacterSelect* s = open(GameSettings::Mode::TRAINING);
+  ASSERT_NE(s, nullptr);
+  const eng::Vec2 at = SelectModel::CELLS()[static_cast<std::size_t>(SelectModel::_cell_of("dulvaran"))].center();
+  for (int i = 0; i < 2; ++i) {
+    eng::InputEvent e;
+    e.type = eng::InputEvent::Type::MOUSE_BUTTON;
+    e.button = 1;
+    e.pressed = true;
+    e.x = at.x;
+    e.y = at.y;
+    tree->dispatch_input(e);
+    tree->step_frames(1);
+  }
+  EXPECT_EQ(s->model().entry_of(0), SelectModel::entry_at(SelectModel::_cell_of("dulvaran")));
+  EXPECT_EQ(s->model().players[0].step, Step::COLOR) << "a second click on the cursor's cell picks";
+}
+
 TEST_F(CharacterSelectTest, BackLeavesForTheMenu) {
   open(GameSettings::Mode::VERSUS);
   press("p1_mp");
