@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -286,6 +287,28 @@ TEST_F(CharacterSelectTest, ScreenshotsOneAndTwoPlayers) {
   EXPECT_LT(tab1[0], 160);
   EXPECT_GT(tab2[0], 200);
   EXPECT_LT(tab2[2], 140);
+}
+
+TEST_F(CharacterSelectTest, ScreenshotTouchColourArrows) {
+  if (!open_graphics()) GTEST_SKIP() << "no GL context";
+  eng::os::set_args(std::vector<std::string>{"touch"});
+  CharacterSelect* s = open(GameSettings::Mode::TRAINING);
+  ASSERT_NE(s, nullptr);
+  press("p1_lp");
+  ASSERT_EQ(s->model().players[0].step, Step::COLOR);
+  eng::Image img = shot(90, "touch");
+  ASSERT_EQ(img.width, 1920);
+  // Both palette arrows are drawn, outlined in blue, only with the touch interface.
+  for (int d : {-1, 1}) {
+    const eng::Rect2 r = SelectModel::_palette_arrow(0, d);
+    // The 3-px outline lies within a few pixels of the rectangle's left edge.
+    int best = 0;
+    for (int x = static_cast<int>(r.x) - 4; x <= static_cast<int>(r.x) + 4; ++x) {
+      const auto* px = img.at(x, static_cast<int>(r.y + r.h / 2));
+      if (px[0] < 150) best = std::max(best, static_cast<int>(px[2]));
+    }
+    EXPECT_GT(best, 200) << d;
+  }
 }
 
 }  // namespace
