@@ -93,6 +93,13 @@ void fill_gold(cairo_t* cr, double y0, double y1) {
   cairo_pattern_destroy(p);
 }
 
+void stroke_gold(cairo_t* cr, double y0, double y1) {
+  cairo_pattern_t* p = gold_ramp(y0, y1);
+  cairo_set_source(cr, p);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(p);
+}
+
 void diamond(cairo_t* cr, double x, double y, double r) {
   cairo_move_to(cr, x, y - r);
   cairo_line_to(cr, x + r, y);
@@ -205,10 +212,7 @@ void make_kit() {
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
     cairo_set_line_width(cr, 5);
-    cairo_pattern_t* g = gold_ramp(0, 120);
-    cairo_set_source(cr, g);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(g);
+    stroke_gold(cr, 0, 120);
     set(cr, GOLD, 0.55);
     cairo_set_line_width(cr, 2);
     cairo_move_to(cr, 40, 20);
@@ -258,10 +262,7 @@ void make_kit() {
     set(cr, NAVY, 0.92);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 5);
-    cairo_pattern_t* g = gold_ramp(0, 116);
-    cairo_set_source(cr, g);
-    cairo_stroke(cr);
-    cairo_pattern_destroy(g);
+    stroke_gold(cr, 0, 116);
     lettering(cr, "◀ RETOUR", 230, 74, 44, 0, [cr] {
       set(cr, GOLD);
       cairo_fill(cr);
@@ -433,10 +434,7 @@ void curtain(cairo_t* cr, bool left) {
   cairo_move_to(cr, W - 4, 0);
   cairo_curve_to(cr, W - 44, H * 0.45, W - 94, H * 0.8, W - 154, H);
   cairo_set_line_width(cr, 14);
-  cairo_pattern_t* g = gold_ramp(0, H);
-  cairo_set_source(cr, g);
-  cairo_stroke(cr);
-  cairo_pattern_destroy(g);
+  stroke_gold(cr, 0, H);
   cairo_rectangle(cr, 0, 0, W, 70);
   cairo_pattern_t* val = cairo_pattern_create_linear(0, 0, 0, 70);
   cairo_pattern_add_color_stop_rgb(val, 0, 0.35, 0.04, 0.06);
