@@ -555,11 +555,14 @@ bool CharacterSelect::draw_flag(eng::Canvas& c, const std::string& code, const e
   } else if (code == "ZA") {
     bands(c, r, {0xe03c31, 0x001489}, false);
     const eng::Vec2 fork{l + 0.42f * w, mid.y};
+    // The thick arms start at the hoist edge; held inside the flag so their ends do not spill.
+    c.push_clip(r);
     for (auto [col, lw] : {std::pair{0xffffffu, 0.34f * h}, std::pair{0x007749u, 0.2f * h}}) {
       c.draw_line({l, t + 0.6f * lw}, fork, hex(col), lw);
       c.draw_line({l, b - 0.6f * lw}, fork, hex(col), lw);
       c.draw_line(fork, {rr, mid.y}, hex(col), lw);
     }
+    c.pop_clip();
     const std::array<eng::Vec2, 3> gold = {eng::Vec2{l, t}, eng::Vec2{l + 0.34f * w, mid.y}, eng::Vec2{l, b}};
     c.draw_polygon(gold, hex(0xffb81c));
     const std::array<eng::Vec2, 3> black = {eng::Vec2{l, t + 0.12f * h}, eng::Vec2{l + 0.22f * w, mid.y},

@@ -311,4 +311,62 @@ TEST_F(CharacterSelectTest, ScreenshotTouchColourArrows) {
   }
 }
 
+// The screen's own flags, drawn large: a characteristic point of each recipe.
+TEST_F(CharacterSelectTest, FlagRecipes) {
+  if (!open_graphics()) GTEST_SKIP() << "no GL context";
+  struct Probe {
+    const char* code;
+    float u, v;  // point in the flag, 0..1
+    unsigned rgb;
+  } probes[] = {
+      {"SN", 0.5f, 0.5f, 0x00853f},  {"SN", 0.5f, 0.9f, 0xfdef42},  {"ML", 0.9f, 0.5f, 0xce1126},
+      {"BJ", 0.2f, 0.5f, 0x008751},  {"BJ", 0.7f, 0.25f, 0xfcd116}, {"BJ", 0.7f, 0.75f, 0xe8112d},
+      {"BF", 0.1f, 0.2f, 0xef2b2d},  {"BF", 0.5f, 0.5f, 0xfcd116},  {"CI", 0.1f, 0.5f, 0xf77f00},
+      {"CM", 0.5f, 0.5f, 0xfcd116},  {"CM", 0.5f, 0.1f, 0xce1126},  {"AO", 0.5f, 0.5f, 0xffcb00},
+      {"AO", 0.9f, 0.9f, 0x000000},  {"ZA", 0.05f, 0.5f, 0x000000}, {"ZA", 0.8f, 0.5f, 0x007749},
+      {"ZA", 0.9f, 0.1f, 0xe03c31},  {"ZA", 0.27f, 0.5f, 0xffb81c}, {"GH", 0.5f, 0.5f, 0x000000},
+      {"GH", 0.1f, 0.9f, 0x006b3f},  {"EG", 0.5f, 0.5f, 0xc09300},  {"EG", 0.1f, 0.5f, 0xffffff},
+      {"NG", 0.5f, 0.5f, 0xffffff},  {"CG", 0.1f, 0.1f, 0x009543},  {"CG", 0.9f, 0.9f, 0xdc241f},
+      {"CG", 0.5f, 0.5f, 0xfbde4a},  {"CD", 0.2f, 0.27f, 0xf7d618}, {"CD", 0.5f, 0.5f, 0xce1021},
+      {"CD", 0.9f, 0.9f, 0x007fff},
+  };
+  const char* codes[] = {"SN", "ML", "BJ", "BF", "CI", "CM", "AO", "ZA", "GH", "EG", "NG", "CG", "CD"};
+  auto rect_of = [](int i) { return eng::Rect2{40.0f + static_cast<float>(i % 5) * 300, 40.0f + static_cast<float>(i / 5) * 220, 240, 160}; };
+  auto index_of = [&](const char* code) {
+    for (int i = 0; i < 13; ++i)
+      if (std::string(codes[i]) == code) return i;
+    return -1;
+  };
+  bool unknown_drawn = true;
+  auto board = std::make_unique<eng::Node2D>("Flags");
+  board->on_draw = [&](eng::Canvas& c) {
+    c.draw_rect({0, 0, 1920, 1080}, {0.5f, 0.5f, 0.5f});
+    for (int i = 0; i < 13; ++i) CharacterSelect::draw_flag(c, codes[i], rect_of(i));
+    unknown_drawn = CharacterSelect::draw_flag(c, "FR", {1600, 800, 240, 160}) || CharacterSelect::draw_flag(c, "", {1600, 800, 240, 160});
+  };
+  tree->change_scene_to(std::move(board), "scenes/flags");
+  eng::Image img = shot(3, "flags");
+  ASSERT_EQ(img.width, 1920);
+  EXPECT_FALSE(unknown_drawn) << "codes outside the table draw nothing";
+  for (const Probe& p : probes) {
+    const eng::Rect2 r = rect_of(index_of(p.code));
+    const auto* px = img.at(static_cast<int>(r.x + p.u * r.w), static_cast<int>(r.y + p.v * r.h));
+    const int want[3] = {static_cast<int>((p.rgb >> 16) & 0xff), static_cast<int>((p.rgb >> 8) & 0xff),
+                         static_cast<int>(p.rgb & 0xff)};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(px[k], want[k], 6) << p.code << " at " << p.u << "," << p.v;
+  }
+  // Nothing of the South African arms spills left of the flag's frame.
+  const eng::Rect2 za = rect_of(index_of("ZA"));
+  int spilled = 0;
+  for (int y = static_cast<int>(za.y); y < static_cast<int>(za.bottom()); ++y)
+    for (int x = static_cast<int>(za.x) - 12; x < static_cast<int>(za.x) - 3; ++x) spilled += img.at(x, y)[0] > 140;
+  EXPECT_EQ(spilled, 0);
+  // The gold frame just outside the rectangle.
+  const eng::Rect2 sn = rect_of(0);
+  const auto* frame = img.at(static_cast<int>(sn.x) - 1, static_cast<int>(sn.y + sn.h / 2));
+  EXPECT_GT(frame[0], 220);
+  EXPECT_GT(frame[1], 170);
+  EXPECT_LT(frame[2], 120);
+}
+
 }  // namespace
