@@ -10,6 +10,7 @@
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
 #include "game/dev/stage_demo.h"
+#include "game/frontend/character_select.h"
 #include "game/frontend/options_menu.h"
 #include "game/lore/lore_atlas.h"
 
@@ -23,6 +24,7 @@ void register_scenes() {
   game::LoreAtlas::register_scene();
   game::StageDemo::register_scene();
   game::OptionsMenu::register_scene();
+  game::CharacterSelect::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

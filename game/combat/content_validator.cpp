@@ -111,6 +111,9 @@ class Checker {
     };
     needs_ticks(def_.tech_anim);
     needs_ticks(def_.getup_anim);
+    // Character select plays an intro only while its length is not reached: without
+    // durations it would never show.
+    needs_ticks(def_.intro_anim);
     auto needs_length = [&](const AnimRef& a, int length, const char* what) {
       if (!a) return;
       if (a->pose_ticks.empty()) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/canvas.h"
+#include "kit/canvas.h"
 
 namespace stageart {
 

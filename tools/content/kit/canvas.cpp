@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "kit/canvas.h"
 
 #include <algorithm>
 #include <cmath>
