@@ -55,7 +55,8 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
     for (const std::string& p : pictures_) {
       if (cancel_) break;
       std::optional<std::string> bytes;
-      for (const char* ext : {"", ".png", ".webp"}) {
+      // A stem may also name the record beside its sheet: the picture's own extensions first.
+      for (const char* ext : {".png", ".webp", ""}) {
         bytes = eng::res::read_bytes(p + ext);
         if (bytes) break;
       }

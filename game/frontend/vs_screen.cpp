@@ -112,7 +112,7 @@ void VsScreen::ready() {
     portraits_[s] = eng::texture_exists(path) ? eng::load_texture(path) : nullptr;
     logos_[s] = NameLogos::for_key(keys[s]);
   }
-  preload_.start(FIGHT_SCENE, FightPreload::pictures_for(folders));
+  preload_.start(fight_path, FightPreload::pictures_for(folders));
   emblem_ = eng::texture_exists(EMBLEM) ? eng::load_texture(EMBLEM) : nullptr;
 
   root_ = add<eng::Node2D>("Root");
@@ -266,10 +266,10 @@ void VsScreen::process(double delta) {
 void VsScreen::start_fight() {
   if (!tree()) return;
   if (std::unique_ptr<eng::Node> scene = preload_.take()) {
-    tree()->change_scene_to(std::move(scene), FIGHT_SCENE);
+    tree()->change_scene_to(std::move(scene), fight_path);
     return;
   }
-  if (!tree()->change_scene(FIGHT_SCENE)) {
+  if (!tree()->change_scene(fight_path)) {
     // No fight in this build: back to the menu rather than a splash that never ends.
     eng::log_line("vs", "scène du combat absente, retour au menu");
     tree()->change_scene(MENU_SCENE);

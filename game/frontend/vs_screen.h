@@ -46,6 +46,8 @@ class VsScreen : public eng::Node {
   static constexpr eng::Color BLUE{0.1f, 0.25f, 0.75f};
   static constexpr eng::Color RED{0.65f, 0.12f, 0.16f};
   static const std::array<PortraitDir, 6> DIRS;
+  // The scene the splash leads to (tests point it elsewhere).
+  static inline std::string fight_path = FIGHT_SCENE;
 
   struct Bolt {
     std::vector<eng::Vec2> points;
