@@ -151,10 +151,9 @@ void MainMenu::sound(const char* name) const {
 }
 
 bool MainMenu::go(const std::string& path) {
-  if (!tree()) return false;
-  _left = true;
-  tree()->change_scene(path);
-  return true;
+  // A screen not in this build yet leaves the menu working.
+  _left = tree() && tree()->change_scene(path);
+  return _left;
 }
 
 void MainMenu::_select(int i) {

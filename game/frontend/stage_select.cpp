@@ -94,8 +94,10 @@ void StageSelect::enter_tree() {
 }
 
 void StageSelect::go(const std::string& path) {
-  _gone = true;
-  if (tree()) tree()->change_scene(path);
+  // A screen not in this build yet leaves this one working (offline only: online the peer has
+  // been told already).
+  const bool changed = tree() && tree()->change_scene(path);
+  _gone = changed || online();
 }
 
 void StageSelect::move(int step) {

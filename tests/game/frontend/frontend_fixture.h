@@ -7,63 +7,34 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/audio/audio.h"
-#include "engine/audio/audio_player.h"
-#include "engine/core/scene_tree.h"
-#include "engine/gui/gui.h"
-#include "engine/input/input.h"
 #include "engine/input/input_binding.h"
-#include "engine/io/resources.h"
-#include "engine/os/os.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
-#include "game/core/core_services.h"
 #include "game/core/game_settings.h"
-#include "game/core/pref.h"
-#include "game/core/ui_sfx.h"
-#include "tests/game/core/temp_dir.h"
+#include "tests/game/frontend/options_fixture.h"
 
 namespace test_util {
 
-struct FrontendFixture : ::testing::Test {
-  TempUserData data;
-  std::unique_ptr<eng::Audio> audio;
+// The options screen's fixture (services over a temporary user folder) with the input state
+// attached to the tree and a null renderer drawing every frame.
+struct FrontendFixture : OptionsFixture {
   std::shared_ptr<eng::NullRenderBackend> backend;
   std::unique_ptr<eng::Renderer> renderer;
-  std::unique_ptr<eng::Input> input;
-  std::unique_ptr<eng::SceneTree> tree;
-  game::CoreServices services;
 
   void SetUp() override {
-    eng::os::set_args(std::vector<std::string>{});
-    eng::os::clear_features();
-    game::Pref::forget_mobile();
+    OptionsFixture::SetUp();
     game::GameSettings::reset();
-    eng::res::init(LEG_DEFAULT_RES_DIR);
-    audio = std::make_unique<eng::Audio>(eng::Audio::Device::NULL_DEVICE);
     backend = std::make_shared<eng::NullRenderBackend>();
     renderer = std::make_unique<eng::Renderer>(backend);
-    input = std::make_unique<eng::Input>();
-    input->add_ui_actions();
-    tree = std::make_unique<eng::SceneTree>();
     input->attach(*tree);
     renderer->attach(*tree);
-    eng::Gui::install(*tree);
-    services = game::install_core_services(*tree);
   }
   void TearDown() override {
-    if (tree) game::Pref::detach(tree.get());
     if (renderer && tree) renderer->detach();
     if (input && tree) input->detach();
-    tree.reset();
-    input.reset();
+    OptionsFixture::TearDown();
     renderer.reset();
-    audio.reset();
-    eng::os::set_args(std::vector<std::string>{});
-    eng::os::clear_features();
-    game::Pref::forget_mobile();
     game::GameSettings::reset();
   }
 
@@ -117,13 +88,8 @@ struct FrontendFixture : ::testing::Test {
     tree->step_frames(1);
   }
 
-  bool sound_playing(const char* name) const {
-    eng::AudioPlayer* p = services.ui_sfx ? services.ui_sfx->sound_player(name) : nullptr;
-    return p && p->is_playing();
-  }
   void stop_sounds() const {
-    for (const char* n : {"move", "confirm", "back", "pick"})
-      if (eng::AudioPlayer* p = services.ui_sfx ? services.ui_sfx->sound_player(n) : nullptr) p->stop();
+    for (const char* n : {"move", "confirm", "back", "pick"}) stop_sound(n);
   }
 };
 

@@ -122,11 +122,11 @@ TEST_F(StageSelectTest, ConfirmHandsOverToTheFight) {
     EXPECT_EQ(GameSettings::stage, want);
   }
   // Enter confirms too; player 2's light kick does not.
-  StageSelect* s = screen();
+  screen();
   tap_action("p2_lk");
-  EXPECT_FALSE(s->gone());
+  EXPECT_EQ(requested(), StageSelect::PATH);
   tap_key(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(s->gone());
+  EXPECT_EQ(requested(), GameSettings::fight_scene());
 }
 
 TEST_F(StageSelectTest, RandomCardDrawsAStage) {
@@ -138,8 +138,7 @@ TEST_F(StageSelectTest, RandomCardDrawsAStage) {
     StageSelect* s = screen();
     s->cursor = 3;
     tap_action("p1_lp");
-    EXPECT_EQ(GameSettings::stage, drawn);
-    EXPECT_EQ(s->cursor, drawn);
+    EXPECT_EQ(GameSettings::stage, drawn);  // the screen may be gone already
   }
   // The platform's own source stays in range.
   StageSelect::random_stage = nullptr;

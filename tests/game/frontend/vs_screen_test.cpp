@@ -27,11 +27,13 @@ struct VsScreenTest : test_util::FrontendFixture {
     FrontendFixture::TearDown();
   }
   VsScreen* screen() { return open<VsScreen>(VsScreen::PATH); }
-  // Steps frames of 1/60 s until the switch begins; its time, or nullopt by 5 s.
+  // Steps frames of 1/60 s until the screen has switched (and so is gone); the screen's time
+  // in the frame of the switch, or nullopt by 5 s.
   std::optional<double> run_until_switch(VsScreen* v, double until = 5.0) {
     while (v->_t < until) {
+      const double t = v->_t + 1.0 / 60;
       tree->step_frames(1);
-      if (v->_go) return v->_t;
+      if (tree->current_scene() != v) return t;
     }
     return std::nullopt;
   }
@@ -95,7 +97,7 @@ TEST_F(VsScreenTest, SlowMotionOfTheLastFightDoesNotSlowTheSplash) {
   tree->set_time_scale(0.3);
   VsScreen* v = screen();
   int frames = 0;
-  while (!v->_go && frames < 600) {
+  while (tree->current_scene() == v && frames < 600) {
     tree->step_frames(1);
     ++frames;
   }
@@ -143,7 +145,6 @@ TEST_F(VsScreenTest, WithoutAFightSceneTheSplashReturnsToTheMenu) {
   VsScreen* v = screen();
   ASSERT_FALSE(eng::SceneRegistry::has(VsScreen::fight_path));
   ASSERT_TRUE(run_until_switch(v).has_value());
-  tree->step_frames(1);
   EXPECT_EQ(tree->current_scene_path(), VsScreen::MENU_SCENE);
 }
 
@@ -160,7 +161,6 @@ TEST_F(VsScreenTest, TheLoadedFightIsTakenAtTheSwitch) {
   v->preload().wait();
   ASSERT_EQ(v->preload().status(), game::FightPreload::Status::DONE);
   ASSERT_TRUE(run_until_switch(v).has_value());
-  tree->step_frames(1);
   EXPECT_EQ(tree->current_scene_path(), "scenes/test_fight_built");
   EXPECT_EQ(built, 1);
   EXPECT_TRUE(renderer->textures().contains("assets/characters/marekoba/idle"))
