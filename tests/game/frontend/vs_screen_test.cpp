@@ -55,20 +55,40 @@ TEST_F(VsScreenTest, SkipRules) {
     ASSERT_NE(v, nullptr);
     const std::string what = c.what;
     while (v->_t + 1.0 / 60 < c.at) tree->step_frames(1);
+    // Pressed without stepping: the next frame takes it, and it may be the frame of the switch.
+    int key = 0;
     if (what == "click") {
-      click(400, 400);
+      eng::InputEvent e;
+      e.type = eng::InputEvent::Type::MOUSE_BUTTON;
+      e.button = 1;
+      e.pressed = true;
+      e.x = e.y = 400;
+      input->feed(e);
+      e.pressed = false;
+      input->feed(e);
     } else if (what == "enter") {
-      key_event(SDL_SCANCODE_RETURN, true);
+      key = SDL_SCANCODE_RETURN;
     } else if (what == "space") {
-      key_event(SDL_SCANCODE_SPACE, true);
+      key = SDL_SCANCODE_SPACE;
     } else if (!what.empty()) {
-      tap_action(what);
+      key = key_of(what);
+    }
+    if (key) key_event(key, true);
+    if (key && what != "enter" && what != "space") {
+      // A tap: down for one frame only.
+      const double t = v->_t + 1.0 / 60;
+      tree->step_frames(1);
+      key_event(key, false);
+      key = 0;
+      if (tree->current_scene() != v) {
+        EXPECT_NEAR(t, c.switch_at, 0.04) << what << " at " << c.at;
+        continue;
+      }
     }
     const auto t = run_until_switch(v);
     ASSERT_TRUE(t.has_value()) << what;
     EXPECT_NEAR(*t, c.switch_at, 0.04) << what << " at " << c.at;
-    if (what == "enter") key_event(SDL_SCANCODE_RETURN, false);
-    if (what == "space") key_event(SDL_SCANCODE_SPACE, false);
+    if (key) key_event(key, false);
     tree->step_frames(2);
   }
 }
