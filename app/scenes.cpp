@@ -11,7 +11,10 @@
 #include "game/dev/render_demo.h"
 #include "game/dev/stage_demo.h"
 #include "game/frontend/character_select.h"
+#include "game/frontend/main_menu.h"
 #include "game/frontend/options_menu.h"
+#include "game/frontend/stage_select.h"
+#include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 
 namespace app {
@@ -25,6 +28,9 @@ void register_scenes() {
   game::StageDemo::register_scene();
   game::OptionsMenu::register_scene();
   game::CharacterSelect::register_scene();
+  game::MainMenu::register_scene();
+  game::StageSelect::register_scene();
+  game::VsScreen::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }
@@ -39,7 +45,7 @@ const char* first_scene() {
     eng::log_error("boot", "scène inconnue : " + *s);
   }
   if (eng::SceneRegistry::has("scenes/boot_flow")) return "scenes/boot_flow";
-  return "scenes/empty";
+  return game::MainMenu::PATH;
 }
 
 }  // namespace app

@@ -28,6 +28,18 @@ TexturePtr TextureCache::load(const std::string& path) {
   return tex;
 }
 
+TexturePtr TextureCache::adopt(const std::string& path, const Image& img) {
+  auto it = entries_.find(path);
+  if (it != entries_.end()) {
+    it->second.last_used = frame_;
+    return it->second.texture;
+  }
+  if (img.empty()) return nullptr;
+  TexturePtr tex = Texture::from_image(img, path);
+  entries_[path] = Entry{tex, frame_};
+  return tex;
+}
+
 bool TextureCache::exists(const std::string& path) {
   if (path.empty() || path.find("..") != std::string::npos) return false;
   if (path[0] != '/' && res::is_initialised()) {

@@ -15,6 +15,9 @@ class TextureCache {
 
   TexturePtr load(const std::string& path);
   static bool exists(const std::string& path);
+  // Makes the texture of a picture decoded elsewhere (a loader thread) and keeps it under its
+  // path, so a later load() finds it. An entry already there is kept.
+  TexturePtr adopt(const std::string& path, const Image& img);
   bool contains(const std::string& path) const { return entries_.count(path) != 0; }
   std::size_t size() const { return entries_.size(); }
 

@@ -132,6 +132,11 @@ bool Roster::is_optional(std::string_view prop) {
 
 bool Roster::has_overlay(std::string_view key) { return find(key) != nullptr; }
 
+std::string Roster::fighter_name(std::string_view key) {
+  const Character* c = find(key);
+  return c ? std::string(c->fighter_name) : std::string();
+}
+
 FighterOverlay Roster::for_key(std::string_view key, std::shared_ptr<const ContentSource> source) {
   if (!has_overlay(key)) return {};
   ContentLoader loader(std::move(source));

@@ -30,6 +30,8 @@ class Roster {
 
   static bool is_optional(std::string_view prop);
   static bool has_overlay(std::string_view key);
+  // The overlay's "fighter_name" without loading the overlay; "" for a key without one.
+  static std::string fighter_name(std::string_view key);
 
   // The overlay of one of the four keys, built afresh from its folder on every call; empty for
   // any other key (the first fighter's "korbelam" included). The key is only compared with the

@@ -1,0 +1,80 @@
+#include "game/frontend/fight_preload.h"
+
+#include <algorithm>
+
+#include "engine/core/node.h"
+#include "engine/core/scene_tree.h"
+#include "engine/io/resources.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace game {
+
+namespace {
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+FightPreload::~FightPreload() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+void FightPreload::wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
+std::vector<std::string> FightPreload::pictures_for(const std::vector<std::string>& folders) {
+  std::vector<std::string> out;
+  std::vector<std::string> seen;
+  for (const std::string& f : folders) {
+    if (std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+    seen.push_back(f);
+    const std::string dir = "assets/characters/" + f;
+    for (const std::string& name : eng::res::list(dir)) {
+      for (const char* ext : {".png", ".webp"}) {
+        if (ends_with(name, ext)) {
+          out.push_back(dir + "/" + name.substr(0, name.size() - std::char_traits<char>::length(ext)));
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+void FightPreload::start(std::string path, std::vector<std::string> pictures) {
+  if (status_ != Status::IDLE) return;
+  path_ = std::move(path);
+  pictures_ = std::move(pictures);
+  status_ = Status::LOADING;
+  worker_ = std::thread([this] {
+    for (const std::string& p : pictures_) {
+      if (cancel_) break;
+      std::optional<std::string> bytes;
+      // A stem may also name the record beside its sheet: the picture's own extensions first.
+      for (const char* ext : {".png", ".webp", ""}) {
+        bytes = eng::res::read_bytes(p + ext);
+        if (bytes) break;
+      }
+      if (!bytes) continue;
+      eng::Image img = eng::Image::decode(*bytes);
+      if (!img.empty()) decoded_.emplace_back(p, std::move(img));
+    }
+    status_ = Status::DONE;
+  });
+}
+
+std::unique_ptr<eng::Node> FightPreload::take() {
+  if (status_ != Status::DONE || !eng::SceneRegistry::has(path_)) return nullptr;
+  wait();
+  if (eng::Renderer* r = eng::Renderer::current())
+    for (const auto& [p, img] : decoded_) r->textures().adopt(p, img);
+  decoded_.clear();
+  return eng::SceneRegistry::make(path_);
+}
+
+}  // namespace game

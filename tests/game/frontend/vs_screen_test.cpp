@@ -1,0 +1,209 @@
+// The VS screen through the real scene tree: the skip rules, the single slam, the names and
+// portraits, and the switch to the fight with its background load and fallback.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/render/cpu_particles2d.h"
+#include "engine/render/texture_cache.h"
+#include "game/frontend/fight_preload.h"
+#include "game/frontend/vs_screen.h"
+#include "tests/game/frontend/frontend_fixture.h"
+
+using game::GameSettings;
+using game::VsScreen;
+
+namespace {
+
+struct VsScreenTest : test_util::FrontendFixture {
+  void SetUp() override {
+    FrontendFixture::SetUp();
+    eng::SceneRegistry::add(VsScreen::PATH, [] { return std::make_unique<VsScreen>(); });
+    eng::SceneRegistry::add(VsScreen::MENU_SCENE, [] { return std::make_unique<eng::Node>("Menu"); });
+    VsScreen::fight_path = "scenes/test_no_fight";
+  }
+  void TearDown() override {
+    VsScreen::fight_path = VsScreen::FIGHT_SCENE;
+    FrontendFixture::TearDown();
+  }
+  VsScreen* screen() { return open<VsScreen>(VsScreen::PATH); }
+  // Steps frames of 1/60 s until the screen has switched (and so is gone); the screen's time
+  // in the frame of the switch, or nullopt by 5 s.
+  std::optional<double> run_until_switch(VsScreen* v, double until = 5.0) {
+    while (v->_t < until) {
+      const double t = v->_t + 1.0 / 60;
+      tree->step_frames(1);
+      if (tree->current_scene() != v) return t;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(VsScreenTest, SkipRules) {
+  struct Case {
+    const char* what;
+    double at;
+    double switch_at;  // expected switch time
+  };
+  const Case cases[] = {
+      {"", 0, 3.4},       {"p1_lp", 0.5, 3.4},  {"click", 0.5, 1.0}, {"enter", 0, 1.0},
+      {"p1_mp", 1.5, 1.5}, {"p1_mk", 1.5, 1.5}, {"p2_lk", 1.5, 1.5}, {"p2_mp", 1.5, 3.4},
+      {"space", 1.2, 1.2}, {"p2_hp", 1.5, 3.4},
+  };
+  for (const Case& c : cases) {
+    VsScreen* v = screen();
+    ASSERT_NE(v, nullptr);
+    const std::string what = c.what;
+    while (v->_t + 1.0 / 60 < c.at) tree->step_frames(1);
+    // Pressed without stepping: the next frame takes it, and it may be the frame of the switch.
+    int key = 0;
+    if (what == "click") {
+      eng::InputEvent e;
+      e.type = eng::InputEvent::Type::MOUSE_BUTTON;
+      e.button = 1;
+      e.pressed = true;
+      e.x = e.y = 400;
+      input->feed(e);
+      e.pressed = false;
+      input->feed(e);
+    } else if (what == "enter") {
+      key = SDL_SCANCODE_RETURN;
+    } else if (what == "space") {
+      key = SDL_SCANCODE_SPACE;
+    } else if (!what.empty()) {
+      key = key_of(what);
+    }
+    if (key) key_event(key, true);
+    if (key && what != "enter" && what != "space") {
+      // A tap: down for one frame only.
+      const double t = v->_t + 1.0 / 60;
+      tree->step_frames(1);
+      key_event(key, false);
+      key = 0;
+      if (tree->current_scene() != v) {
+        EXPECT_NEAR(t, c.switch_at, 0.04) << what << " at " << c.at;
+        continue;
+      }
+    }
+    const auto t = run_until_switch(v);
+    ASSERT_TRUE(t.has_value()) << what;
+    EXPECT_NEAR(*t, c.switch_at, 0.04) << what << " at " << c.at;
+    if (key) key_event(key, false);
+    tree->step_frames(2);
+  }
+}
+
+TEST_F(VsScreenTest, OneSlamAcrossALongFrame) {
+  VsScreen* v = screen();
+  tree->frame(0.8);
+  EXPECT_FALSE(v->_slammed);
+  EXPECT_NEAR(v->emblem_alpha, 0.6f * 0.8f / 0.9f, 0.03);
+  tree->frame(0.35);  // jumps over 0.9 s
+  EXPECT_TRUE(v->_slammed);
+  EXPECT_EQ(v->slams, 1);
+  EXPECT_EQ(v->emblem_alpha, 1.0f);
+  EXPECT_GT(v->burst()->alive_count(), 100) << "the burst fired";
+  tree->step_frames(30);
+  EXPECT_EQ(v->slams, 1);
+  EXPECT_GT(v->ring()->alive_count(), 0);
+  EXPECT_GT(v->embers()->alive_count(), 0);
+}
+
+TEST_F(VsScreenTest, SlowMotionOfTheLastFightDoesNotSlowTheSplash) {
+  // A fight left in its knock-out slow motion.
+  eng::SceneRegistry::add("scenes/test_fight_ko", [] { return std::make_unique<eng::Node>("Fight"); });
+  tree->change_scene("scenes/test_fight_ko");
+  tree->step_frames(1);
+  tree->set_time_scale(0.3);
+  VsScreen* v = screen();
+  int frames = 0;
+  while (tree->current_scene() == v && frames < 600) {
+    tree->step_frames(1);
+    ++frames;
+  }
+  EXPECT_NEAR(frames / 60.0, 3.4, 0.04);
+}
+
+TEST_F(VsScreenTest, PortraitsAndNames) {
+  struct Case {
+    const char* key;
+    const char* folder;
+  };
+  const Case dirs[] = {{"", "sabreur"},         {"korbelam", "sabreur"}, {"pelunari", "pelunari"},
+                       {"dulvaran", "dulvaran"}, {"samilore", "samilore"}, {"marekoba", "marekoba"},
+                       {"zamble", "sabreur"},   {"../x", "sabreur"}};
+  for (const Case& c : dirs) EXPECT_EQ(VsScreen::folder_for(c.key), c.folder) << c.key;
+  EXPECT_EQ(VsScreen::display_name("korbelam"), "KOR BELAM");
+  EXPECT_EQ(VsScreen::display_name("unknown"), "KOR BELAM");
+  EXPECT_EQ(VsScreen::display_name("marekoba"), "MAREKOBA TIYEL");
+
+  GameSettings::p1_char = "marekoba";
+  GameSettings::p2_char = "samilore";
+  VsScreen* v = screen();
+  tree->step_frames(60);
+  // Marekoba has no name logo: gold text; Samilore's logo is a picture.
+  const eng::DrawRecord* name = backend->find_text("MAREKOBA TIYEL");
+  ASSERT_NE(name, nullptr);
+  EXPECT_FLOAT_EQ(name->size, 72);
+  EXPECT_EQ(backend->find_text("SAMILORE"), nullptr);
+  bool logo = false;
+  for (const auto& r : backend->records()) logo = logo || r.texture.find("assets/ui/names/samilore") == 0;
+  EXPECT_TRUE(logo);
+  EXPECT_NE(backend->find_text(VsScreen::HINT), nullptr);
+  EXPECT_NEAR(v->portrait_x[0], 440 + 14 * v->_t, 0.5);
+  EXPECT_NEAR(v->portrait_x[1], 1480 - 14 * v->_t, 0.5);
+
+  // The same fighter on both sides: the same portrait twice.
+  GameSettings::p1_char = "dulvaran";
+  GameSettings::p2_char = "dulvaran";
+  v = screen();
+  ASSERT_NE(v->portrait(0), nullptr);
+  EXPECT_EQ(v->portrait(0), v->portrait(1));
+}
+
+TEST_F(VsScreenTest, WithoutAFightSceneTheSplashReturnsToTheMenu) {
+  VsScreen* v = screen();
+  ASSERT_FALSE(eng::SceneRegistry::has(VsScreen::fight_path));
+  ASSERT_TRUE(run_until_switch(v).has_value());
+  EXPECT_EQ(tree->current_scene_path(), VsScreen::MENU_SCENE);
+}
+
+TEST_F(VsScreenTest, TheLoadedFightIsTakenAtTheSwitch) {
+  int built = 0;
+  VsScreen::fight_path = "scenes/test_fight_built";
+  eng::SceneRegistry::add(VsScreen::fight_path, [&built] {
+    ++built;
+    return std::make_unique<eng::Node>("Fight");
+  });
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "marekoba";
+  VsScreen* v = screen();
+  v->preload().wait();
+  ASSERT_EQ(v->preload().status(), game::FightPreload::Status::DONE);
+  ASSERT_TRUE(run_until_switch(v).has_value());
+  EXPECT_EQ(tree->current_scene_path(), "scenes/test_fight_built");
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(renderer->textures().contains("assets/characters/marekoba/idle"))
+      << "the decoded sheets became textures";
+}
+
+TEST_F(VsScreenTest, PreloadFallsBackWhileNotFinished) {
+  eng::SceneRegistry::add("scenes/test_fight", [] { return std::make_unique<eng::Node>("Fight"); });
+  game::FightPreload idle;
+  EXPECT_EQ(idle.take(), nullptr) << "not started";
+  game::FightPreload p;
+  p.start("scenes/test_fight", game::FightPreload::pictures_for({"sabreur", "sabreur"}));
+  EXPECT_NE(p.status(), game::FightPreload::Status::IDLE);
+  p.wait();
+  EXPECT_NE(p.take(), nullptr);
+  game::FightPreload missing;
+  missing.start("scenes/not_a_scene", {"assets/characters/sabreur/portrait", "assets/nothing/here"});
+  missing.wait();
+  EXPECT_EQ(missing.take(), nullptr) << "an unknown scene is changed to by path";
+  // Freed while loading: the worker stops and is joined.
+  auto busy = std::make_unique<game::FightPreload>();
+  busy->start("scenes/test_fight", game::FightPreload::pictures_for({"pelunari", "dulvaran"}));
+  busy.reset();
+}
+
+}  // namespace
