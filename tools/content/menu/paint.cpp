@@ -1,6 +1,6 @@
 #include "paint.h"
 
-#include <webp/encode.h>
+#include "kit/image_out.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,6 @@ constexpr double PI = 3.14159265358979323846;
 const Rgb INK{0.05, 0.03, 0.07};
 }  // namespace
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
 
 std::uint64_t Random::next() {
@@ -39,10 +38,7 @@ Canvas::~Canvas() {
 
 std::string Canvas::save_png(const std::string& path) const {
   cairo_surface_flush(surf_);
-  const std::string tmp = path + ".part";
-  if (cairo_surface_write_to_png(surf_, tmp.c_str()) != CAIRO_STATUS_SUCCESS) return "cannot write " + path;
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) return "cannot rename " + tmp;
-  return "";
+  return artkit::write_png(surf_, path);
 }
 
 std::string Canvas::save_webp(const std::string& path, float quality) const {
@@ -52,30 +48,7 @@ std::string Canvas::save_webp(const std::string& path, float quality) const {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     cairo_surface_write_to_png(surf_, (std::string(dir) + "/" + name + ".png").c_str());
   }
-  const unsigned char* data = cairo_image_surface_get_data(surf_);
-  const int stride = cairo_image_surface_get_stride(surf_);
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w_) * h_ * 4);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      const unsigned char* p = data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
-      const int a = p[3];
-      std::uint8_t* o = rgba.data() + (static_cast<std::size_t>(y) * w_ + x) * 4;
-      auto un = [a](int c) { return static_cast<std::uint8_t>(a ? std::min(255, (c * 255 + a / 2) / a) : 0); };
-      o[0] = un(p[2]);
-      o[1] = un(p[1]);
-      o[2] = un(p[0]);
-      o[3] = static_cast<std::uint8_t>(a);
-    }
-  std::uint8_t* out = nullptr;
-  const std::size_t n = WebPEncodeRGBA(rgba.data(), w_, h_, w_ * 4, quality, &out);
-  if (!n || !out) return "cannot encode " + path;
-  const std::string tmp = path + ".part";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(out, 1, n, f) == n;
-  if (f) ok = std::fclose(f) == 0 && ok;
-  WebPFree(out);
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) return "cannot write " + path;
-  return "";
+  return artkit::write_webp(surf_, path, quality, false);
 }
 
 void Canvas::blur(int radius) {

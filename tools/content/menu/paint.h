@@ -1,5 +1,5 @@
 #pragma once
-// Drawing helpers of the menu-art generator: a cairo canvas with PNG and WebP output, colours,
+// Drawing helpers of the menu-art generator: a cairo canvas with the kit's PNG and WebP output, colours,
 // a seeded random source, painted figures and scenery pieces. Deterministic: the same calls
 // give the same pixels.
 #include <cairo.h>
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/colour.h"
+
 namespace menuart {
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
-Rgb mix(Rgb a, Rgb b, double t);
+using artkit::Rgb;
+using artkit::mix;
 Rgb hex(unsigned rgb);
 
 // A small deterministic generator (splitmix64).
