@@ -11,6 +11,7 @@
 #include "game/dev/render_demo.h"
 #include "game/frontend/options_menu.h"
 #include "game/lore/lore_atlas.h"
+#include "game/lore/lore_menu.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void register_scenes() {
   game::GuiDemo::register_scene();
   game::CoreDemo::register_scene();
   game::LoreAtlas::register_scene();
+  game::LoreMenu::register_scene();
   game::OptionsMenu::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
