@@ -179,26 +179,6 @@ eng::Color LoreMenu::country_color(const MapCountry& c, int selected, bool hover
   return col;
 }
 
-std::vector<std::string> LoreMenu::wrap(std::string_view s, float size, float width, const Measure& measure) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i <= s.size()) {
-    const std::size_t j = std::min(s.find(' ', i), s.size());
-    const std::string word(s.substr(i, j - i));
-    const std::string joined = line.empty() ? word : line + " " + word;
-    if (line.empty() || measure(joined, size) <= width) {
-      line = joined;
-    } else {
-      lines.push_back(line);
-      line = word;
-    }
-    i = j + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // ---- the screen ----
 
 LoreMenu::LoreMenu() : eng::Node2D("LoreMenu") {

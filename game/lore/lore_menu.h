@@ -7,7 +7,6 @@
 // takes the pointer, the interface actions and a few letter keys itself.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -91,7 +90,6 @@ class LoreMenu : public eng::Node2D {
     int offset_step = 0;           // the s of the offset kept
     int passes = 0;                // swap passes run, the last one swapping nothing
   };
-  using Measure = std::function<float(std::string_view text, float size)>;
 
   LoreMenu();
   ~LoreMenu() override;
@@ -116,8 +114,6 @@ class LoreMenu : public eng::Node2D {
   static double year_at(float x);
   // The country's fill colour with `selected` the selected entry (-1 for none).
   static eng::Color country_color(const MapCountry& c, int selected, bool hovered);
-  // Greedy wrap at single spaces.
-  static std::vector<std::string> wrap(std::string_view text, float size, float width, const Measure& measure);
 
   void ready() override;
   void process(double delta) override;

@@ -296,9 +296,12 @@ void LoreMenu::draw_panel(eng::Canvas& c) {
     chip_x += w + 8;
   }
 
-  const Measure measure = [this](std::string_view s, float size) { return text_width(s, size); };
+  const eng::FontPtr font = eng::default_font();
+  auto wrap = [&](const char* s, float size, float width) {
+    return font ? eng::wrap_text(*font, s, size, width) : std::vector<std::string>{s};
+  };
   float y = chip_top + 66;
-  const std::vector<std::string> story = wrap(e->story, 23, p.w - 56, measure);
+  const std::vector<std::string> story = wrap(e->story, 23, p.w - 56);
   for (const std::string& line : story) {
     text(c, {p.x + 28, y}, line, 23, {0.95f, 0.93f, 0.9f, 1});
     y += 30;
@@ -310,7 +313,7 @@ void LoreMenu::draw_panel(eng::Canvas& c) {
   const float floor = bottom - 22 - (links.empty() ? 0.0f : 80.0f);
   float top = head_y + 14;
   for (const char* fact : e->facts) {
-    const std::vector<std::string> lines = wrap(fact, 20, p.w - 84, measure);
+    const std::vector<std::string> lines = wrap(fact, 20, p.w - 84);
     if (top + 26 * static_cast<float>(lines.size()) + 8 > floor) break;
     c.draw_circle({p.x + 38, top + 13}, 4, col);
     for (std::size_t k = 0; k < lines.size(); ++k)

@@ -152,7 +152,7 @@ TEST(LoreMenuGeometry, CountryColours) {
   EXPECT_EQ(LoreMenu::country_color(lso, -1, false), (eng::Color{0.17f, 0.13f, 0.11f, 1}));
 }
 
-TEST(LoreMenuGeometry, CurvesBowBySignAndWrapSplitsAtSpaces) {
+TEST(LoreMenuGeometry, CurvesBowBySign) {
   const eng::Vec2 a{0, 0}, b{100, 0};
   EXPECT_EQ(LoreMenu::curve_point(a, b, 0.3f, 0), a);
   EXPECT_EQ(LoreMenu::curve_point(a, b, 0.3f, 1), b);
@@ -161,18 +161,6 @@ TEST(LoreMenuGeometry, CurvesBowBySignAndWrapSplitsAtSpaces) {
   EXPECT_NEAR(LoreMenu::curve_point(a, b, 0.3f, 0.5f).y, -15, 1e-4) << "half the control point's offset";
   EXPECT_EQ(LoreMenu::curve_point(a, a, 0.3f, 0.5f), a);
 
-  const LoreMenu::Measure chars = [](std::string_view s, float) { return static_cast<float>(s.size()); };
-  struct {
-    const char* text;
-    float width;
-    std::vector<std::string> lines;
-  } const cases[] = {
-      {"un deux trois", 7, {"un deux", "trois"}},
-      {"un deux trois", 100, {"un deux trois"}},
-      {"anticonstitutionnellement court", 5, {"anticonstitutionnellement", "court"}},
-      {"", 10, {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LoreMenu::wrap(c.text, 20, c.width, chars), c.lines) << c.text;
 }
 
 TEST(LoreMenuGeometry, TourOrdersAndTheYearScale) {
