@@ -471,6 +471,9 @@ TEST_F(LoreMenuTest, PanelButtonsAndLinks) {
   key(SDL_SCANCODE_RETURN);  // entry 0, linked to entry 5
   seconds(2);
   ASSERT_NE(hit("jump", 5), nullptr);
+  ASSERT_FALSE(menu()->voice_playing());
+  click_hit("voice");
+  EXPECT_TRUE(menu()->voice_playing()) << "the name call of the generated voices";
   EXPECT_NEAR(hit("close")->rect.x, 1255 + 625 - 150, 0.5);
   click_hit("next");
   EXPECT_EQ(menu()->sel(), 1);
