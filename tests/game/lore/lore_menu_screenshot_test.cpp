@@ -97,4 +97,20 @@ TEST(LoreMenuScreenshot, HomePanelTimelineAndTour) {
   EXPECT_EQ(menu->sel(), 13) << "the tour's first stop";
   const Px cursor = tour.at({LoreMenu::year_x(menu->year()), 1015});
   EXPECT_GT(cursor.r + cursor.g + cursor.b, 600) << "the strip's cursor on the entry's year";
+
+  // Links on, back home, the pointer over Nigeria: the tooltip names its two entries.
+  press(tree, SDL_SCANCODE_V);
+  press(tree, SDL_SCANCODE_ESCAPE);
+  press(tree, SDL_SCANCODE_L);
+  press(tree, SDL_SCANCODE_T);
+  take(*graphics, tree, 90, "settle");
+  const eng::Vec2 nga = LoreMenu::project({8, 9}, 1, LoreMenu::CAM0);
+  eng::InputEvent move = gui_test::mouse_motion(nga.x, nga.y);
+  tree.dispatch_input(move);
+  const Shot tip = take(*graphics, tree, 5, "links");
+  ASSERT_EQ(menu->tooltip_lines().size(), 2u);
+  const Px box = tip.at(nga + eng::Vec2{30, 60});
+  EXPECT_LT(box.r + box.g + box.b, 80) << "the tooltip's dark box";
+  const Px border = tip.at(nga + eng::Vec2{22.5f, 50});
+  EXPECT_GT(border.r, 120) << "its gold border";
 }
