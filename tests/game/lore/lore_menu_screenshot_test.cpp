@@ -51,6 +51,14 @@ void press(eng::SceneTree& tree, int sc) {
   tree.dispatch_input(up);
 }
 
+// Frames that run the screen without drawing it, to keep the test quick under the sanitizers.
+void wait(eng::SceneTree& tree, int frames) {
+  auto* menu = dynamic_cast<LoreMenu*>(tree.current_scene());
+  if (menu) menu->hide();
+  tree.step_frames(frames);
+  if (menu) menu->show();
+}
+
 bool gold(Px p) { return p.r > 200 && p.g > 150 && p.b < 150; }
 
 }  // namespace
@@ -65,7 +73,9 @@ TEST(LoreMenuScreenshot, HomePanelTimelineAndTour) {
   eng::Gui::install(tree);
   ASSERT_TRUE(tree.change_scene(LoreMenu::PATH));
 
-  const Shot home = take(*graphics, tree, 60, "home");
+  tree.step_frames(1);
+  wait(tree, 40);
+  const Shot home = take(*graphics, tree, 2, "home");
   ASSERT_EQ(home.img.width, 1920);
   // The night backdrop in a corner, Mali tinted by its three entries, the empty Sahara in the
   // base colour, the first medallion's gold ring at the ellipse's left end.
@@ -78,7 +88,8 @@ TEST(LoreMenuScreenshot, HomePanelTimelineAndTour) {
 
   // Entry 0 selected: the panel in, its name and chips, the place at (630, 544).
   press(tree, SDL_SCANCODE_RETURN);
-  const Shot panel = take(*graphics, tree, 150, "panel");
+  wait(tree, 120);
+  const Shot panel = take(*graphics, tree, 2, "panel");
   const Px band = panel.at({1255 + 300, 100 + 15});
   EXPECT_TRUE(gold(band)) << "the entry's colour band: " << band.r << "," << band.g << "," << band.b;
   const Px fill = panel.at({1255 + 20, 700});
@@ -89,7 +100,8 @@ TEST(LoreMenuScreenshot, HomePanelTimelineAndTour) {
   // The timeline and the tour: the strip's cursor and the progress bar.
   press(tree, SDL_SCANCODE_T);
   press(tree, SDL_SCANCODE_V);
-  const Shot tour = take(*graphics, tree, 300, "tour");
+  wait(tree, 150);
+  const Shot tour = take(*graphics, tree, 2, "tour");
   const Px bar = tour.at({565, 110});
   EXPECT_TRUE(gold(bar)) << bar.r << "," << bar.g << "," << bar.b;
   const auto* menu = dynamic_cast<const LoreMenu*>(tree.current_scene());
@@ -103,11 +115,11 @@ TEST(LoreMenuScreenshot, HomePanelTimelineAndTour) {
   press(tree, SDL_SCANCODE_ESCAPE);
   press(tree, SDL_SCANCODE_L);
   press(tree, SDL_SCANCODE_T);
-  take(*graphics, tree, 90, "settle");
+  wait(tree, 90);
   const eng::Vec2 nga = LoreMenu::project({8, 9}, 1, LoreMenu::CAM0);
   eng::InputEvent move = gui_test::mouse_motion(nga.x, nga.y);
   tree.dispatch_input(move);
-  const Shot tip = take(*graphics, tree, 5, "links");
+  const Shot tip = take(*graphics, tree, 2, "links");
   ASSERT_EQ(menu->tooltip_lines().size(), 2u);
   const Px box = tip.at(nga + eng::Vec2{30, 60});
   EXPECT_LT(box.r + box.g + box.b, 80) << "the tooltip's dark box";

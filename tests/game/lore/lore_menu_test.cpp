@@ -206,10 +206,17 @@ struct LoreMenuTest : ::testing::Test {
   }
   LoreMenu* menu() const { return dynamic_cast<LoreMenu*>(tree->current_scene()); }
   void frames(int n) { tree->step_frames(n); }
-  // Easing toward a fixed target composes exactly, so long waits take tenth-second frames.
-  void seconds(double s) {
-    for (int i = static_cast<int>(std::lround(s * 10)); i > 0; --i) tree->frame(0.1);
+  // Waits draw only their last frame (the hit list is that frame's), which keeps them quick
+  // under the sanitizers.
+  void quiet(int n, double dt) {
+    menu()->hide();
+    for (int i = 1; i < n; ++i) tree->frame(dt);
+    menu()->show();
+    if (n > 0) tree->frame(dt);
   }
+  void quiet_frames(int n) { quiet(n, 1.0 / 60); }
+  // Easing toward a fixed target composes exactly, so long waits take tenth-second frames.
+  void seconds(double s) { quiet(static_cast<int>(std::lround(s * 10)), 0.1); }
   void key(int sc) {
     eng::InputEvent e = gui_test::key(sc);
     tree->dispatch_input(e);
@@ -504,19 +511,19 @@ TEST_F(LoreMenuTest, TheTourVisitsEveryStopNineSecondsEach) {
   click_hit("tour");  // one frame
   ASSERT_TRUE(menu()->tour());
   EXPECT_EQ(menu()->sel(), 13);
-  frames(538);
+  quiet_frames(538);
   EXPECT_EQ(menu()->sel(), 13);
-  frames(2);
+  quiet_frames(2);
   EXPECT_EQ(menu()->sel(), 4);
   EXPECT_EQ(menu()->tour_i(), 1);
   // FERMER hides the panel; the tour goes on and takes its next stop 9 s after this one began.
-  frames(60);
+  quiet_frames(60);
   click_hit("close");
   EXPECT_TRUE(menu()->tour());
-  frames(180);
+  quiet_frames(180);
   EXPECT_LT(menu()->panel(), 0.02f);
   EXPECT_EQ(menu()->sel(), -1);
-  frames(300);
+  quiet_frames(300);
   EXPECT_EQ(menu()->sel(), 2);
   // To the end, undrawn to keep the test quick: 18 stops, 162 s, the selection cleared.
   menu()->hide();
