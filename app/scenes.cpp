@@ -16,6 +16,7 @@
 #include "game/frontend/stage_select.h"
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
+#include "game/lore/lore_menu.h"
 
 namespace app {
 
@@ -26,6 +27,7 @@ void register_scenes() {
   game::CoreDemo::register_scene();
   game::LoreAtlas::register_scene();
   game::StageDemo::register_scene();
+  game::LoreMenu::register_scene();
   game::OptionsMenu::register_scene();
   game::CharacterSelect::register_scene();
   game::MainMenu::register_scene();

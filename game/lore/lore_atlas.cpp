@@ -16,6 +16,7 @@
 #include "engine/render/text_layout.h"
 #include "game/core/ui_sfx.h"
 #include "game/lore/lore_atlas_style.h"
+#include "game/lore/lore_menu.h"
 
 namespace game {
 
@@ -362,6 +363,9 @@ void LoreAtlas::run_hit(const Hit& h) {
     incarnate();
   } else if (h.action == "goto") {
     goto_entry(h.payload);
+  } else if (h.action == "vector") {
+    sfx("confirm");
+    leave_for(LoreMenu::PATH);
   }
 }
 
@@ -618,6 +622,16 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
            with(active || hov ? GOLD_HI : MUTED, ha), eng::HAlign::CENTER, 2);
       if (active) c.draw_rect({fl.x - w / 2, 114 + dy, w, 2.5f}, with(GOLD, ha));
       add_hit(r, "filter", f, 0);
+    }
+    // The way to the vector screen, with its timeline and guided tour.
+    {
+      const char* label = "FRISE ET VOYAGE";
+      const float w = text_width(label, Face::REGULAR, 18, 3);
+      const eng::Rect2 r{1636 - w - 24, 80, w + 24, 36};
+      const bool hov = hovered(r) && page_ == 0;
+      text(c, {1636 - 18, 105 + dy}, label, Face::REGULAR, 18, with(hov ? GOLD_HI : CREAM, ha), eng::HAlign::RIGHT, 3);
+      chevron(c, {1630, 98 + dy}, 7, with(hov ? GOLD_HI : GOLD, ha), 2.5f);
+      add_hit(r, "vector", 0, 0);
     }
   }
   // 8. Zoom buttons.
