@@ -243,6 +243,7 @@ TEST_F(FightSfxTest, MissingSoundsAreReported) {
 }
 
 TEST(FightSfxContent, TheGeneratedContentHasEveryEffect) {
+  eng::res::init(LEG_DEFAULT_RES_DIR);
   eng::Audio audio(eng::Audio::Device::NULL_DEVICE);
   std::vector<std::string> logged;
   eng::set_log_sink([&](const std::string& l) { logged.push_back(l); });

@@ -158,7 +158,9 @@ TEST(MatchCarries, DrainHealsTheCarrier) {
   MatchRig r("pelunari", "korbelam");
   place(r, 1500, 200);
   r.p1().health = 10000;
+  r.p2().light_chain_broken = true;
   ASSERT_GT(grab(r), 0);
+  EXPECT_FALSE(r.p2().light_chain_broken);  // a carry contact leaves no long push pending
   int h = r.p1().health;
   ASSERT_TRUE(r.until_heard("sound hit_medium", 40));
   EXPECT_EQ(r.p1().health, h + 250 / 2);
@@ -398,6 +400,7 @@ TEST(MatchCinematic, TheHandOffStartsStepsFromTheNextTickAndStandsTheTimer) {
   place(r, 1500, 250);
   r.p1().meter = 4000;
   r.p2().health = 1;
+  r.p2().light_chain_broken = true;
   r.p1()._start_attack(mv(r.p1(), "super4_l"));
   int hit_tick = -1;
   for (int i = 0; i < 120 && starts == 0; ++i) {
@@ -408,6 +411,7 @@ TEST(MatchCinematic, TheHandOffStartsStepsFromTheNextTickAndStandsTheTimer) {
   EXPECT_EQ(r.p1().state, State::CINEMATIC);
   EXPECT_EQ(r.p2().state, State::CARRIED);
   EXPECT_EQ(r.p2().pushback, 0);
+  EXPECT_FALSE(r.p2().light_chain_broken);
   int timer = r.match.referee().timer_ticks;
   r.p2().health = 0;  // a knock-out inside the sequence is judged once it is over
   r.hold(29);
