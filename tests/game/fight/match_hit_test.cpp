@@ -141,26 +141,34 @@ TEST(MatchHits, BothHitsOfATradeLandP1First) {
 }
 
 TEST(MatchHits, AWhiffGivesNothingAndTheMoveMayStillHit) {
-  MatchRig r;
+  auto c = editable("korbelam");
+  Fighter probe(c, 0, 0, 950);
+  game::AttackData& lp = c->move_table[static_cast<std::size_t>(mv(probe, "lp"))].data;
+  lp.active = 8;  // a long active window
+  MatchRig r(c, c);
   place(r, 1500, 300);
   // p2 lies on the ground: untouchable.
   AttackData sweep;
   sweep.knockdown = true;
   r.p2()._start_knockdown(sweep);
+  r.p2().kd_total = 1000;
   r.log.clear();
   r.step("5 lp", "5");
-  r.hold(3);
+  for (int i = 0; i < 60 && !r.p1().active_hitbox().w; ++i) r.step();
+  ASSERT_FALSE(r.p1().active_hitbox().is_empty());
+  r.step();
   EXPECT_EQ(r.count("hit_landed"), 0);
   EXPECT_EQ(r.count("impact"), 0);
+  for (const auto& l : r.lines("sound")) EXPECT_NE(l.find("whoosh"), std::string::npos) << l;
   EXPECT_EQ(r.p1().meter, 0);
   EXPECT_EQ(r.p1().hitstop, 0);
   EXPECT_FALSE(r.p1().attack_connected);
-  // Standing up during the move's active ticks: the same move connects.
+  // Up again while the punch is still active: the same move connects.
   r.p2().state = State::IDLE;
   r.p2().state_frame = 0;
-  r.step("5", "5");
-  // The punch may be past its active ticks by now; only a hit of this move, if any, is allowed.
-  for (const auto& l : r.lines("hit_landed")) EXPECT_NE(l.find("sabreur/lp"), std::string::npos);
+  r.step();
+  ASSERT_EQ(r.count("hit_landed"), 1);
+  EXPECT_NE(r.lines("hit_landed")[0].find("sabreur/lp HIT"), std::string::npos);
 }
 
 TEST(MatchHits, AThrowEscapeIsOneGuardedImpactAndAPushApart) {

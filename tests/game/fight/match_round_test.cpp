@@ -60,8 +60,9 @@ TEST(MatchRounds, WithoutIntrosTheAnnounceFallsOnTheFirstTick) {
   EXPECT_EQ(r.p1().state, State::IDLE);
   EXPECT_FALSE(r.match.in_cutscene());
   r.to_fight();
-  EXPECT_EQ(r.tick_of("round_intro"), 1);
-  EXPECT_EQ(r.tick_of("fight_start"), 101);
+  EXPECT_EQ(r.log, (std::vector<std::string>{"0 phase_changed INTRO", "0 round_started", "1 round_intro 1",
+                                             "101 phase_changed FIGHT", "101 fight_start"}));
+  EXPECT_EQ(r.stepped, 101);
   EXPECT_EQ(r.match.seconds_left(), 99);
 }
 
@@ -114,6 +115,27 @@ TEST(MatchRounds, KnockOutNextRoundMatchEndAndRematch) {
   EXPECT_EQ(r.match.wins(), (std::array<std::int32_t, 2>{0, 0}));
   EXPECT_EQ(r.p1().meter, 0);
   EXPECT_EQ(r.match.referee().round_number, 1);
+}
+
+TEST(MatchRounds, AKnockOutBlowSoundsAndEndsTheRoundOnItsTick) {
+  MatchRig r(with_intro(0), with_intro(0));
+  r.to_fight();
+  r.p1().x = 1500;
+  r.p2().health = 1;
+  r.log.clear();
+  ASSERT_TRUE(r.until_heard("hit_landed", 20, "5 lp"));
+  int t = r.tick();
+  std::vector<std::string> seen;
+  for (const auto& l : r.log)
+    if (std::stoi(l) == t && l.find("step_dust") == std::string::npos) seen.push_back(l.substr(l.find(' ') + 1));
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_NE(seen[0].find(" 3 open 1"), std::string::npos) << seen[0];  // a knock-out is a heavy impact
+  EXPECT_EQ(seen[1].substr(0, 12), "sound ko_hit");
+  EXPECT_EQ(seen[2], "hit_landed p2 assets/characters/sabreur/lp HIT");
+  EXPECT_EQ(seen[3].substr(0, 16), "voice sabreur_ko");
+  EXPECT_EQ(seen[4], "phase_changed ROUND_END");
+  EXPECT_EQ(seen[5], "ko p2");
+  EXPECT_EQ(seen[6], "round_end p1 ko");
 }
 
 TEST(MatchRounds, NoRematchWhenSwitchedOff) {
