@@ -1,12 +1,15 @@
 // The fight sound player on a silent mixer and a fixture sound folder: variant rules,
 // de-duplication per frame, channel rotation, pitch, voice chances with a given draw, speakers,
-// loops, the announcer and the missing-sound lines.
+// loops, the announcer and the missing-sound lines; then on the built content, fed by the
+// referee through whole recorded fights.
 #include "game/fight/fight_sfx.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_player.h"
@@ -15,6 +18,8 @@
 #include "engine/core/log.h"
 #include "engine/io/file_util.h"
 #include "engine/io/resources.h"
+#include "game/fight/sim/replay.h"
+#include "tests/game/fight/fight_rig.h"
 
 using game::fight::FightSfx;
 
@@ -255,6 +260,47 @@ TEST(FightSfxContent, TheGeneratedContentHasEveryEffect) {
   EXPECT_GT(sfx.variant_count("marekoba_hit_heavy"), 0);
   EXPECT_FLOAT_EQ(sfx.volume_of("marekoba_hit_heavy"), 3.5f);
   EXPECT_EQ(sfx.variant_count("horse_gallop"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every sound and line the referee names during whole recorded fights exists in the content.
+TEST(FightSfxContent, EverySoundOfARecordedFightIsKnown) {
+  eng::res::init(LEG_DEFAULT_RES_DIR);
+  eng::Audio audio(eng::Audio::Device::NULL_DEVICE);
+  for (const char* file : {"korbelam_korbelam.lgr", "pelunari_dulvaran.lgr", "samilore_marekoba.lgr"}) {
+    SCOPED_TRACE(file);
+    std::ifstream in(std::string(LEG_TEST_DATA_DIR) + "/replays/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto replay = game::fight::read_replay(text.str());
+    ASSERT_TRUE(replay);
+    game::fight::HeadlessFight fight(fight_test::content_for(replay->keys[0]), fight_test::content_for(replay->keys[1]),
+                                     replay->stage_min_x, replay->stage_max_x, replay->ground_y);
+    FightSfx sfx;
+    sfx.load();
+    std::vector<std::string> logged;
+    int voices = 0, silent = 0;
+    eng::set_log_sink([&](const std::string& l) { logged.push_back(l); });
+    fight.match.sound.connect([&](std::string_view n, game::Point at) { sfx.play(n, at); });
+    fight.match.voice.connect([&](std::string_view n, game::Point at, game::fight::Fighter& f) {
+      ++voices;
+      silent += sfx.variant_count(n) == 0;
+      sfx.play_voice(n, at, f.side());
+    });
+    fight.match.loop_sound.connect([&](std::string_view n, bool on) { sfx.loop(n, on); });
+    fight.match.new_match();
+    for (std::size_t i = 0; i < replay->inputs.size(); ++i) {
+      fight.match.physics_tick(replay->inputs[i][0], replay->inputs[i][1]);
+      if (i % 2) sfx.next_frame();
+    }
+    eng::set_log_sink(nullptr);
+    for (const auto& l : logged) ADD_FAILURE() << l;
+    EXPECT_GT(voices, 10);
+    EXPECT_EQ(silent, 0);
+  }
 }
 
 }  // namespace
