@@ -9,7 +9,10 @@
 #include "game/dev/core_demo.h"
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
+#include "game/dev/stage_demo.h"
+#include "game/frontend/character_select.h"
 #include "game/frontend/options_menu.h"
+#include "game/lore/lore_atlas.h"
 
 namespace app {
 
@@ -18,7 +21,10 @@ void register_scenes() {
   game::AudioDemo::register_scene();
   game::GuiDemo::register_scene();
   game::CoreDemo::register_scene();
+  game::LoreAtlas::register_scene();
+  game::StageDemo::register_scene();
   game::OptionsMenu::register_scene();
+  game::CharacterSelect::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

@@ -1,9 +1,6 @@
 // Character content from packs: animation, move and character records read through the combat
-// loaders and checked by the content validator, from files held in memory.
-//
-// One input holds several files. The text before the first "\n== " line is
-// assets/characters/sabreur/character.json; each "== <path>" line starts a file at that path
-// under assets/characters/ (e.g. "== sabreur/idle.json", "== pelunari/walk.png").
+// loaders and checked by the content validator, from files held in memory (one input holds
+// several files: see support/memory_files.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,26 +14,9 @@
 #include "game/combat/fighter_def.h"
 #include "game/combat/roster.h"
 #include "support/fuzz_support.h"
+#include "support/memory_files.h"
 
 namespace {
-
-constexpr std::string_view ROOT = "assets/characters/";
-constexpr std::string_view MARK = "\n== ";
-
-std::shared_ptr<game::MemorySource> files_of(std::string_view input) {
-  auto source = std::make_shared<game::MemorySource>();
-  std::string name = "sabreur/character.json";
-  for (;;) {
-    const std::size_t next = input.find(MARK);
-    source->put(std::string(ROOT) + name, std::string(input.substr(0, next)));
-    if (next == std::string_view::npos) break;
-    input.remove_prefix(next + MARK.size());
-    const std::size_t eol = input.find('\n');
-    name = std::string(input.substr(0, eol));
-    input = eol == std::string_view::npos ? std::string_view() : input.substr(eol + 1);
-  }
-  return source;
-}
 
 // The questions the fight asks of a loaded record, over the frames it can be asked about.
 void use_anim(const game::SpriteAnim& a, int move_total) {
@@ -93,7 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto source = files_of(std::string_view(reinterpret_cast<const char*>(data), size));
+  auto source = fuzz::content_files(std::string_view(reinterpret_cast<const char*>(data), size));
 
   // The first fighter from its character file, as the game and the validator read it.
   game::ContentLoader loader(source);

@@ -1,5 +1,5 @@
-// Pictures from packs: Image::decode on any bytes (PNG, WebP and the other formats SDL_image
-// reads), and the PNG header read the content loader makes for sheet sizes.
+// Pictures from packs: Image::decode on any bytes (PNG, WebP, JPEG, and formats it must refuse),
+// and the PNG header read the content loader makes for sheet sizes.
 #include <cstddef>
 #include <cstdint>
 #include <string>

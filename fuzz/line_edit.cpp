@@ -11,7 +11,7 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/gui/line_edit.h"
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 #include "support/fuzz_support.h"
 
 namespace {

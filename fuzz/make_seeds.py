@@ -2,11 +2,12 @@
 """Writes the seed corpora under corpus/<target>/ (run from anywhere; rerun after changing it).
 Every seed is small and made here, so the corpora can be rebuilt. The pictures use libwebp
 through ctypes and the MP3s use lame; the character seeds pack the combat test fixture."""
-import ctypes, io, json, os, struct, subprocess, tempfile, wave, zlib
+import ctypes, io, json, os, shutil, struct, subprocess, tempfile, wave, zipfile, zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CORPUS = os.path.join(HERE, "corpus")
 FIXTURE = os.path.join(HERE, "..", "tests", "data", "combat", "assets", "characters", "sabreur")
+HOSTILE_IMAGES = os.path.join(HERE, "..", "tests", "data", "render", "hostile")
 
 
 def put(target, name, data):
@@ -67,6 +68,109 @@ def images():
     put("image", "lossless_5x3.webp", webp(5, 3, True))
     put("image", "lossy_8x8.webp", webp(8, 8, False))
     put("image", "rgb_3x2.bmp", bmp(3, 2))
+    # Tiny files whose headers declare 16384 x 16384 (kept with the tests' data).
+    for name in sorted(os.listdir(HOSTILE_IMAGES)):
+        with open(os.path.join(HOSTILE_IMAGES, name), "rb") as f:
+            put("image", name, f.read())
+
+
+# --- fonts ---
+
+def ttf(glyph_points, units_per_em=1000, kern=False):
+    """A TrueType font with .notdef and 'A' (one closed contour of on-curve points), mapped by
+    a format 4 cmap; with kern, a kerning pair A-A."""
+    def table_checksum(data):
+        data += b"\0" * (-len(data) % 4)
+        return sum(struct.unpack(">%dI" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+    xs = [p[0] for p in glyph_points]
+    ys = [p[1] for p in glyph_points]
+    n = len(glyph_points)
+    glyph = struct.pack(">hhhhh", 1, min(xs), min(ys), max(xs), max(ys)) + struct.pack(">H", n - 1) + struct.pack(">H", 0)
+    glyph += bytes([1] * n)  # every point on the curve, coordinates as shorts
+    prev = 0
+    for x in xs:
+        glyph += struct.pack(">h", x - prev)
+        prev = x
+    prev = 0
+    for y in ys:
+        glyph += struct.pack(">h", y - prev)
+        prev = y
+    glyph += b"\0" * (len(glyph) % 2)
+    glyf = glyph
+    loca = struct.pack(">HHH", 0, 0, len(glyph) // 2)
+    tables = {
+        b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x00010000, 0x00010000, 0, 0x5F0F3CF5, 0, units_per_em, 0, 0,
+                             min(xs), min(ys), max(xs), max(ys), 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">Ihhh" + "h" * 12 + "H", 0x00010000, 800, -200, 0, 1000, 0, 0, 1000, 1, 0, 0,
+                             0, 0, 0, 0, 0, 2),
+        b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x00010000, 2, n, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0),
+        b"hmtx": struct.pack(">HhHh", 500, 0, 700, 0),
+        b"cmap": struct.pack(">HHHHI", 0, 1, 3, 1, 12) + struct.pack(">HHHHHHH", 4, 32, 0, 4, 4, 1, 0) +
+                 struct.pack(">HH", 0x41, 0xFFFF) + struct.pack(">H", 0) + struct.pack(">HH", 0x41, 0xFFFF) +
+                 struct.pack(">hh", -0x40, 1) + struct.pack(">HH", 0, 0),
+        b"loca": loca,
+        b"glyf": glyf,
+        b"post": struct.pack(">IIhhIIIII", 0x00030000, 0, 0, 0, 0, 0, 0, 0, 0),
+    }
+    if kern:
+        tables[b"kern"] = struct.pack(">HH", 0, 1) + struct.pack(">HHHHHHH", 0, 20, 1, 1, 6, 0, 0) + \
+                          struct.pack(">HHh", 1, 1, -80)
+    tags = sorted(tables)
+    out = struct.pack(">IHHHH", 0x00010000, len(tags), 128, 3, 0)
+    offset = 12 + 16 * len(tags)
+    body = b""
+    for tag in tags:
+        data = tables[tag]
+        out += tag + struct.pack(">III", table_checksum(data), offset + len(body), len(data))
+        body += data + b"\0" * (-len(data) % 4)
+    return out + body
+
+
+def fonts():
+    square = [(50, 0), (650, 0), (650, 700), (50, 700)]
+    put("font", "square.ttf", ttf(square))
+    put("font", "kerned.ttf", ttf(square, kern=True))
+    put("font", "huge_outline.ttf", ttf([(-16000, -16000), (16000, -16000), (16000, 16000), (-16000, 16000)],
+                                        units_per_em=16))
+    put("font", "cut_short.ttf", ttf(square)[:200])
+
+
+# --- packs ---
+
+def zip_bytes(entries, method=zipfile.ZIP_DEFLATED):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", method) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            z.writestr(info, data)
+    return buf.getvalue()
+
+
+def packs():
+    entries = [("assets/characters/pelunari/idle.json", json.dumps({"hframes": 2, "texture": "idle.png"})),
+               ("assets/characters/pelunari/idle.png", png(4, 2)),
+               ("assets/ui/lore/texte.txt", "Légendes\n"),
+               ("assets/base.txt", "du paquet")]
+    put("pack", "zip_deflated", b"\x00" + zip_bytes(entries))
+    put("pack", "pck_stored", b"\x01" + zip_bytes(entries, zipfile.ZIP_STORED))
+    put("pack", "folders_only", b"\x00" + zip_bytes([("a/", ""), ("a/b/", ""), ("a/b/c.txt", "c")]))
+    put("pack", "empty_zip", b"\x01" + zip_bytes([]))
+
+
+# --- validator names ---
+
+def validator():
+    files = {name: open(os.path.join(FIXTURE, name), "rb").read() for name in sorted(os.listdir(FIXTURE))}
+    character = files.pop("character.json")
+    folder = character + b"".join(b"\n== sabreur/" + name.encode() + b"\n" + data for name, data in files.items())
+    put("validator", "first_folder", b"\x01" + text("assets/characters/sabreur") + folder)
+    put("validator", "korbelam", b"\x00" + text("korbelam") + folder)
+    put("validator", "pelunari", b"\x00" + text("pelunari") + folder + b"\n== pelunari/idle.json\n" + files["idle.json"])
+    put("validator", "unsafe_folder", b"\x01" + text("../../etc") + b"{}")
+    put("validator", "odd_key", b"\x00" + text("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+                                                 "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9x") + b"{}")
 
 
 # --- sounds ---
@@ -188,6 +292,49 @@ def content():
     put("content", "super", files["super.json"] + b"\n== sabreur/super.json\n" + files["super.json"])
 
 
+# --- peer packets ---
+
+def peer(v):
+    if isinstance(v, bool):
+        return b"\x06" + bytes([int(v)])
+    if isinstance(v, int):
+        return b"\x01" + struct.pack("<q", v)
+    if isinstance(v, str):
+        b = v.encode("utf-8")
+        return b"\x02" + struct.pack("<H", len(b)) + b
+    if isinstance(v, tuple):  # 32-bit integers
+        return b"\x05" + struct.pack("<H", len(v)) + b"".join(struct.pack("<i", x) for x in v)
+    if isinstance(v, list):
+        return b"\x03" + struct.pack("<H", len(v)) + b"".join(peer(x) for x in v)
+    out = b"\x04" + struct.pack("<H", len(v))
+    for k, x in v.items():
+        kb = k.encode("utf-8")
+        out += struct.pack("<H", len(kb)) + kb + peer(x)
+    return out
+
+
+def peer_packets():
+    packets = {
+        "ping": ["p", 123456], "pong": ["q", 123456], "input": ["i", 600, tuple([0x3FF] * 12)],
+        "check": ["c", 60, -5], "sel": {"t": "sel", "cursor": 26, "step": 2, "palette": 4},
+        "stage_cur": {"t": "stage_cur", "i": 3}, "back_select": {"t": "back_select"},
+        "start": {"t": "start", "p1": "korbelam", "p2": "marekoba", "pal1": 0, "pal2": 4, "stage": 2,
+                  "delay": 5, "seq": 0},
+        "nested": [[1, True], {"k": "Léoparde"}],
+    }
+    for name, v in packets.items():
+        put("peer_codec", name, b"\x01" + peer(v))
+def stages():
+    layer = {"texture": "assets/stages/x/sky.webp", "scroll": 0.0, "horizon_row": 460}
+    put("stage_file", "stage.json", json.dumps({
+        "width": 2600, "min_zoom": 0.85, "horizon_y": 703, "wall_margin": 120, "sky_color": "#1a1240",
+        "haze_color": "#ffc890", "haze_alpha": 0.22, "haze_height": 340, "music": "assets/audio/music/a.mp3",
+        "music_db": -9.0, "layers": [layer, dict(layer, scroll=1.0, horizon_row=10, foreground=True)],
+        "weather": {"rain": "assets/audio/weather/rain.mp3", "thunder": ["t1.mp3", "t2.mp3"]}}))
+    put("stage_file", "odd.json", '{"width":-5,"min_zoom":1e309,"horizon_y":"x","sky_color":"#12",'
+        '"layers":[{"texture":"","scroll":-1},{"texture":"a","horizon_row":1e300,"scroll":7},3,null],"weather":[]}')
+
+
 if __name__ == "__main__":
     images()
     sounds()
@@ -197,3 +344,8 @@ if __name__ == "__main__":
     texts()
     line_edits()
     content()
+    fonts()
+    packs()
+    validator()
+    peer_packets()
+    stages()

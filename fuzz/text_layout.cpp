@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/utf8.h"
 #include "engine/gui/text_measure.h"
 #include "engine/gui/text_wrap.h"
-#include "engine/gui/utf8.h"
 #include "engine/render/font.h"
 #include "engine/render/text_layout.h"
 #include "support/fuzz_support.h"
@@ -28,7 +28,7 @@ bool is_valid_utf8(std::string_view s) {
   std::size_t spelled = 0;
   for (std::size_t at = s.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = s.find("\xEF\xBF\xBD", at + 3))
     ++spelled;
-  const std::u32string cps = eng::utf8_decode(s);
+  const std::u32string cps = eng::utf8::decode(s);
   return static_cast<std::size_t>(std::count(cps.begin(), cps.end(), U'\uFFFD')) == spelled;
 }
 
@@ -42,12 +42,8 @@ bool gui_break(char32_t cp) { return eng::utf8::is_break_space(cp); }
 
 void check_codecs(const std::string& text) {
   const std::u32string a = eng::utf8::decode(text);
-  const std::u32string b = eng::utf8_decode(text);
-  // Measuring (GUI) and drawing (renderer) must see the same characters.
-  FUZZ_CHECK(a == b);
   const std::string again = eng::utf8::encode(a);
   FUZZ_CHECK(eng::utf8::decode(again) == a);
-  FUZZ_CHECK(eng::utf8_encode(b) == again);
   FUZZ_CHECK(eng::utf8::length(text) == a.size());
   FUZZ_CHECK(is_valid_utf8(again));
   if (is_valid_utf8(text)) FUZZ_CHECK(again == text);
@@ -59,14 +55,14 @@ void check_layout_wrap(const std::string& text, float size, float width, float s
   FUZZ_CHECK(!lines.empty());
   std::u32string joined;
   for (const std::string& line : lines) {
-    const std::u32string cps = eng::utf8_decode(line);
+    const std::u32string cps = eng::utf8::decode(line);
     joined += cps;
     if (eng::measure_text_width(*g_font, line, size, spacing) <= width) continue;
     // Too wide: only a word alone, cut down to one letter when words may be cut.
     FUZZ_CHECK(without(cps, layout_break) == cps);
     if (cut) FUZZ_CHECK(cps.size() <= 1);
   }
-  FUZZ_CHECK(without(joined, layout_break) == without(eng::utf8_decode(text), layout_break));
+  FUZZ_CHECK(without(joined, layout_break) == without(eng::utf8::decode(text), layout_break));
   (void)eng::measure_text(*g_font, text, size, spacing);
 }
 

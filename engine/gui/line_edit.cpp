@@ -8,7 +8,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/text_measure.h"
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/gui/text_measure.h"
 
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 
 namespace eng {
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/utf8.h"
+
 namespace eng {
 namespace {
 KeymapFn g_keymap;
@@ -21,26 +23,6 @@ int layout_keycode(int sc) {
   if (g_keymap) return g_keymap(sc);
   int kc = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
   return kc != SDLK_UNKNOWN ? kc : us_keycode(sc);
-}
-
-std::string utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
 }
 
 char32_t upper(char32_t c) {
@@ -108,7 +90,7 @@ bool named_by_position(int sc) {
 
 std::string from_keycode(int kc) {
   if (kc > 32 && kc < 0x110000 && !(kc & SDLK_SCANCODE_MASK) && kc != SDLK_DELETE) {
-    return utf8(upper(static_cast<char32_t>(kc)));
+    return utf8::encode(std::u32string(1, upper(static_cast<char32_t>(kc))));
   }
   if (kc & SDLK_SCANCODE_MASK) {
     const int sc = kc & ~SDLK_SCANCODE_MASK;

@@ -116,15 +116,15 @@ std::optional<std::string> read_bytes(const std::string& path) {
   if (real.empty()) return std::nullopt;
   PHYSFS_File* file = PHYSFS_openRead(real.c_str());
   if (!file) return std::nullopt;
+  // The length an archive declares is not trusted with an allocation: the text grows with what
+  // is really read, so a few bytes claiming a huge entry cost no more than they hold.
   std::string data;
   bool ok = true;
   const PHYSFS_sint64 length = PHYSFS_fileLength(file);
   if (length > MAX_RESOURCE_BYTES) {
     ok = false;
-  } else if (length >= 0) {
-    data.resize(size_t(length));
-    ok = PHYSFS_readBytes(file, data.data(), PHYSFS_uint64(length)) == length;
   } else {
+    if (length > 0) data.reserve(size_t(std::min<PHYSFS_sint64>(length, PHYSFS_sint64(16) << 20)));
     char chunk[65536];
     for (;;) {
       const PHYSFS_sint64 got = PHYSFS_readBytes(file, chunk, sizeof chunk);
@@ -133,6 +133,8 @@ std::optional<std::string> read_bytes(const std::string& path) {
       data.append(chunk, size_t(got));
       if (PHYSFS_sint64(data.size()) > MAX_RESOURCE_BYTES) { ok = false; break; }
     }
+    // A known length that was not all there is a damaged file.
+    if (length >= 0 && PHYSFS_sint64(data.size()) != length) ok = false;
   }
   PHYSFS_close(file);
   if (!ok) {
@@ -151,7 +153,9 @@ std::vector<std::string> list(const std::string& dir) {
   if (!where.empty() && !stat_type(where, PHYSFS_FILETYPE_DIRECTORY)) return names;
   char** entries = PHYSFS_enumerateFiles(where.empty() ? "/" : where.c_str());
   if (!entries) return names;
-  for (char** it = entries; *it; ++it) names.emplace_back(*it);
+  // A damaged archive can hold an entry with an empty name ("a//b"): no resource has one.
+  for (char** it = entries; *it; ++it)
+    if (**it) names.emplace_back(*it);
   PHYSFS_freeList(entries);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/utf8.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/text_layout.h"
@@ -625,7 +626,7 @@ void Canvas::draw_text(Vec2 pos, std::string_view text, const TextStyle& style) 
       emit_record(rec);
     return;
   }
-  std::u32string cps = utf8_decode(text);
+  std::u32string cps = utf8::decode(text);
   float width = measure_text_width(*font, text, style.size, style.letter_spacing);
   float x = pos.x;
   if (style.align == HAlign::CENTER)

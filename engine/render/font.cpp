@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -161,12 +162,29 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
 
   Glyph g;
   char32_t shown = cp;
-  if (!TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(shown))) shown = TTF_GlyphIsProvided32(f->font, 0xFFFD) ? 0xFFFD : U'?';
+  if (!TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(shown))) {
+    shown = TTF_GlyphIsProvided32(f->font, 0xFFFD) ? 0xFFFD : U'?';
+    // Every missing character shows the same stand-in: draw it once.
+    if (auto fallback = f->glyphs.find(shown); fallback != f->glyphs.end()) {
+      const Glyph same = fallback->second;
+      return f->glyphs.emplace(cp, same).first->second;
+    }
+  }
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
   TTF_GlyphMetrics32(f->font, static_cast<Uint32>(shown), &minx, &maxx, &miny, &maxy, &adv);
   g.advance = static_cast<float>(adv);
+  // SDL_ttf draws a glyph on a surface that spans the whole line, placed by the font's ascent. A
+  // glyph that could never fit a page is not drawn at all, nor one whose surface a hostile font
+  // (a huge advance, ascent or descent) would make gigantic: its size is bounded from above here.
+  const long long line = std::max<long long>(TTF_FontHeight(f->font), std::llabs(TTF_FontAscent(f->font)) +
+                                                                          std::llabs(TTF_FontDescent(f->font)));
+  const long long surface_w = std::max(adv, maxx - std::min(0, minx)) + 2LL * outline;
+  const long long surface_h = line + (static_cast<long long>(maxy) - miny) + 2LL * outline;
+  const bool drawable = static_cast<long long>(maxx) - minx + 2 * outline + 2 <= PAGE_SIZE &&
+                        static_cast<long long>(maxy) - miny + 2 * outline + 2 <= PAGE_SIZE &&
+                        surface_w * surface_h <= MAX_GLYPH_SURFACE;
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white);
+  SDL_Surface* s = drawable ? TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white) : nullptr;
   SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (s) SDL_FreeSurface(s);
   if (c) {
@@ -209,6 +227,7 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
     SDL_UnlockSurface(c);
     SDL_FreeSurface(c);
   }
+  if (shown != cp) f->glyphs.emplace(shown, g);
   return f->glyphs.emplace(cp, g).first->second;
 }
 

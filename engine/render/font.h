@@ -59,6 +59,9 @@ class Font {
     int x = 0, y = 0, shelf = 0;
   };
   static constexpr int PAGE_SIZE = 1024;
+  // Pixels SDL_ttf may draw one glyph on, as bounded in glyph(): a real font's widest glyph at
+  // 1000 px, outlined, comes to about two thirds of it.
+  static constexpr long long MAX_GLYPH_SURFACE = 4LL * PAGE_SIZE * PAGE_SIZE;
 
   Font() = default;
   Face* face(int px, int outline);

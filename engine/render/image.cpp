@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <jpeglib.h>
+#include <png.h>
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -32,96 +35,97 @@ void Image::set_pixel(int x, int y, const Color& c) {
 
 namespace {
 
-struct Declared {
-  SDL_Surface* (*load)(SDL_RWops*) = nullptr;  // SDL_image's loader of that format only
-  long long width = 0, height = 0;
+bool fits(long long w, long long h) {
+  return w > 0 && h > 0 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE && w * h <= MAX_IMAGE_PIXELS;
+}
+
+// Each decoder reads the header, the size is checked, and only then is the one buffer made that
+// the decoder writes its rows into: a few hostile bytes never get to ask for gigabytes, and no
+// second full-size copy (a decoder's own surface, a format conversion) ever exists.
+
+bool decode_png(const std::string& b, Image& out) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, b.data(), b.size())) return false;
+  if (!fits(png.width, png.height)) {
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  out.width = static_cast<int>(png.width);
+  out.height = static_cast<int>(png.height);
+  out.pixels.resize(PNG_IMAGE_SIZE(png));
+  const bool ok = png_image_finish_read(&png, nullptr, out.pixels.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  return ok;
+}
+
+bool decode_webp(const std::string& b, Image& out) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
+  int w = 0, h = 0;
+  if (!WebPGetInfo(data, b.size(), &w, &h) || !fits(w, h)) return false;
+  out.width = w;
+  out.height = h;
+  out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+  return WebPDecodeRGBAInto(data, b.size(), out.pixels.data(), out.pixels.size(), w * 4) != nullptr;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
 };
 
-unsigned be16(const std::string& b, std::size_t at) {
-  return (static_cast<unsigned>(static_cast<unsigned char>(b[at])) << 8) | static_cast<unsigned char>(b[at + 1]);
-}
+[[noreturn]] void jpeg_fail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpeg_quiet(j_common_ptr) {}  // a truncated file is a warning; the decoder fills the rest
 
-// The size a JPEG declares in its frame header (the first SOF marker), 0 x 0 when none is found.
-void jpeg_size(const std::string& b, Declared& d) {
-  std::size_t at = 2;
-  while (at + 4 <= b.size()) {
-    if (static_cast<unsigned char>(b[at]) != 0xFF) {  // stray bytes: the decoder skips them too
-      ++at;
-      continue;
-    }
-    const unsigned marker = static_cast<unsigned char>(b[at + 1]);
-    if (marker == 0xFF) {  // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // markers without a length
-      at += 2;
-      continue;
-    }
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (at + 9 > b.size()) return;
-      d.height = be16(b, at + 5);
-      d.width = be16(b, at + 7);
-      return;
-    }
-    at += 2 + be16(b, at + 2);
+// No object with a destructor lives in this frame: the library's errors jump back to setjmp.
+bool decode_jpeg(const std::string& b, Image& out) {
+  jpeg_decompress_struct info{};
+  JpegError err{};
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_fail;
+  err.mgr.output_message = jpeg_quiet;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
-}
-
-// The formats the game's pictures come in, and the size each declares before any pixel is
-// decoded: SDL_image allocates the whole surface from the header first, so a few hostile bytes
-// must not get to ask for gigabytes. The other formats SDL_image knows are never ours.
-Declared declared(const std::string& b) {
-  Declared d;
-  const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
-  if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {
-    d.load = IMG_LoadPNG_RW;
-    d.width = (static_cast<long long>(be16(b, 16)) << 16) | be16(b, 18);
-    d.height = (static_cast<long long>(be16(b, 20)) << 16) | be16(b, 22);
-  } else if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0) {
-    int w = 0, h = 0;
-    if (WebPGetInfo(data, b.size(), &w, &h)) {
-      d.load = IMG_LoadWEBP_RW;
-      d.width = w;
-      d.height = h;
-    }
-  } else if (b.size() >= 4 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-    d.load = IMG_LoadJPG_RW;
-    jpeg_size(b, d);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !fits(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
-  return d;
+  // Progressive files keep every coefficient while they decode; that working memory is bounded too.
+  info.mem->max_memory_to_use = static_cast<long>(MAX_IMAGE_PIXELS) * 4;
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  out.width = static_cast<int>(info.output_width);
+  out.height = static_cast<int>(info.output_height);
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+  bool whole = true;
+  while (whole && info.output_scanline < info.output_height) {
+    JSAMPROW row = out.pixels.data() + static_cast<std::size_t>(info.output_scanline) * out.width * 4;
+    whole = jpeg_read_scanlines(&info, &row, 1) == 1;
+  }
+  if (whole) jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return whole;
 }
 
 }  // namespace
 
+// Only the formats the game's pictures come in; anything else from a pack is refused.
 Image Image::decode(const std::string& bytes) {
   Image out;
-  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return out;
-  const Declared d = declared(bytes);
-  if (!d.load || d.width <= 0 || d.height <= 0 || d.width > MAX_IMAGE_SIDE || d.height > MAX_IMAGE_SIDE) return out;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return out;
-  SDL_Surface* s = d.load(rw);
-  SDL_RWclose(rw);
-  if (!s) return out;
-  if (s->w <= 0 || s->h <= 0 || s->w > MAX_IMAGE_SIDE || s->h > MAX_IMAGE_SIDE) {
-    SDL_FreeSurface(s);
-    return out;
-  }
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!c) return out;
-  out.width = c->w;
-  out.height = c->h;
-  out.pixels.resize(static_cast<std::size_t>(c->w) * c->h * 4);
-  SDL_LockSurface(c);
-  for (int y = 0; y < c->h; ++y)
-    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * c->w * 4,
-                static_cast<const std::uint8_t*>(c->pixels) + static_cast<std::size_t>(y) * c->pitch,
-                static_cast<std::size_t>(c->w) * 4);
-  SDL_UnlockSurface(c);
-  SDL_FreeSurface(c);
+  const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+  bool ok = false;
+  if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
+    ok = decode_png(bytes, out);
+  else if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WEBP") == 0)
+    ok = decode_webp(bytes, out);
+  else if (bytes.size() >= 4 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+    ok = decode_jpeg(bytes, out);
+  if (!ok) return Image{};
   return out;
 }
 

@@ -20,13 +20,15 @@ struct Image {
   const std::uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 
   // PNG, WebP or JPEG from memory; an empty image on failure, and for a picture that declares
-  // a side over MAX_IMAGE_SIDE (refused before anything is allocated for it).
+  // a side over MAX_IMAGE_SIDE or more than MAX_IMAGE_PIXELS (refused before anything is
+  // decoded or allocated for it).
   static Image decode(const std::string& bytes);
   // Writes a PNG file; false on failure.
   bool save_png(const std::string& file) const;
 };
 
-// Largest picture we accept from outside, per side.
+// Largest picture we accept from outside: per side, and in all (256 MiB of RGBA).
 constexpr int MAX_IMAGE_SIDE = 16384;
+constexpr long long MAX_IMAGE_PIXELS = 64LL << 20;
 
 }  // namespace eng

@@ -10,10 +10,6 @@
 
 namespace eng {
 
-// Code points of a UTF-8 string; malformed bytes become U+FFFD.
-std::u32string utf8_decode(std::string_view text);
-std::string utf8_encode(std::u32string_view text);
-
 // Width of one line at `size`, with `letter_spacing` added between glyphs.
 float measure_text_width(Font& font, std::string_view text, float size, float letter_spacing = 0);
 

@@ -62,5 +62,12 @@ class Reader {
 
 }  // namespace fuzz
 
+// The start-up of a target that needs nothing but a silent log.
+#define FUZZ_QUIET_START()                               \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) { \
+    ::fuzz::quiet_log();                                 \
+    return 0;                                            \
+  }
+
 // A property every input must keep; aborting makes libFuzzer save the input.
 #define FUZZ_CHECK(cond) ((cond) ? (void)0 : ::fuzz::check_failed(#cond, __FILE__, __LINE__))

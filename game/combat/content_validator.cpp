@@ -5,10 +5,21 @@
 
 #include "game/combat/content_loader.h"
 #include "game/combat/content_path.h"
+#include "game/combat/record_fields.h"
 #include "game/combat/roster.h"
 
 namespace game {
 namespace {
+
+// A field's key, as a message names it.
+template <class M>
+std::string key(M member) {
+  return std::string(key_of(member));
+}
+template <class M>
+std::string quoted(M member) {
+  return in_quotes(key_of(member));
+}
 
 constexpr std::array<std::string_view, 6> BUTTONS = {"p1_lp", "p1_mp", "p1_hp", "p1_lk", "p1_mk", "p1_hk"};
 
@@ -47,15 +58,15 @@ class Checker {
       if (!Roster::is_optional(slot) && !*def_.anim_slot(slot))
         add("props", std::string(slot), "emplacement d'animation obligatoire vide");
     }
-    if (def_.moves.empty()) add("props", "moves", "aucun coup normal");
-    if (def_.specials.empty()) add("props", "specials", "aucun coup spécial");
-    if (!def_.throw_move) add("props", "throw_move", "aucune projection");
-    if (def_.voice_prefix.empty()) add("props", "voice_prefix", "préfixe de voix vide");
-    if (def_.intro_voice.empty()) add("props", "intro_voice", "voix d'introduction vide");
+    if (def_.moves.empty()) add("props", key(&FighterDef::moves), "aucun coup normal");
+    if (def_.specials.empty()) add("props", key(&FighterDef::specials), "aucun coup spécial");
+    if (!def_.throw_move) add("props", key(&FighterDef::throw_move), "aucune projection");
+    if (def_.voice_prefix.empty()) add("props", key(&FighterDef::voice_prefix), "préfixe de voix vide");
+    if (def_.intro_voice.empty()) add("props", key(&FighterDef::intro_voice), "voix d'introduction vide");
     if (def_.fighter_name.empty()) {
-      add("display_name", "fighter_name", "nom du combattant vide");
+      add("display_name", key(&FighterDef::fighter_name), "nom du combattant vide");
     } else if (has_lower_case(def_.fighter_name)) {
-      add("display_name", "fighter_name", "le nom du combattant doit être en capitales : " + def_.fighter_name);
+      add("display_name", key(&FighterDef::fighter_name), "le nom du combattant doit être en capitales : " + def_.fighter_name);
     }
   }
 
@@ -71,7 +82,7 @@ class Checker {
 
   void check_anim(const SpriteAnim& a) {
     if (!checked_anims_.insert(&a).second) return;
-    if (a.texture.empty()) add("sheet", a.path, "aucune planche (" + in_quotes("texture") + ")");
+    if (a.texture.empty()) add("sheet", a.path, "aucune planche (" + quoted(&SpriteAnim::texture) + ")");
     if (!a.pose_ticks.empty() && a.pose_ticks.size() != a.frames.size()) {
       add("pose_ticks", a.path,
           std::to_string(a.pose_ticks.size()) + " durées pour " + std::to_string(a.frames.size()) + " poses");
@@ -83,7 +94,7 @@ class Checker {
       if (k->pose_count() < 4)
         add("knockdown", k->path,
             "au moins 4 poses attendues (2 et 3 : la chute en l'air), " + std::to_string(k->pose_count()) + " trouvée(s)");
-      if (k->pose_ticks.empty()) add("knockdown", k->path, in_quotes("pose_ticks") + " manquant");
+      if (k->pose_ticks.empty()) add("knockdown", k->path, quoted(&SpriteAnim::pose_ticks) + " manquant");
     }
     if (const SpriteAnim* h = def_.hurt_medium_anim.get()) {
       if (h->pose_count() < 2)
@@ -96,14 +107,17 @@ class Checker {
                 std::to_string(i->total_ticks()) + ")");
     }
     auto needs_ticks = [&](const AnimRef& a) {
-      if (a && a->pose_ticks.empty()) add("lengths", a->path, in_quotes("pose_ticks") + " manquant");
+      if (a && a->pose_ticks.empty()) add("lengths", a->path, quoted(&SpriteAnim::pose_ticks) + " manquant");
     };
     needs_ticks(def_.tech_anim);
     needs_ticks(def_.getup_anim);
+    // Character select plays an intro only while its length is not reached: without
+    // durations it would never show.
+    needs_ticks(def_.intro_anim);
     auto needs_length = [&](const AnimRef& a, int length, const char* what) {
       if (!a) return;
       if (a->pose_ticks.empty()) {
-        add("lengths", a->path, in_quotes("pose_ticks") + " manquant (" + what + " de " + std::to_string(length) + " ticks)");
+        add("lengths", a->path, quoted(&SpriteAnim::pose_ticks) + " manquant (" + what + " de " + std::to_string(length) + " ticks)");
       } else if (a->total_ticks() != length) {
         add("lengths", a->path,
             std::string(what) + " de " + std::to_string(length) + " ticks attendu, " +
@@ -119,7 +133,7 @@ class Checker {
 
   void check_move(const AttackData& m, bool special, bool needs_button) {
     if (m.display_name.empty()) add("display_name", m.path, "nom affiché vide");
-    if (special && m.motion.empty()) add("motion", m.path, "coup spécial sans " + in_quotes("motion"));
+    if (special && m.motion.empty()) add("motion", m.path, "coup spécial sans " + quoted(&AttackData::motion));
     if (needs_button && std::find(BUTTONS.begin(), BUTTONS.end(), m.input_action) == BUTTONS.end())
       add("input_action", m.path, "bouton inconnu " + in_quotes(m.input_action));
     if (!m.anim) {
@@ -130,15 +144,15 @@ class Checker {
               " poses de " + m.anim->path);
     }
     if (!m.pose_hitboxes.empty() && m.pose_ticks.empty())
-      add("pose_hitboxes", m.path, in_quotes("pose_hitboxes") + " sans " + in_quotes("pose_ticks"));
+      add("pose_hitboxes", m.path, quoted(&AttackData::pose_hitboxes) + " sans " + quoted(&AttackData::pose_ticks));
     if (m.carry && m.air_end <= m.startup)
       add("carry", m.path,
-          "saisie : " + in_quotes("air_end") + " (" + std::to_string(m.air_end) + ") doit dépasser " +
-              in_quotes("startup") + " (" + std::to_string(m.startup) + ")");
+          "saisie : " + quoted(&AttackData::air_end) + " (" + std::to_string(m.air_end) + ") doit dépasser " +
+              quoted(&AttackData::startup) + " (" + std::to_string(m.startup) + ")");
     if (m.counter_end > 0 && m.counter_fail_frame < m.counter_end)
       add("counter", m.path,
-          "contre : " + in_quotes("counter_fail_frame") + " (" + std::to_string(m.counter_fail_frame) +
-              ") inférieur à " + in_quotes("counter_end") + " (" + std::to_string(m.counter_end) + ")");
+          "contre : " + quoted(&AttackData::counter_fail_frame) + " (" + std::to_string(m.counter_fail_frame) +
+              ") inférieur à " + quoted(&AttackData::counter_end) + " (" + std::to_string(m.counter_end) + ")");
     for (const AnimRef& a : {m.anim, m.whiff_anim, m.back_anim, m.attack_fx_anim, m.projectile_anim}) {
       if (a) check_anim(*a);
     }

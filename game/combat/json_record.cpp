@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "game/combat/content_path.h"
 
 namespace game {
@@ -52,13 +53,7 @@ std::string in_quotes(std::string_view text) {
   return out;
 }
 
-std::string clip_utf8(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return std::string(text);
-  std::size_t end = max_bytes;
-  // Back off continuation bytes (10xxxxxx) so that the cut falls before a character's first byte.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return std::string(text.substr(0, end));
-}
+std::string clip_utf8(std::string_view text, std::size_t max_bytes) { return eng::utf8::clip(text, max_bytes); }
 
 void LoadNotes::add(const std::string& path, const std::string& message, std::string rule) {
   eng::log_line("combat", path + " : " + message);
@@ -189,80 +184,78 @@ void JsonRecord::get_bool(std::string_view key, bool& out) {
   }
 }
 
-void JsonRecord::get_text(std::string_view key, std::string& out) {
+const std::string* JsonRecord::string_field(std::string_view key, std::string_view expected) {
   const nlohmann::json* v = field(key);
-  if (!v) return;
+  if (!v) return nullptr;
   if (!v->is_string()) {
-    wrong_type(key, "un texte");
-    return;
+    wrong_type(key, expected);
+    return nullptr;
   }
-  const std::string& s = v->get_ref<const std::string&>();
-  if (s.size() > MAX_TEXT) {
+  return &v->get_ref<const std::string&>();
+}
+
+void JsonRecord::get_text(std::string_view key, std::string& out) {
+  const std::string* s = string_field(key, "un texte");
+  if (!s) return;
+  if (s->size() > MAX_TEXT) {
     note(in_quotes(key) + " : texte trop long, ignoré");
     return;
   }
-  out = s;
+  out = *s;
 }
 
 void JsonRecord::get_name(std::string_view key, std::string& out) {
-  const nlohmann::json* v = field(key);
-  if (!v) return;
-  if (!v->is_string()) {
-    wrong_type(key, "un nom");
+  const std::string* s = string_field(key, "un nom");
+  if (!s) return;
+  if (!s->empty() && !ContentPath::is_name(*s)) {
+    note(in_quotes(key) + " : nom refusé " + in_quotes(clip_utf8(*s, 80)) + " (lettres, chiffres et _)");
     return;
   }
-  const std::string& s = v->get_ref<const std::string&>();
-  if (!s.empty() && !ContentPath::is_name(s)) {
-    note(in_quotes(key) + " : nom refusé " + in_quotes(clip_utf8(s, 80)) + " (lettres, chiffres et _)");
-    return;
-  }
-  out = s;
+  out = *s;
 }
 
-void JsonRecord::get_int_list(std::string_view key, std::vector<int>& out, int lo, int hi, std::size_t max_len) {
+// The one way a list is read: the whole list is refused when it is not an array or an entry is
+// of the wrong kind (unless `skip_bad`), and cut at `max_len` kept entries with a note. An entry
+// read as nullopt is of the wrong kind; one that `keep` refuses is left out.
+template <class T, class Entry, class Keep>
+bool JsonRecord::read_list(std::string_view key, std::vector<T>& out, std::string_view expected,
+                           std::size_t max_len, bool skip_bad, Entry entry, Keep keep) {
   const nlohmann::json* v = field(key);
-  if (!v) return;
+  if (!v) return false;
   if (!v->is_array()) {
-    wrong_type(key, "une liste de nombres entiers");
-    return;
+    wrong_type(key, expected);
+    return false;
   }
-  std::vector<int> list;
+  std::vector<T> list;
   for (const auto& e : *v) {
     if (list.size() == max_len) {
       note(in_quotes(key) + " : liste tronquée à " + std::to_string(max_len) + " entrées");
       break;
     }
-    auto i = to_int(key, e, lo, hi);
-    if (!i) {
-      wrong_type(key, "une liste de nombres entiers");
-      return;
+    std::optional<T> item = entry(e);
+    if (!item) {
+      wrong_type(key, expected);
+      if (skip_bad) continue;
+      return true;
     }
-    list.push_back(*i);
+    if (keep(*item)) list.push_back(std::move(*item));
   }
   out = std::move(list);
+  return true;
+}
+
+namespace {
+constexpr auto KEEP_ALL = [](const auto&) { return true; };
+}  // namespace
+
+void JsonRecord::get_int_list(std::string_view key, std::vector<int>& out, int lo, int hi, std::size_t max_len) {
+  read_list(key, out, "une liste de nombres entiers", max_len, false,
+            [&](const nlohmann::json& e) { return to_int(key, e, lo, hi); }, KEEP_ALL);
 }
 
 void JsonRecord::get_real_list(std::string_view key, std::vector<double>& out, double lo, double hi) {
-  const nlohmann::json* v = field(key);
-  if (!v) return;
-  if (!v->is_array()) {
-    wrong_type(key, "une liste de nombres");
-    return;
-  }
-  std::vector<double> list;
-  for (const auto& e : *v) {
-    if (list.size() == MAX_LIST) {
-      note(in_quotes(key) + " : liste tronquée à " + std::to_string(MAX_LIST) + " entrées");
-      break;
-    }
-    auto d = to_real(key, e, lo, hi);
-    if (!d) {
-      wrong_type(key, "une liste de nombres");
-      return;
-    }
-    list.push_back(*d);
-  }
-  out = std::move(list);
+  read_list(key, out, "une liste de nombres", MAX_LIST, false,
+            [&](const nlohmann::json& e) { return to_real(key, e, lo, hi); }, KEEP_ALL);
 }
 
 namespace {
@@ -274,46 +267,29 @@ bool is_number_array(const nlohmann::json& v, std::size_t n) {
 }
 }  // namespace
 
+std::optional<Box> JsonRecord::to_box(std::string_view key, const nlohmann::json& v) {
+  if (!is_number_array(v, 4)) return std::nullopt;
+  Box b;
+  b.x = to_int(key, v[0], -INT_LIMIT, INT_LIMIT).value_or(0);
+  b.y = to_int(key, v[1], -INT_LIMIT, INT_LIMIT).value_or(0);
+  b.w = to_int(key, v[2], 0, INT_LIMIT).value_or(0);
+  b.h = to_int(key, v[3], 0, INT_LIMIT).value_or(0);
+  return b;
+}
+
 void JsonRecord::get_box(std::string_view key, Box& out) {
   const nlohmann::json* v = field(key);
   if (!v) return;
-  if (!is_number_array(*v, 4)) {
+  if (auto b = to_box(key, *v)) {
+    out = *b;
+  } else {
     wrong_type(key, "une boîte [x, y, largeur, hauteur]");
-    return;
   }
-  Box b;
-  b.x = to_int(key, (*v)[0], -INT_LIMIT, INT_LIMIT).value_or(0);
-  b.y = to_int(key, (*v)[1], -INT_LIMIT, INT_LIMIT).value_or(0);
-  b.w = to_int(key, (*v)[2], 0, INT_LIMIT).value_or(0);
-  b.h = to_int(key, (*v)[3], 0, INT_LIMIT).value_or(0);
-  out = b;
 }
 
 void JsonRecord::get_box_list(std::string_view key, std::vector<Box>& out) {
-  const nlohmann::json* v = field(key);
-  if (!v) return;
-  if (!v->is_array()) {
-    wrong_type(key, "une liste de boîtes");
-    return;
-  }
-  std::vector<Box> list;
-  for (const auto& e : *v) {
-    if (list.size() == MAX_LIST) {
-      note(in_quotes(key) + " : liste tronquée à " + std::to_string(MAX_LIST) + " entrées");
-      break;
-    }
-    if (!is_number_array(e, 4)) {
-      wrong_type(key, "une liste de boîtes [x, y, largeur, hauteur]");
-      return;
-    }
-    Box b;
-    b.x = to_int(key, e[0], -INT_LIMIT, INT_LIMIT).value_or(0);
-    b.y = to_int(key, e[1], -INT_LIMIT, INT_LIMIT).value_or(0);
-    b.w = to_int(key, e[2], 0, INT_LIMIT).value_or(0);
-    b.h = to_int(key, e[3], 0, INT_LIMIT).value_or(0);
-    list.push_back(b);
-  }
-  out = std::move(list);
+  read_list(key, out, "une liste de boîtes [x, y, largeur, hauteur]", MAX_LIST, false,
+            [&](const nlohmann::json& e) { return to_box(key, e); }, KEEP_ALL);
 }
 
 void JsonRecord::get_point(std::string_view key, Point& out) {
@@ -372,27 +348,10 @@ bool JsonRecord::get_ref(std::string_view key, std::string& out) {
 }
 
 bool JsonRecord::get_ref_list(std::string_view key, std::vector<std::string>& out, std::size_t max_len) {
-  const nlohmann::json* v = field(key);
-  if (!v) return false;
-  if (!v->is_array()) {
-    wrong_type(key, "une liste de noms de fichiers");
-    return false;
-  }
-  std::vector<std::string> list;
-  for (const auto& e : *v) {
-    if (list.size() == max_len) {
-      note(in_quotes(key) + " : liste tronquée à " + std::to_string(max_len) + " entrées");
-      break;
-    }
-    auto ref = to_ref(key, e);
-    if (!ref) {
-      wrong_type(key, "une liste de noms de fichiers");
-      continue;
-    }
-    if (!ref->empty()) list.push_back(*ref);
-  }
-  out = std::move(list);
-  return true;
+  // "" and null entries stand for nothing.
+  return read_list(key, out, "une liste de noms de fichiers", max_len, true,
+                   [&](const nlohmann::json& e) { return to_ref(key, e); },
+                   [](const std::string& ref) { return !ref.empty(); });
 }
 
 void JsonRecord::finish() {

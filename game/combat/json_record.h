@@ -86,9 +86,15 @@ class JsonRecord {
  private:
   const nlohmann::json* field(std::string_view key);
   void wrong_type(std::string_view key, std::string_view expected);
+  // The string under `key`; nullptr when absent or (noted) not a string.
+  const std::string* string_field(std::string_view key, std::string_view expected);
   std::optional<int> to_int(std::string_view key, const nlohmann::json& v, int lo, int hi);
   std::optional<double> to_real(std::string_view key, const nlohmann::json& v, double lo, double hi);
   std::optional<std::string> to_ref(std::string_view key, const nlohmann::json& v);
+  std::optional<Box> to_box(std::string_view key, const nlohmann::json& v);
+  template <class T, class Entry, class Keep>
+  bool read_list(std::string_view key, std::vector<T>& out, std::string_view expected, std::size_t max_len,
+                 bool skip_bad, Entry entry, Keep keep);
 
   const nlohmann::json& object_;
   std::string path_;

@@ -7,6 +7,7 @@
 
 #include "game/combat/content_source.h"
 #include "game/combat/overlay_target.h"
+#include "game/combat/record_fields.h"
 
 namespace game {
 
@@ -14,19 +15,15 @@ class ContentLoader;
 
 class Roster {
  public:
-  static constexpr std::array<std::string_view, 34> PROPS = {
-      "sprite_scale",      "idle_anim",         "walk_anim",          "walk_back_anim",   "dash_anim",
-      "back_dash_anim",    "run_anim",          "crouch_anim",        "jump_anim",        "jump_forward_anim",
-      "block_stand_anim",  "block_crouch_anim", "block_hit_anim",     "block_crouch_hit_anim",
-      "jump_back_anim",    "tech_anim",         "crouch_hurt_anim",   "knockdown_air_anim",
-      "block_air_anim",    "hurt_light_anim",   "hurt_medium_anim",   "knockdown_anim",   "getup_anim",
-      "intro_anim",        "victory_anim",      "moves",              "specials",         "throw_move",
-      "fighter_name",      "face",              "cutin",              "voice_prefix",     "intro_voice",
-      "intro_voice_ticks"};
-
-  static constexpr std::array<std::string_view, 10> OPTIONAL = {
-      "walk_back_anim", "dash_anim",      "back_dash_anim",        "jump_forward_anim", "jump_back_anim",
-      "block_hit_anim", "block_crouch_hit_anim", "crouch_hurt_anim", "knockdown_air_anim", "tech_anim"};
+  // The fields of the character table marked as contract properties, and those of them a
+  // character may leave empty, in table order.
+  static constexpr std::array<std::string_view, 34> PROPS =
+      record_fields::keys_marked<34>(Field<FighterDef>::PROP);
+  static constexpr std::array<std::string_view, 10> OPTIONAL =
+      record_fields::keys_marked<10>(Field<FighterDef>::PROP | Field<FighterDef>::OPTIONAL);
+  static_assert(record_fields::count_marked(Field<FighterDef>::PROP) == PROPS.size());
+  static_assert(record_fields::count_marked(Field<FighterDef>::PROP | Field<FighterDef>::OPTIONAL) ==
+                OPTIONAL.size());
 
   // The keys that have an overlay, in table order.
   static constexpr std::array<std::string_view, 4> KEYS = {"pelunari", "dulvaran", "samilore", "marekoba"};

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/combat/json_record.h"
+#include "game/combat/record_fields.h"
 
 namespace game {
 
@@ -72,27 +73,14 @@ void SpriteAnim::replace_frames(const ContentRef<SpriteAnim>& anim, std::vector<
 
 void SpriteAnim::read(JsonRecord& rec) {
   path = rec.path();
-  rec.get_ref("texture", texture);
-  rec.get_int("hframes", hframes, 1, MAX_GRID);
-  rec.get_int("vframes", vframes, 1, MAX_GRID);
-  rec.get_int("feet_y", feet_y);
-  rec.get_int("feet_x", feet_x);
-  rec.get_real("art_scale", art_scale, 0.0, 100.0);
-  rec.get_real_list("cell_scale", cell_scale, 0.0, 100.0);
-  rec.get_int_list("frames", frames);
-  rec.get_int("ticks_per_frame", ticks_per_frame, 1, 60);
-  // A duration cannot be negative; a pose of 0 ticks is simply never shown.
-  rec.get_int_list("pose_ticks", pose_ticks, 0);
-  rec.get_int_list("body_x", body_x);
-  rec.get_int_list("body_top", body_top);
-  rec.get_real("step_length_px", step_length_px, 0.0, 1e6);
+  read_fields(rec, *this, nullptr);
   rec.finish();
 
   int cells = cell_count();
   if (frames.empty()) {
     frames.resize(static_cast<std::size_t>(cells));
     for (int i = 0; i < cells; ++i) frames[static_cast<std::size_t>(i)] = i;
-    rec.info(in_quotes("frames") + " vide : toutes les cellules dans l'ordre");
+    rec.info(in_quotes(key_of(&SpriteAnim::frames)) + " vide : toutes les cellules dans l'ordre");
   }
   bool clamped = false;
   for (int& f : frames) {
@@ -102,7 +90,7 @@ void SpriteAnim::read(JsonRecord& rec) {
     }
   }
   if (clamped)
-    rec.note(in_quotes("frames") + " : cellules au-delà de la planche ramenées à " + std::to_string(cells - 1),
+    rec.note(in_quotes(key_of(&SpriteAnim::frames)) + " : cellules au-delà de la planche ramenées à " + std::to_string(cells - 1),
              "sheet");
 }
 

@@ -76,9 +76,10 @@ std::vector<UiDeco::Piece> UiDeco::band_tiles(const eng::Rect2& strip, int img_w
   bool mirrored = false;
   for (float y = 0; y < strip.h - 0.01f; y += seg, mirrored = !mirrored) {
     const float h = std::min(seg, strip.h - y);
-    // The matching top part of the image (of the mirrored image for a mirrored tile).
+    // The matching top part of the tile as displayed: for a mirrored tile that is the bottom of
+    // the picture, flipped, so that it carries on from the bottom row the tile above ended on.
     const float src_h = ih * h / seg;
-    const eng::Rect2 src = mirrored ? eng::Rect2{0, src_h, iw, -src_h} : eng::Rect2{0, 0, iw, src_h};
+    const eng::Rect2 src = mirrored ? eng::Rect2{0, ih, iw, -src_h} : eng::Rect2{0, 0, iw, src_h};
     out.push_back({{strip.x, strip.y + y, strip.w, h}, src});
   }
   return out;

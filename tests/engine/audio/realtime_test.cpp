@@ -1,6 +1,7 @@
 // The device thread only mixes: streamed sound is decoded ahead by the main thread, and what is
 // over is released there too. A thread plays the device's part here, calling mix() as SDL's
-// audio thread does; while it does, every allocation and every free on it is counted.
+// audio thread does; while it does, every allocation and every free on it is counted (by the
+// test program's replacement of operator new, engine/support/new_probe).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,41 +19,11 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/io/file_util.h"
+#include "engine/support/new_probe.h"
 
 namespace {
 thread_local bool t_device = false;  // this thread is mixing for the device
-std::atomic<int> g_device_allocs{0};
-std::atomic<int> g_device_frees{0};
-
-void* counted_alloc(std::size_t n) noexcept {
-  if (t_device) g_device_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void counted_free(void* p) noexcept {
-  if (p && t_device) g_device_frees.fetch_add(1, std::memory_order_relaxed);
-  std::free(p);
-}
 }  // namespace
-
-// The whole family is replaced for the test program (a sanitizer's own would not pair with
-// these); they only count while a thread plays the device. Not inlined, or GCC pairs the malloc
-// inside with the callers' delete and warns of a mismatch.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  if (void* p = counted_alloc(n)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-  if (void* p = counted_alloc(n)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
-[[gnu::noinline]] void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { counted_free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { counted_free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { counted_free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { counted_free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { counted_free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_free(p); }
 
 namespace {
 using audio_test::dc;
@@ -138,12 +109,14 @@ TEST(AudioRealtime, TheDeviceThreadOnlyMixesWhileVoicesComeAndGo) {
   std::thread device([&] {
     std::vector<float> out(512 * 2);
     t_device = true;
+    test_support::count_this_thread(true);
     while (running.load()) {
       audio.mix(out.data(), 512);
       if (std::any_of(out.begin(), out.end(), [](float x) { return x != 0.0f; })) heard = true;
       ++blocks;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));  // about five times real time
     }
+    test_support::count_this_thread(false);
     t_device = false;
   });
 
@@ -195,8 +168,8 @@ TEST(AudioRealtime, TheDeviceThreadOnlyMixesWhileVoicesComeAndGo) {
   EXPECT_EQ(g_watched_alive.load(), 0) << "every voice that is over is released by update()";
   EXPECT_EQ(g_device_reads.load(), 0) << "the device thread decoded";
   EXPECT_EQ(g_device_releases.load(), 0) << "the device thread freed a cursor or a stream";
-  EXPECT_EQ(g_device_allocs.load(), 0) << "the device thread allocated";
-  EXPECT_EQ(g_device_frees.load(), 0) << "the device thread freed";
+  EXPECT_EQ(test_support::counted_allocs(), 0) << "the device thread allocated";
+  EXPECT_EQ(test_support::counted_frees(), 0) << "the device thread freed";
 }
 
 // Streamed and in-memory copies of a track sound the same through the mixer, whatever the loop,

@@ -7,7 +7,7 @@
 
 #include "engine/gui/line_edit.h"
 #include "engine/gui/text_measure.h"
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 #include "gui_fixture.h"
 
 using namespace eng;

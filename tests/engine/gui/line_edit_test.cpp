@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gui/line_edit.h"
-#include "engine/gui/utf8.h"
+#include "engine/core/utf8.h"
 #include "gui_fixture.h"
 
 using namespace eng;

@@ -4,6 +4,7 @@
 
 #include "engine/io/config_file.h"
 #include "engine/io/resource_cache.h"
+#include "engine/support/new_probe.h"
 #include "temp_dir.h"
 #include "zip_writer.h"
 
@@ -95,6 +96,32 @@ TEST_F(ResourcesTest, MountedPackOverridesBuiltInsUntilUnmounted) {
   EXPECT_FALSE(res::is_mounted(pack));
   EXPECT_FALSE(res::exists("assets/characters/zamble/idle"));
   EXPECT_EQ(res::read_text("assets/characters/sabreur/lp").value_or(""), "{\"move\":\"lp\",\"damage\":40}\n");
+}
+
+TEST_F(ResourcesTest, AnEntryClaimingHugeSizeIsNotBelieved) {
+  // 137 bytes whose headers declare a 512 MiB entry: the read fails without asking for it.
+  const std::string pack = std::string(LEG_TEST_DATA_DIR) + "/io/hostile/huge_entry.zip";
+  ASSERT_TRUE(res::mount(pack));
+  {
+    test_support::NewProbe probe;
+    EXPECT_FALSE(res::read_bytes("assets/big.txt"));
+    EXPECT_LT(probe.largest(), std::size_t(32) << 20);
+  }
+  EXPECT_TRUE(res::unmount(pack));
+}
+
+TEST_F(ResourcesTest, EmptyEntryNamesOfADamagedPackAreNotListed) {
+  // "assets//lore.txt" holds a folder without a name; listing must not hand out "".
+  test_io::ZipWriter zip;
+  zip.add("assets//lore.txt", "texte");
+  zip.add("assets/characters/zamble/idle.json", "{}");
+  const std::string pack = tmp_.file("damaged.zip");
+  zip.save(pack);
+  ASSERT_TRUE(res::mount(pack));
+  for (const std::string& dir : {std::string(), std::string("assets"), std::string("assets/characters")})
+    for (const std::string& name : res::list(dir)) EXPECT_FALSE(name.empty()) << dir;
+  EXPECT_TRUE(res::exists("assets/characters/zamble/idle"));
+  EXPECT_TRUE(res::unmount(pack));
 }
 
 TEST_F(ResourcesTest, LaterMountWinsAndFoldersMountToo) {

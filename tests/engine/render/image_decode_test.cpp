@@ -13,6 +13,7 @@
 
 #include "engine/io/file_util.h"
 #include "engine/render/image.h"
+#include "engine/support/new_probe.h"
 #include "engine/support/sdl_alloc_probe.h"
 
 namespace {
@@ -35,7 +36,7 @@ std::string png_of(const eng::Image& img) {
 std::string jpeg_of(const eng::Image& img) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.pixels.data()), img.width,
                                                       img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
-  std::string bytes(4096, '\0');
+  std::string bytes(static_cast<std::size_t>(img.width) * img.height * 4 + 4096, '\0');
   SDL_RWops* rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
   EXPECT_EQ(IMG_SaveJPG_RW(s, rw, 0, 90), 0) << IMG_GetError();
   bytes.resize(static_cast<std::size_t>(SDL_RWtell(rw)));
@@ -139,16 +140,41 @@ TEST(ImageDecode, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
   };
   const std::string png = png_of(checker(2, 2));
   const std::string jpeg = jpeg_of(checker(8, 8));
+  const std::string hostile = std::string(LEG_TEST_DATA_DIR) + "/render/hostile/";
   const Case cases[] = {
       {"png 60000 x 60000", png_claiming(png, 60000, 60000)},
       {"png one side over the limit", png_claiming(png, eng::MAX_IMAGE_SIDE + 1, 8000)},
+      {"png sides within the limit, too many pixels", png_claiming(png, 8193, 8192)},
       {"jpeg 60000 x 60000", jpeg_claiming(jpeg, 60000, 60000)},
+      {"jpeg sides within the limit, too many pixels", jpeg_claiming(jpeg, 16000, 16000)},
       {"webp canvas 30000 x 30000", webp_canvas(30000, 30000)},
+      {"webp canvas 16384 x 16384", webp_canvas(16384, 16384)},
+      {"38-byte lossless webp of 16384 x 16384", eng::fs::read_file(hostile + "huge-lossless.webp").value_or("")},
+      {"154-byte truncated jpeg of 16384 x 16384", eng::fs::read_file(hostile + "huge-truncated.jpg").value_or("")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test_support::SdlAllocProbe probe;
+    ASSERT_FALSE(c.bytes.empty());
+    test_support::SdlAllocProbe sdl_probe;
+    test_support::NewProbe new_probe;
     EXPECT_TRUE(eng::Image::decode(c.bytes).empty());
-    EXPECT_LT(probe.largest(), std::size_t(16) << 20) << "the declared size reached the allocator";
+    EXPECT_LT(sdl_probe.largest(), std::size_t(16) << 20) << "the declared size reached the allocator";
+    EXPECT_LT(new_probe.largest(), std::size_t(16) << 20) << "the declared size reached the allocator";
+  }
+}
+
+TEST(ImageDecode, OnlyOneFullSizeBufferIsMade) {
+  // 512 x 512 RGBA is 1 MiB: the decoders write into the picture's own buffer, with no surface
+  // or converted copy beside it.
+  const std::size_t full = 512u * 512 * 4;
+  const std::string png = png_of(checker(512, 512));
+  const std::string jpeg = jpeg_of(checker(512, 512));
+  for (const std::string* bytes : {&png, &jpeg}) {
+    test_support::SdlAllocProbe sdl_probe;
+    test_support::NewProbe new_probe;
+    const eng::Image img = eng::Image::decode(*bytes);
+    EXPECT_EQ(img.width, 512);
+    EXPECT_LT(sdl_probe.largest(), full / 2);
+    EXPECT_EQ(new_probe.largest(), full);
   }
 }

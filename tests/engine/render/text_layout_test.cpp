@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
+#include "engine/io/file_util.h"
 #include "engine/render/asset_bytes.h"
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
+#include "engine/support/sdl_alloc_probe.h"
 
 namespace {
 
@@ -82,14 +85,6 @@ TEST_F(TextLayout, LongWordsCanBeCutWhenAsked) {
   EXPECT_EQ(joined, "anticonstitutionnellement");
 }
 
-TEST(Utf8, DecodesFrenchAndReplacesMalformedBytes) {
-  EXPECT_EQ(eng::utf8_decode("é…←"), std::u32string(U"é…←"));
-  EXPECT_EQ(eng::utf8_decode("a\xff" "b"), std::u32string(U"a\uFFFDb"));
-  EXPECT_EQ(eng::utf8_decode("\xc3"), std::u32string(U"\uFFFD"));        // cut short
-  EXPECT_EQ(eng::utf8_decode("\xc0\xaf"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
-  EXPECT_EQ(eng::utf8_encode(U"Légendes « ! »"), "Légendes « ! »");
-}
-
 }  // namespace
 
 namespace {
@@ -127,6 +122,38 @@ TEST(FontAtlas, GrowthIsBoundedAndTextStillDraws) {
   EXPECT_LT(font->page_count(), Font::MAX_PAGES) << "the atlas started again during the line";
   EXPECT_NE(backend->find_text("WXYZ Légendes"), nullptr);
   EXPECT_EQ(backend->triangles(), 24u) << "two triangles for each of the 12 glyphs";
+}
+
+
+// 392-byte fonts from a pack whose glyphs, line height or ascent are tens of thousands of pixels:
+// no glyph of theirs is drawn on a surface larger than an atlas page could ever use, and the
+// glyphs of a real font at a large size still are.
+TEST(FontAtlas, HostileGlyphSizesAreNotDrawn) {
+  auto backend = std::make_shared<eng::NullRenderBackend>();
+  eng::Renderer renderer(backend);
+  for (const char* file : {"huge_glyph.ttf", "negative_ascent.ttf"}) {
+    SCOPED_TRACE(file);
+    auto hostile = eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/render/hostile/" + file);
+    ASSERT_TRUE(hostile);
+    eng::FontPtr font = Font::from_bytes(*hostile, file);
+    ASSERT_NE(font, nullptr);
+    for (float size : {9.0f, 48.0f, 200.0f, 1000.0f}) {
+      test_support::SdlAllocProbe probe;
+      for (char32_t cp : {U'A', U'?', U'é'}) {
+        for (int outline : {0, 4}) {
+          const eng::Glyph& g = font->glyph(cp, size, outline);
+          if (size >= 200) {
+            EXPECT_EQ(g.page, -1) << size;
+          }
+        }
+      }
+      EXPECT_LE(probe.largest(), std::size_t(4) * 4 * 1024 * 1024) << size;
+    }
+  }
+  auto real = eng::read_asset_bytes("assets/ui/fonts/DejaVuSans-Bold.ttf", {});
+  if (!real) GTEST_SKIP() << "no interface font in the resources";
+  eng::FontPtr dejavu = Font::from_bytes(*real, "real");
+  for (char32_t cp : std::u32string(U"MWgÉ—")) EXPECT_GE(dejavu->glyph(cp, 600, 4).page, 0) << static_cast<unsigned>(cp);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(ContentValidator, EachBrokenRuleIsReported) {
       {"getup without pose ticks", edit("getup", [](json& j) { j.erase("pose_ticks"); }), "lengths",
        "sabreur/getup"},
       {"tech without pose ticks", edit("tech", [](json& j) { j.erase("pose_ticks"); }), "lengths", "sabreur/tech"},
+      {"intro without pose ticks", edit("intro", [](json& j) { j.erase("pose_ticks"); }), "lengths", "sabreur/intro"},
       {"sheet not divisible into the grid", edit("idle", [](json& j) { j["hframes"] = 3; j["frames"] = {0, 1, 2}; }),
        "sheet", "sabreur/idle"},
       {"sheet that is not a PNG", [dir](MemorySource& s) { s.put(dir + "run.png", "not an image at all, really"); },

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/scene_tree.h"
 #include "engine/gui/container.h"
@@ -202,6 +205,44 @@ TEST(UiDeco, Geometry) {
   EXPECT_LT(tiles[1].src.h, 0);
   EXPECT_FLOAT_EQ(tiles[2].dest.h, 16);
   EXPECT_NEAR(tiles[2].src.h, 200 * 16 / 92.0, 1e-3);
+}
+
+// The band's tiles run down the strip as one cloth: each seam shows the same picture row on both
+// sides (the bottom row between an upright tile and the mirrored one below it, the top row after
+// a mirrored one), the cut-short last tile included, on every screen height the layer is shown at.
+TEST(UiDeco, BandTilesJoinAtEverySeam) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{128, 768}, {100, 200}, {64, 1000}};
+  for (const Size& img : sizes) {
+    const float iw = static_cast<float>(img.w), ih = static_cast<float>(img.h);
+    int broken = 0;
+    std::string first;
+    for (int height = 600; height <= 2160; ++height) {
+      const float H = static_cast<float>(height);
+      const float strip_w = 46 * UiDeco::layer_scale(H);
+      const float seg = strip_w * ih / iw;
+      const auto tiles = UiDeco::band_tiles({0, 0, strip_w, H}, img.w, img.h);
+      std::string fault;
+      if (tiles.empty() || tiles[0].dest.y != 0 || tiles[0].src.y != 0 || tiles[0].src.h <= 0) fault = "first tile";
+      for (std::size_t i = 0; fault.empty() && i < tiles.size(); ++i) {
+        const auto& t = tiles[i];
+        const float from = t.src.y, to = t.src.y + t.src.h;
+        if (std::min(from, to) < -1e-3f || std::max(from, to) > ih + 1e-3f) fault = "outside the picture";
+        if (std::abs(std::abs(t.src.h) * seg - t.dest.h * ih) > 1e-2f * ih) fault = "stretched";
+        if ((t.src.h < 0) != (i % 2 == 1)) fault = "not alternating";
+        if (i == 0) continue;
+        const auto& above = tiles[i - 1];
+        if (std::abs(above.dest.y + above.dest.h - t.dest.y) > 1e-2f) fault = "gap";
+        if (std::abs(above.src.y + above.src.h - from) > 1e-2f) fault = "seam";
+        if (!fault.empty()) fault += " at tile " + std::to_string(i);
+      }
+      if (fault.empty() && std::abs(tiles.back().dest.y + tiles.back().dest.h - H) > 1e-2f) fault = "short strip";
+      if (!fault.empty() && broken++ == 0) first = "height " + std::to_string(height) + ": " + fault;
+    }
+    EXPECT_EQ(broken, 0) << img.w << " x " << img.h << ", first: " << first;
+  }
 }
 
 TEST(UiDeco, MissingImagesDrawPlainly) {

@@ -1,7 +1,6 @@
 #include "builder.h"
 
 #include <cairo.h>
-#include <webp/encode.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "kit/image_out.h"
 #include "painter.h"
 
 namespace fs = std::filesystem;
@@ -43,12 +43,7 @@ void write_text(const fs::path& p, const std::string& text) {
 }
 
 void write_png(cairo_surface_t* s, const fs::path& p) {
-  fs::create_directories(p.parent_path());
-  fs::path tmp = p;
-  tmp += ".tmp";
-  if (cairo_surface_write_to_png(s, tmp.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("écriture PNG impossible : " + p.string());
-  fs::rename(tmp, p);
+  if (std::string err = artkit::write_png(s, p.string()); !err.empty()) throw std::runtime_error(err);
 }
 
 // ------------------------------------------------------------------ palette keys
@@ -700,27 +695,7 @@ struct Builder {
   }
 
   void write_webp(cairo_surface_t* s, const fs::path& p) {
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* d = cairo_image_surface_get_data(s);
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uint32_t v = reinterpret_cast<const uint32_t*>(d + y * stride)[x];
-        uint32_t a = v >> 24;
-        uint8_t* o = &rgba[(size_t(y) * w + x) * 4];
-        auto un = [&](uint32_t c) { return uint8_t(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
-        o[0] = un((v >> 16) & 255);
-        o[1] = un((v >> 8) & 255);
-        o[2] = un(v & 255);
-        o[3] = uint8_t(a);
-      }
-    uint8_t* outp = nullptr;
-    size_t n = WebPEncodeRGBA(rgba.data(), w, h, w * 4, 88.0f, &outp);
-    if (n == 0) throw std::runtime_error("encodage WebP impossible : " + p.string());
-    std::string bytes(reinterpret_cast<char*>(outp), n);
-    WebPFree(outp);
-    write_text(p, bytes);
+    if (std::string err = artkit::write_webp(s, p.string(), 88.0f, false); !err.empty()) throw std::runtime_error(err);
   }
 
   // ------------------------------------------------------------ contact sheet

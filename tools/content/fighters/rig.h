@@ -8,14 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "geom.h"
+#include "kit/colour.h"
 
 namespace figen {
 
 using json = nlohmann::json;
 
-struct Rgb {
-  double r = 0, g = 0, b = 0;
-};
+using artkit::Rgb;
 
 // A named colour of the rig: either a plain colour or a shade of one of the palette keys. A
 // plain colour may bring its own shadow tone (a white whose plain darker shade would pass for

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
+#include "kit/canvas.h"
 
 namespace uiart {
 
@@ -34,7 +34,6 @@ Rgb rgb_of(const nlohmann::json& v, Rgb fallback = {});
 std::string make_touch(Job& job);
 std::string make_deco(Job& job);
 std::string make_names(Job& job);
-std::string make_stages(Job& job);
 std::string make_lore(Job& job, const std::string& stem);
 
 // Draws a metallic gold fill over the current path (kept), lit from the top.

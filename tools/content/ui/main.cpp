@@ -1,8 +1,9 @@
 // ui_art: generates the interface images (touch controls, decorations, name logos, lore
-// portraits, stage previews) from the sources in content/ui.
+// portraits) from the sources in content/ui. The stage previews come with the stages' own art
+// (tools/content/stages).
 //
 //   ui_art <group> <content/ui> <resource root> <stamp file> [name]
-//     group: touch | deco | names | stages | lore (name = the portrait's stem)
+//     group: touch | deco | names | lore (name = the portrait's stem)
 //   ui_art topng <in.webp> <out.png>     developer aid: look at a WebP output
 //   ui_art sheet <out.png> <cell> <columns> <image>...
 //                                        developer aid: a contact sheet on a chequered ground
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
   if (argc >= 6 && std::string(argv[1]) == "sheet")
     return sheet(argv[2], std::atoi(argv[3]), std::max(1, std::atoi(argv[4])), std::vector<std::string>(argv + 5, argv + argc));
   if (argc < 5) {
-    std::cerr << "usage: ui_art <touch|deco|names|stages|lore> <content/ui> <resource root> <stamp> [name]\n";
+    std::cerr << "usage: ui_art <touch|deco|names|lore> <content/ui> <resource root> <stamp> [name]\n";
     return 2;
   }
   const std::string group = argv[1];
@@ -223,7 +224,6 @@ int main(int argc, char** argv) {
     if (group == "touch") err = make_touch(job);
     else if (group == "deco") err = make_deco(job);
     else if (group == "names") err = make_names(job);
-    else if (group == "stages") err = make_stages(job);
     else if (group == "lore") err = name.empty() ? "lore needs a stem" : make_lore(job, name);
     else err = "unknown group " + group;
   }

@@ -1,0 +1,16 @@
+# leg_folder_library(<target> <folder> [EXCLUDE <file or folder>...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A static library of every .cpp under <folder> (relative to the calling CMakeLists), minus the
+# excluded files and folders; a folder with no sources yet gets an empty one so others can link it.
+function(leg_folder_library target dir)
+  cmake_parse_arguments(M "" "" "EXCLUDE;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex ${M_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}(/|$)")
+  endforeach()
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${M_PUBLIC_DEPS} PRIVATE leg_warnings ${M_PRIVATE_DEPS})
+endfunction()

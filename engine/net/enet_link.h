@@ -1,0 +1,59 @@
+#pragma once
+// The local-network transport: an ENet host for one peer, or a client, with two channels
+// (0 reliable ordered, 1 unreliable sequenced). The connect data carries the protocol
+// version; a peer of another version is turned away. Serviced without blocking.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace eng::net {
+
+class EnetLink {
+ public:
+  static constexpr uint32_t PROTOCOL_VERSION = 1;
+  static constexpr uint16_t DEFAULT_PORT = 47820;
+  static constexpr int CHANNELS = 2;
+  // Disconnect data telling the other side its version differs.
+  static constexpr uint32_t REFUSED_VERSION = 0xBAD0001;
+
+  enum class EventType { CONNECTED, DISCONNECTED, RECEIVED };
+  struct Event {
+    EventType type;
+    int channel = 0;
+    std::string data;
+    uint32_t reason = 0;  // disconnect data
+  };
+
+  EnetLink();
+  ~EnetLink();
+  EnetLink(const EnetLink&) = delete;
+  EnetLink& operator=(const EnetLink&) = delete;
+
+  // 0 on success, else a negative error code. bind_address "" means every interface.
+  int host(uint16_t port, const std::string& bind_address = {});
+  int connect(const std::string& address, uint16_t port);
+  // The bound port (useful after host(0)).
+  uint16_t port() const;
+
+  // Sends on a channel; channel 0 may go unreliable (pings), channel 1 always is.
+  bool send(int channel, std::string_view bytes, bool reliable);
+  // Everything that happened since the last call, without waiting.
+  std::vector<Event> service();
+  bool connected() const { return peer_ != nullptr && linked_; }
+  // Graceful close: the other side sees a disconnection.
+  void close();
+
+  uint32_t version = PROTOCOL_VERSION;
+
+ private:
+  _ENetHost* host_ = nullptr;
+  _ENetPeer* peer_ = nullptr;
+  bool is_server_ = false;
+  bool linked_ = false;
+};
+
+}  // namespace eng::net

@@ -1,0 +1,123 @@
+#pragma once
+// The stand-in's HTTP exchanges as plain functions of a request: the online API, the Google
+// simulator, the content API and the test controls. The transport (server.cpp) parses,
+// streams files and runs the WebSocket flows; nothing here knows about sockets.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/store.h"
+
+namespace stand_in {
+
+struct Config {
+  int port = 0;
+  std::string base_url;   // http://127.0.0.1:<port>, set once bound
+  std::string db_path;
+  std::string packs_dir;
+  std::string game_page;  // where the web Google flow returns; "" shows a page instead
+  bool test_mode = false;  // test controls and fault switches
+  int rate_per_minute = 30;
+  int queue_timeout_s = 60;
+  int hello_timeout_s = 10;
+};
+
+// Switched from the tests through /test/fault, only with --test.
+struct Faults {
+  bool online_404 = false;
+  bool google_503 = false;
+  bool login_429 = false;
+  int next_401 = 0;            // the next N calls that carry a bearer answer 401
+  int relay_delay_ms[2] = {0, 0};   // per direction: from slot 0, from slot 1
+  int relay_jitter_ms[2] = {0, 0};
+  bool drop_socket = false;    // the next relayed frame drops its sender's socket
+  int64_t stall_after = -1;    // a pack body stops after this many bytes and hangs
+  int64_t truncate_after = -1; // a pack body closes after this many bytes
+  bool wrong_hash = false;     // one byte of each pack body is flipped
+  bool ignore_range = false;   // packs always come whole with 200
+  int link_ttl_s = 300;
+};
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::map<std::string, std::string> query;
+  std::string body;
+  std::string authorization;
+  std::string range;
+  std::string peer;  // remote address
+};
+
+struct Response {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;
+  // A pack file to stream instead of body.
+  std::string file;
+};
+
+struct Pack {
+  std::string id, version, sha256, probe, file;
+  int64_t size = 0;
+  bool required = true;
+};
+
+class RateLimiter {
+ public:
+  bool allow(const std::string& key, int per_minute);
+
+ private:
+  std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> hits_;
+};
+
+class Api {
+ public:
+  Api(Config& cfg, Store& store);
+  Response handle(const Request& req);
+
+  Config& config() { return cfg_; }
+  Store& store() { return store_; }
+  Faults& faults() { return faults_; }
+  RateLimiter& limiter() { return limiter_; }
+  const std::vector<Pack>& packs() const { return packs_; }
+
+  // The account of an online token, or nullopt (also when the 401 switch fires).
+  std::optional<int64_t> online_account(const std::string& token);
+  // A fresh room code from the keypad alphabet, never one used before.
+  std::string new_room_code();
+
+  static constexpr const char* ROOM_CHARS = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+
+ private:
+  Response online(const Request& req);
+  Response content(const Request& req);
+  Response google_page(const Request& req);
+  Response google_choose(const std::string& state, const std::string& choice, const std::string& email);
+  Response test_control(const Request& req);
+  Response serve_file(const Request& req);
+  std::optional<int64_t> bearer(const Request& req, const std::string& kind);
+  std::string sign(const std::string& name, int64_t exp) const;
+  void load_packs();
+
+  Config& cfg_;
+  Store& store_;
+  Faults faults_;
+  RateLimiter limiter_;
+  std::vector<Pack> packs_;
+  std::string link_key_;  // drawn at start: links die with the process
+};
+
+Response json_response(int status, const nlohmann::json& body);
+std::string url_decode(const std::string& s);
+std::map<std::string, std::string> parse_query(const std::string& q);
+size_t utf8_length(const std::string& s);
+
+}  // namespace stand_in
