@@ -55,17 +55,15 @@ void BM_FightRound(benchmark::State& state) {
   auto s1 = loop_for(true);
   auto s2 = loop_for(false);
   constexpr int ROUND = 99 * 60;
-  std::int64_t ticks = 0, hits = 0;
+  std::int64_t ticks = 0;
   for (auto _ : state) {
     game::fight::HeadlessFight fight(c1, c2, 120, 2480, 950);
     fight.match.new_match();
     for (int t = 0; t < ROUND; ++t)
       fight.match.physics_tick(s1[static_cast<std::size_t>(t) % s1.size()], s2[static_cast<std::size_t>(t) % s2.size()]);
     benchmark::DoNotOptimize(fight.match.checksum());
-    hits += fight.match.referee().wins[0] + fight.match.referee().wins[1];
     ticks += ROUND;
   }
-  state.counters["rounds_won"] = benchmark::Counter(static_cast<double>(hits), benchmark::Counter::kAvgIterations);
   state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FightRound)->Unit(benchmark::kMillisecond);
