@@ -65,6 +65,8 @@ eng::Image FighterView::make_soft_dot() {
   return img;
 }
 
+const eng::TexturePtr& FighterView::soft_dot_texture() { return shared_texture(false); }
+
 FighterView::FighterView(const Fighter& fighter, const Fighter* opponent)
     : eng::Node2D("Fighter"), f_(fighter), opponent_(opponent) {
   shadow_ = add<eng::Sprite2D>("Shadow");

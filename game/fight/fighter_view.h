@@ -56,6 +56,8 @@ class FighterView : public eng::Node2D {
   // The two pictures every fighter shares, made once.
   static eng::Image make_shadow_disc();
   static eng::Image make_soft_dot();
+  // The soft dot as a texture, made once per renderer (the projectiles' trails share it too).
+  static const eng::TexturePtr& soft_dot_texture();
 
  private:
   // Puts an animation's cell on a sprite, re-taking sheet, grid and anchor whenever the
