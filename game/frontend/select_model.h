@@ -11,6 +11,7 @@
 
 #include "engine/core/rng.h"
 #include "engine/render/math2d.h"
+#include "game/core/character_select_preselect.h"
 #include "game/core/game_settings.h"
 
 namespace game {
@@ -92,8 +93,9 @@ class SelectModel {
   static int _cell_of(const std::string& key);
   static eng::Rect2 _palette_arrow(int side, int d);
 
-  // Set back to "" when a screen starts with it.
-  static inline std::string preselect;
+  // Set back to "" when a screen starts with it. The same string the lore atlas fills when it
+  // starts an arcade run as a figure.
+  static inline std::string& preselect = character_select::preselect;
 
   // The world the rules depend on, read every frame.
   struct Env {

@@ -423,6 +423,13 @@ TEST_F(SelectModelTest, PreselectPlacesSideOneOnce) {
     EXPECT_EQ(d.key(1), "korbelam");
     EXPECT_EQ(SelectModel::preselect, "");
   }
+  // What the lore atlas leaves when it starts an arcade run as a figure.
+  game::character_select::preselect = "samilore";
+  {
+    Drive d(Mode::ARCADE);
+    EXPECT_EQ(d.key(0), "samilore");
+    EXPECT_EQ(game::character_select::preselect, "");
+  }
   GameSettings::online = true;
   Drive d(Mode::VERSUS);
   EXPECT_FALSE(GameSettings::online) << "the offline screen clears a stale online flag";

@@ -17,13 +17,17 @@
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
 #include "game/core/character_select_preselect.h"
+#include "game/frontend/character_select.h"
+#include "game/frontend/select_model.h"
 #include "game/core/game_settings.h"
 #include "game/lore/lore_atlas.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/game/core/temp_dir.h"
 
 using game::GameSettings;
+using game::CharacterSelect;
 using game::LoreAtlas;
+using game::SelectModel;
 
 namespace {
 
@@ -34,8 +38,10 @@ struct LoreAtlasTest : ::testing::Test {
   std::unique_ptr<eng::SceneTree> tree;
 
   void SetUp() override {
-    for (const char* s : {LoreAtlas::MENU_SCENE, LoreAtlas::SELECT_SCENE})
-      if (!eng::SceneRegistry::has(s)) eng::SceneRegistry::add(s, [] { return std::make_unique<eng::Node>("Stub"); });
+    if (!eng::SceneRegistry::has(LoreAtlas::MENU_SCENE))
+      eng::SceneRegistry::add(LoreAtlas::MENU_SCENE, [] { return std::make_unique<eng::Node>("Stub"); });
+    // The arcade start lands in the real character select, which takes the figure.
+    CharacterSelect::register_scene();
     LoreAtlas::register_scene();
     GameSettings::reset();
     game::character_select::preselect.clear();
@@ -349,7 +355,12 @@ TEST_F(LoreAtlasTest, IncarnationStartsAnArcadeRunWithPlayableFigures) {
     frames(1);
     if (*c.key) {
       EXPECT_EQ(tree->current_scene_path(), LoreAtlas::SELECT_SCENE);
-      EXPECT_EQ(game::character_select::preselect, c.key);
+      auto* select = dynamic_cast<CharacterSelect*>(tree->current_scene());
+      ASSERT_NE(select, nullptr);
+      const int e = select->model().entry_of(0);
+      ASSERT_GE(e, 0);
+      EXPECT_EQ(SelectModel::ROSTER()[static_cast<std::size_t>(e)].key, c.key) << "player 1 stands on the figure";
+      EXPECT_EQ(game::character_select::preselect, "") << "taken once";
       EXPECT_EQ(GameSettings::mode, GameSettings::Mode::ARCADE);
       EXPECT_EQ(GameSettings::arcade_stage, 0);
       EXPECT_FALSE(GameSettings::online);
