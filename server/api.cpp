@@ -260,6 +260,7 @@ Response Api::online(const Request& req) {
   const std::string& p = req.path;
   json body = body_object(req);
   if (p == "/api/online/login" && req.method == "POST") {
+    if (auto f = login_fault()) return *f;
     if (faults_.login_429 || !limiter_.allow("login:" + req.peer, cfg_.rate_per_minute))
       return json_response(429, {{"error", "rate_limited"}});
     auto key = field<std::string>(body, "device_key");
@@ -432,6 +433,7 @@ Response Api::content(const Request& req) {
   const std::string& p = req.path;
   if (p == "/api/login") {
     if (req.method != "POST") return json_response(405, {{"error", "method"}});
+    if (auto f = login_fault()) return *f;
     if (faults_.login_429 || !limiter_.allow("content:" + req.peer, cfg_.rate_per_minute))
       return json_response(429, {{"error", "rate_limited"}});
     if (field<bool>(body_object(req), "guest") != true) return json_response(400, {{"error", "guest"}});
@@ -467,7 +469,9 @@ Response Api::content(const Request& req) {
       list.push_back({{"id", k.id}, {"version", k.version}, {"sha256", k.sha256}, {"size", k.size},
                       {"probe", k.probe}, {"required", k.required}});
     }
-    return json_response(200, {{"packs", list}});
+    Response r = json_response(200, {{"packs", list}});
+    r.delay_ms = faults_.catalog_delay_ms;
+    return r;
   }
   // /api/link
   if (!bearer(req, "content")) return json_response(401, {{"error", "unauthorized"}});
@@ -478,6 +482,17 @@ Response Api::content(const Request& req) {
   int64_t exp = now_s() + faults_.link_ttl_s;
   return json_response(200, {{"url", cfg_.base_url + "/files/" + name + "?exp=" + std::to_string(exp) +
                                          "&sig=" + sign(name, exp)}});
+}
+
+std::optional<Response> Api::login_fault() const {
+  if (faults_.login_500) return json_response(500, {{"error", "server"}});
+  if (faults_.login_not_json) {
+    Response r;
+    r.content_type = "text/html; charset=utf-8";
+    r.body = "<!doctype html><p>Maintenance</p>";
+    return r;
+  }
+  return std::nullopt;
 }
 
 Response Api::serve_file(const Request& req) {
@@ -536,6 +551,11 @@ Response Api::test_control(const Request& req) {
     b("wrong_hash", faults_.wrong_hash);
     b("ignore_range", faults_.ignore_range);
     i("link_ttl_s", faults_.link_ttl_s);
+    b("login_500", faults_.login_500);
+    b("login_not_json", faults_.login_not_json);
+    i("catalog_delay_ms", faults_.catalog_delay_ms);
+    b("chunked", faults_.chunked);
+    i("overrun", faults_.overrun);
     return json_response(200, {{"status", "ok"}});
   }
   return json_response(404, {{"error", "not_found"}});

@@ -42,6 +42,11 @@ struct Faults {
   int64_t truncate_after = -1; // a pack body closes after this many bytes
   bool wrong_hash = false;     // one byte of each pack body is flipped
   bool ignore_range = false;   // packs always come whole with 200
+  bool login_500 = false;      // both logins answer 500
+  bool login_not_json = false; // both logins answer 200 with a body that is not JSON
+  int catalog_delay_ms = 0;    // the catalogue answers this late
+  bool chunked = false;        // pack bodies come chunked, with no Content-Length
+  int64_t overrun = 0;         // pack bodies run this many zero bytes past the file's size
   int link_ttl_s = 300;
 };
 
@@ -62,6 +67,8 @@ struct Response {
   std::vector<std::pair<std::string, std::string>> headers;
   // A pack file to stream instead of body.
   std::string file;
+  // Written this long after it was made (the slow-catalogue fault).
+  int delay_ms = 0;
 };
 
 struct Pack {
@@ -102,6 +109,7 @@ class Api {
   Response google_page(const Request& req);
   Response google_choose(const std::string& state, const std::string& choice, const std::string& email);
   Response test_control(const Request& req);
+  std::optional<Response> login_fault() const;
   Response serve_file(const Request& req);
   std::optional<int64_t> bearer(const Request& req, const std::string& kind);
   std::string sign(const std::string& name, int64_t exp) const;

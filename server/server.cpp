@@ -6,6 +6,8 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -190,6 +192,11 @@ class Server {
           co_return;
         }
         Response res = api_.handle(req);
+        if (res.delay_ms > 0) {
+          asio::steady_timer late(io_, std::chrono::milliseconds(res.delay_ms));
+          beast::error_code ec;
+          co_await late.async_wait(asio::redirect_error(use_awaitable, ec));
+        }
         if (!res.file.empty()) {
           co_await send_file(stream, req, res.file);
           co_return;
@@ -227,7 +234,8 @@ class Server {
       int fd;
       ~Closer() { ::close(fd); }
     } closer{fd};
-    int64_t size = ::lseek(fd, 0, SEEK_END);
+    const int64_t on_disk = ::lseek(fd, 0, SEEK_END);
+  int64_t size = on_disk + std::max<int64_t>(0, f.overrun);
     int64_t start = 0, end = size - 1;
     int status = 200;
     if (!f.ignore_range && req.range.rfind("bytes=", 0) == 0) {
@@ -257,8 +265,9 @@ class Server {
     }
     int64_t len = size > 0 ? end - start + 1 : 0;
     std::string head = std::string("HTTP/1.1 ") + (status == 206 ? "206 Partial Content" : "200 OK") +
-                       "\r\nContent-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\nContent-Length: " +
-                       std::to_string(len) + "\r\n";
+                     "\r\nContent-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\n" +
+                     (f.chunked ? std::string("Transfer-Encoding: chunked") : "Content-Length: " + std::to_string(len)) +
+                     "\r\n";
     if (status == 206)
       head += "Content-Range: bytes " + std::to_string(start) + "-" + std::to_string(end) + "/" + std::to_string(size) +
               "\r\n";
@@ -267,7 +276,7 @@ class Server {
     stream.expires_after(std::chrono::seconds(60));
     co_await asio::async_write(stream, asio::buffer(head), use_awaitable);
     std::vector<char> chunk(CHUNK);
-    int64_t sent = 0, flip = size / 2;
+    int64_t sent = 0, flip = on_disk / 2;
     while (sent < len) {
       int64_t limit = len - sent;
       int64_t cut = -1;
@@ -278,14 +287,28 @@ class Server {
         limit = std::min(limit, cut - sent);
       }
       size_t n = size_t(std::min<int64_t>(limit, int64_t(CHUNK)));
-      ssize_t got = ::pread(fd, chunk.data(), n, off_t(start + sent));
-      if (got <= 0) co_return;
       int64_t at = start + sent;
+      ssize_t got = ssize_t(n);
+      if (at < on_disk) {
+        got = ::pread(fd, chunk.data(), size_t(std::min<int64_t>(int64_t(n), on_disk - at)), off_t(at));
+        if (got <= 0) co_return;
+      } else {
+        std::fill_n(chunk.data(), n, '\0');  // past the file: the overrun fault
+      }
       if (f.wrong_hash && flip >= at && flip < at + got) chunk[size_t(flip - at)] ^= 0x5A;
       stream.expires_after(std::chrono::seconds(60));
-      co_await asio::async_write(stream, asio::buffer(chunk.data(), size_t(got)), use_awaitable);
+      char size_line[24];
+      int line_len = std::snprintf(size_line, sizeof size_line, "%zx\r\n", size_t(got));
+      std::array<asio::const_buffer, 3> framed{asio::buffer(size_line, size_t(line_len)),
+                                               asio::buffer(chunk.data(), size_t(got)), asio::buffer("\r\n", 2)};
+      if (f.chunked) {
+        co_await asio::async_write(stream, framed, use_awaitable);
+      } else {
+        co_await asio::async_write(stream, asio::buffer(chunk.data(), size_t(got)), use_awaitable);
+      }
       sent += got;
     }
+    if (f.chunked && sent == len) co_await asio::async_write(stream, asio::buffer("0\r\n\r\n", 5), use_awaitable);
     if (sent < len && f.stall_after >= 0 && (f.truncate_after < 0 || f.stall_after <= f.truncate_after)) {
       // Hold the connection open without a byte until the client gives up.
       asio::steady_timer t(io_);

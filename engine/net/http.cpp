@@ -105,13 +105,14 @@ size_t on_download_body(char* data, size_t size, size_t n, void* user) {
 
 long millis(double s) { return s <= 0 ? 0L : long(std::ceil(s * 1000.0)); }
 
-void common_options(CURL* e, const std::string& url, double connect_timeout_s) {
+void common_options(CURL* e, const std::string& url, double connect_timeout_s, const std::string& ca_file) {
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca_file.c_str());
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(connect_timeout_s));
 }
 
@@ -137,7 +138,7 @@ Completion<HttpResponse> HttpClient::request(HttpRequest req) {
     return reply;
   }
   CURL* e = t->easy;
-  common_options(e, req.url, std::min(req.connect_timeout_s, req.timeout_s));
+  common_options(e, req.url, std::min(req.connect_timeout_s, req.timeout_s), req.ca_file);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(req.timeout_s));
   for (const auto& h : req.headers) t->headers = curl_slist_append(t->headers, h.c_str());
   // curl adds "Expect: 100-continue" to larger bodies; the reply would wait a second.
@@ -197,7 +198,7 @@ Completion<DownloadResult> HttpClient::download(DownloadRequest req) {
   t->file_size = have;
   t->dl = std::move(req);
   CURL* e = t->easy;
-  common_options(e, t->dl.url, t->dl.connect_timeout_s);
+  common_options(e, t->dl.url, t->dl.connect_timeout_s, t->dl.ca_file);
   // A stalled body, or a server that never answers, ends the attempt; the bytes stay.
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(t->dl.idle_timeout_s))));

@@ -1,7 +1,7 @@
 #pragma once
 // HTTP on libcurl's multi interface: requests are started at once and advanced by poll(),
 // which the owner calls once a frame (HttpService does it from the tree). Results arrive as
-// Completions that coroutines await. Certificates are always checked.
+// Completions that coroutines await. Certificates and host names are always checked.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +22,8 @@ struct HttpRequest {
   std::string body;
   double timeout_s = 12.0;
   double connect_timeout_s = 15.0;
+  // A PEM file of CAs to trust instead of the system bundle (tests use their own CA).
+  std::string ca_file;
 };
 
 struct HttpResponse {
@@ -45,6 +47,8 @@ struct DownloadRequest {
   double idle_timeout_s = 20.0;
   // (bytes in the file, max_size) after each batch of body.
   std::function<void(int64_t, int64_t)> on_progress;
+  // As HttpRequest::ca_file.
+  std::string ca_file;
 };
 
 struct DownloadResult {

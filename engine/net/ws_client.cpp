@@ -1,5 +1,6 @@
 #include "engine/net/ws_client.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <boost/asio.hpp>
@@ -33,6 +34,7 @@ struct WsClient::Impl {
   beast::flat_buffer buf;
   std::string host, port, path;
   std::chrono::milliseconds timeout{15000};
+  std::chrono::milliseconds ping_interval{20000};
   int close_code = 0;
   std::string close_reason, error;
 
@@ -91,8 +93,8 @@ struct WsClient::Impl {
     beast::get_lowest_layer(s).expires_never();
     websocket::stream_base::timeout t{};
     t.handshake_timeout = timeout;
-    // A ping every 20 s; a socket silent for 40 s is dead.
-    t.idle_timeout = std::chrono::seconds(40);
+    // Beast pings after half the idle limit of silence and gives up at the whole.
+    t.idle_timeout = 2 * ping_interval;
     t.keep_alive_pings = true;
     s.set_option(t);
     s.read_message_max(MAX_FRAME);
@@ -136,6 +138,12 @@ WsClient::WsClient() : impl_(std::make_unique<Impl>()) {}
 WsClient::~WsClient() = default;
 
 bool WsClient::connect(const std::string& url, double timeout_s) {
+  Options o;
+  o.timeout_s = timeout_s;
+  return connect(url, o);
+}
+
+bool WsClient::connect(const std::string& url, const Options& options) {
   Impl& m = *impl_;
   if (m.state != State::IDLE) return false;
   bool tls = url.rfind("wss://", 0) == 0;
@@ -156,7 +164,17 @@ bool WsClient::connect(const std::string& url, double timeout_s) {
     m.error = "adresse refusée";
     return false;
   }
-  m.timeout = std::chrono::milliseconds(int64_t(timeout_s * 1000));
+  if (tls && !options.ca_file.empty()) {
+    beast::error_code ec;
+    m.tls.load_verify_file(options.ca_file, ec);
+    if (ec) {
+      m.state = State::CLOSED;
+      m.error = "autorité illisible : " + ec.message();
+      return false;
+    }
+  }
+  m.timeout = std::chrono::milliseconds(int64_t(options.timeout_s * 1000));
+  m.ping_interval = std::chrono::milliseconds(std::max<int64_t>(1, int64_t(options.ping_interval_s * 1000)));
   m.state = State::CONNECTING;
   if (tls) {
     auto s = std::make_unique<TlsWs>(m.io, m.tls);

@@ -1,7 +1,7 @@
 #pragma once
 // A WebSocket client (ws and wss) on Boost.Beast, advanced by poll() from the main loop:
 // text and binary frames, frames capped at 131072 bytes both ways, pings to find a dead
-// socket, the close code and reason text. wss checks the certificate and the host name.
+// socket, the close code and reason text. wss always checks the certificate and the host name.
 #include <deque>
 #include <memory>
 #include <string>
@@ -22,7 +22,18 @@ class WsClient {
   WsClient(const WsClient&) = delete;
   WsClient& operator=(const WsClient&) = delete;
 
-  // Starts connecting; false (and CLOSED) when the address is not ws:// or wss://.
+  struct Options {
+    double timeout_s = 15.0;
+    // After this long without a byte from the server a ping goes out; as long again in
+    // silence and the socket is dead (CLOSED with an error).
+    double ping_interval_s = 20.0;
+    // A PEM file of CAs trusted for wss on top of the system's (tests use their own CA).
+    std::string ca_file;
+  };
+
+  // Starts connecting; false (and CLOSED) when the address is not ws:// or wss://, or the
+  // CA file cannot be read.
+  bool connect(const std::string& url, const Options& options);
   bool connect(const std::string& url, double timeout_s = 15.0);
   // False when not open or the frame is over the cap.
   bool send_text(const std::string& text);

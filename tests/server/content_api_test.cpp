@@ -2,6 +2,8 @@
 // fetched with the engine's download into a file.
 #include <gtest/gtest.h>
 
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -52,6 +54,25 @@ class ContentApi : public ::testing::Test {
   }
   std::string link() { return server->get("/api/link?id=korbelam", token).json.value("url", ""); }
   std::string part_bytes() { return eng::fs::read_file(part).value_or(""); }
+  // A GET of a pack link as it travels, to see the framing that the engine's client hides.
+  static boost::beast::http::response<boost::beast::http::string_body> raw_get(const std::string& url) {
+    namespace beast = boost::beast;
+    namespace http = beast::http;
+    boost::asio::io_context io;
+    beast::tcp_stream s(io);
+    std::string port = server->base().substr(server->base().rfind(':') + 1);
+    s.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), uint16_t(std::stoi(port))));
+    http::request<http::empty_body> req{http::verb::get, url.substr(server->base().size()), 11};
+    req.set(http::field::host, "127.0.0.1");
+    http::write(s, req);
+    beast::flat_buffer buf;
+    http::response_parser<http::string_body> res;
+    res.body_limit(64 << 20);
+    beast::error_code ec;
+    http::read(s, buf, res, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    return res.release();
+  }
 
   static StandIn* server;
   static std::string dir, pack;
@@ -174,4 +195,65 @@ TEST_F(ContentApi, LinksAreSignedAndExpire) {
   }
   server->fault({{"link_ttl_s", -1}});
   EXPECT_EQ(server->download(link(), part, PACK_SIZE).status, 403);
+}
+
+TEST_F(ContentApi, LoginAndCatalogueFaultSwitches) {
+  struct Case {
+    json switches;
+    const char* path;
+    json body;
+    int status;
+    bool json_reply;
+  };
+  const Case cases[] = {
+      {{{"login_500", true}}, "/api/login", {{"guest", true}}, 500, true},
+      {{{"login_500", true}}, "/api/online/login", {{"device_key", device_key(31)}}, 500, true},
+      {{{"login_not_json", true}}, "/api/login", {{"guest", true}}, 200, false},
+      {{{"login_not_json", true}}, "/api/online/login", {{"device_key", device_key(31)}}, 200, false},
+  };
+  for (const auto& c : cases) {
+    server->fault({{"reset", true}});
+    server->fault(c.switches);
+    auto r = server->post(c.path, c.body);
+    EXPECT_EQ(r.status, c.status) << c.switches.dump() << " " << c.path;
+    EXPECT_EQ(r.json.is_object(), c.json_reply) << c.path;
+    EXPECT_FALSE(r.body.empty());
+    EXPECT_EQ(r.body.find("token"), std::string::npos) << c.path;
+  }
+  server->fault({{"reset", true}});
+  EXPECT_EQ(server->post("/api/login", json{{"guest", true}}).status, 200);
+
+  // A slow catalogue: a client with a shorter limit gets nothing, a patient one the whole list.
+  server->fault({{"catalog_delay_ms", 3000}});
+  auto hasty = server->http().request_json("GET", server->base() + "/api/catalog?base=1", nullptr, token, 0.5);
+  while (!hasty.ready()) server->http().wait(20);
+  EXPECT_EQ(hasty.value().status, -1);
+  auto patient = server->get("/api/catalog?base=1", token);
+  EXPECT_EQ(patient.status, 200);
+  EXPECT_EQ(patient.json["packs"].size(), 2u);
+}
+
+TEST_F(ContentApi, ChunkedBodiesAndBodiesLongerThanTheCatalogueSize) {
+  // Chunked: no length announced, and the download still gets every byte.
+  server->fault({{"chunked", true}});
+  auto raw = raw_get(link());
+  EXPECT_TRUE(raw.chunked());
+  EXPECT_EQ(raw.count(boost::beast::http::field::content_length), 0u);
+  EXPECT_EQ(raw.body().size(), pack.size());
+  EXPECT_TRUE(raw.body() == pack);
+  auto r = server->download(link(), part, PACK_SIZE);
+  EXPECT_EQ(r.status, 206);
+  EXPECT_EQ(part_bytes(), pack);
+
+  // A body that runs past the catalogue's size: the file stops at that size.
+  constexpr int64_t OVER = 70000;
+  server->fault({{"reset", true}, {"overrun", OVER}});
+  raw = raw_get(link());
+  EXPECT_EQ(raw.result_int(), 200);
+  EXPECT_EQ(raw[boost::beast::http::field::content_length], std::to_string(PACK_SIZE + OVER));
+  EXPECT_TRUE(raw.body() == pack + std::string(size_t(OVER), '\0'));
+  eng::fs::remove_file(part);
+  r = server->download(link(), part, PACK_SIZE);
+  EXPECT_EQ(r.file_size, PACK_SIZE);
+  EXPECT_TRUE(part_bytes() == pack);
 }
