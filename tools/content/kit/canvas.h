@@ -86,6 +86,8 @@ double fbm(double x, double y, uint32_t seed, int octaves = 4);
 void poly(cairo_t* cr, const std::vector<Pt>& pts, bool close = true);
 void smooth(cairo_t* cr, const std::vector<Pt>& pts, bool close = true, double tension = 1.0);
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+// A square standing on a corner, centred on (x, y), r from the centre to each corner (a path).
+void diamond(cairo_t* cr, double x, double y, double r);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void circle(cairo_t* cr, double cx, double cy, double r);
 // The closed outline of a shape symmetric about x = cx, given its right half from top to bottom

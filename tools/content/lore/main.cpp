@@ -20,6 +20,7 @@
 
 #include "game/lore/lore_data.h"
 #include "game/lore/lore_map.h"
+#include "tools/content/kit/canvas.h"
 #include "tools/content/kit/colour.h"
 #include "tools/content/kit/image_out.h"
 #include "tools/content/lore/neighbour_land.h"
@@ -62,13 +63,7 @@ void ring_path(cairo_t* cr, std::span<const double> flat) {
   cairo_close_path(cr);
 }
 
-void diamond(cairo_t* cr, double x, double y, double r) {
-  cairo_move_to(cr, x, y - r);
-  cairo_line_to(cr, x + r, y);
-  cairo_line_to(cr, x, y + r);
-  cairo_line_to(cr, x - r, y);
-  cairo_close_path(cr);
-}
+using uiart::diamond;
 
 constexpr Rgb NIGHT{0.02, 0.03, 0.08};
 constexpr Rgb GOLD{1.0, 0.82, 0.38};

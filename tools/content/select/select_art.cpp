@@ -91,13 +91,7 @@ void stroke_gold(cairo_t* cr, double y0, double y1) {
   cairo_pattern_destroy(p);
 }
 
-void diamond(cairo_t* cr, double x, double y, double r) {
-  cairo_move_to(cr, x, y - r);
-  cairo_line_to(cr, x + r, y);
-  cairo_line_to(cr, x, y + r);
-  cairo_line_to(cr, x - r, y);
-  cairo_close_path(cr);
-}
+using uiart::diamond;
 
 // Centred lettering in the interface font, filled with `fill` over a dark outline.
 void lettering(cairo_t* cr, const char* text, double cx, double baseline, double size, double outline,
