@@ -6,9 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/combat/content_loader.h"
-#include "game/combat/content_source.h"
-#include "game/fight/fighter_factory.h"
+#include "fight_bench_util.h"
 #include "game/fight/sim/replay.h"
 
 namespace {
@@ -16,13 +14,9 @@ namespace {
 using game::fight::InputWord;
 namespace input = game::fight::input;
 
-std::shared_ptr<const game::fight::FighterContent> content(const char* key) {
-  game::ContentLoader loader(std::make_shared<game::DirectorySource>(LEG_DEFAULT_RES_DIR));
-  return game::fight::load_fighter_content(loader, key);
-}
-
-constexpr InputWord held(int a) { return 1u << a; }
-constexpr InputWord press(int a) { return (1u << a) | (1u << (input::PRESSED_SHIFT + a)); }
+using fight_bench::content;
+using fight_bench::held;
+using fight_bench::press;
 
 // Screen words for a fighter on the left: walk in, poke, crouch kicks, jump-ins, a fireball.
 std::vector<InputWord> loop_for(bool left) {

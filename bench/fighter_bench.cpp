@@ -5,9 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "game/combat/content_loader.h"
-#include "game/combat/content_source.h"
-#include "game/fight/fighter_factory.h"
+#include "fight_bench_util.h"
 #include "game/fight/sim/fighter.h"
 
 namespace {
@@ -16,13 +14,9 @@ using game::fight::Fighter;
 using game::fight::InputWord;
 namespace input = game::fight::input;
 
-std::shared_ptr<const game::fight::FighterContent> content(const char* key) {
-  game::ContentLoader loader(std::make_shared<game::DirectorySource>(LEG_DEFAULT_RES_DIR));
-  return game::fight::load_fighter_content(loader, key);
-}
-
-constexpr InputWord held(int a) { return 1u << a; }
-constexpr InputWord press(int a) { return (1u << a) | (1u << (input::PRESSED_SHIFT + a)); }
+using fight_bench::content;
+using fight_bench::held;
+using fight_bench::press;
 
 // A 64-tick loop of walking, crouching, a motion with its button, jumps and normals.
 std::array<InputWord, 64> script() {
