@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/gui/gui.h"
 #include "engine/input/input.h"
 
 namespace eng {
@@ -113,6 +114,24 @@ bool is_pointer_event(const InputEvent& e) {
 
 int pointer_id(const InputEvent& e) {
   return (e.type == InputEvent::Type::TOUCH || e.type == InputEvent::Type::TOUCH_DRAG) ? e.index : -1;
+}
+
+void UiActionEdges::take(const InputEvent& e) {
+  before_ = 0;
+  if (e.type != InputEvent::Type::JOY_AXIS) return;
+  float& last = last_[{e.device, e.axis}];
+  before_ = last;
+  last = e.axis_value;
+}
+
+bool UiActionEdges::is(const SceneTree* tree, const InputEvent& e, std::string_view action) const {
+  if (e.type == InputEvent::Type::JOY_AXIS) {
+    const ActionMatch m = default_ui_action_match(e, action);
+    const float s = static_cast<float>(m.axis_sign);
+    return m.matches && m.axis_sign != 0 && e.axis_value * s > m.deadzone && before_ * s <= m.deadzone;
+  }
+  if (const Gui* g = tree ? Gui::of(tree) : nullptr) return g->is_action(e, action);
+  return default_ui_action_match(e, action).matches;
 }
 
 }  // namespace eng

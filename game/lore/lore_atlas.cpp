@@ -293,23 +293,9 @@ void LoreAtlas::input(eng::InputEvent& e) {
   if (!e.pressed || e.repeat) {
     if (e.type != T::JOY_AXIS) return;
   }
-  // A stick counts when it crosses its dead zone. The screen keeps each axis's last value
-  // itself: the events it takes never reach the Gui, whose record would go stale.
-  float axis_before = 0;
-  if (e.type == T::JOY_AXIS) {
-    float& last = axis_last_[{e.device, e.axis}];
-    axis_before = last;
-    last = e.axis_value;
-  }
-  auto is = [&](const char* action) {
-    if (e.type == T::JOY_AXIS) {
-      const eng::ActionMatch m = eng::default_ui_action_match(e, action);
-      const float s = static_cast<float>(m.axis_sign);
-      return m.matches && m.axis_sign != 0 && e.axis_value * s > m.deadzone && axis_before * s <= m.deadzone;
-    }
-    if (const eng::Gui* g = tree() ? eng::Gui::of(tree()) : nullptr) return g->is_action(e, action);
-    return eng::default_ui_action_match(e, action).matches;
-  };
+  // A stick counts once, when it crosses its dead zone.
+  edges_.take(e);
+  auto is = [&](const char* action) { return edges_.is(tree(), e, action); };
   if (is("ui_cancel")) {
     back();
   } else if (is("ui_down")) {

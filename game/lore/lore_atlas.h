@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/rng.h"
+#include "engine/gui/ui_actions.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/lore/lore_data.h"
@@ -192,7 +193,7 @@ class LoreAtlas : public eng::Node2D {
   float dos_t_ = 0;
   int tab_ = 0, tab_prev_ = 0;
   float tab_t_ = 1.0f;
-  std::map<std::pair<int, int>, float> axis_last_;  // pad axes by (device, axis)
+  eng::UiActionEdges edges_;  // pad sticks count once per push
   std::string last_sound_;
   std::string empty_;
 };

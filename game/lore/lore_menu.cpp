@@ -411,24 +411,10 @@ void LoreMenu::run_hit(const Hit& h) {
 
 bool LoreMenu::handle_action(const eng::InputEvent& e) {
   using T = eng::InputEvent::Type;
-  float axis_before = 0;
-  if (e.type == T::JOY_AXIS) {
-    float& last = axis_last_[{e.device, e.axis}];
-    axis_before = last;
-    last = e.axis_value;
-  } else if (!e.pressed || e.repeat) {
-    return false;
-  }
-  auto is = [&](const char* action) {
-    if (e.type == T::JOY_AXIS) {
-      // A stick counts once, when it crosses its dead zone.
-      const eng::ActionMatch m = eng::default_ui_action_match(e, action);
-      const float s = static_cast<float>(m.axis_sign);
-      return m.matches && m.axis_sign != 0 && e.axis_value * s > m.deadzone && axis_before * s <= m.deadzone;
-    }
-    if (const eng::Gui* g = tree() ? eng::Gui::of(tree()) : nullptr) return g->is_action(e, action);
-    return eng::default_ui_action_match(e, action).matches;
-  };
+  edges_.take(e);
+  if (e.type != T::JOY_AXIS && (!e.pressed || e.repeat)) return false;
+  // A stick counts once, when it crosses its dead zone.
+  auto is = [&](const char* action) { return edges_.is(tree(), e, action); };
   const bool key = e.type == T::KEY;
   if (is("ui_cancel")) {
     if (tour_) tour_ = false;

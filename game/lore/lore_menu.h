@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/rng.h"
+#include "engine/gui/ui_actions.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/lore/lore_data.h"
@@ -225,7 +226,7 @@ class LoreMenu : public eng::Node2D {
   std::vector<Hit> hits_;
   bool map_drag_ = false, drag_moved_ = false, time_drag_ = false;
   eng::Vec2 drag_from_, drag_cam_;
-  std::map<std::pair<int, int>, float> axis_last_;  // pad axes by (device, axis)
+  eng::UiActionEdges edges_;  // pad sticks count once per push
   std::string last_sound_;
 };
 
