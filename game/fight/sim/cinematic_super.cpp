@@ -19,8 +19,21 @@ CineScript script_for(std::string_view voice_prefix) {
 }
 
 std::vector<std::string> CinematicSuper::anim_paths(std::string_view voice_prefix) {
-  if (script_for(voice_prefix) == CineScript::DEFAULT) return {std::string(HORSE)};
+  switch (script_for(voice_prefix)) {
+    case CineScript::DEFAULT: return {std::string(HORSE)};
+    case CineScript::PEL: return {std::string(PEL_SEISME_ANIM)};
+    case CineScript::DUL: return {std::string(DUL_FURY), std::string(DUL_UPPERCUT)};
+    case CineScript::SAM: return {std::string(SAM_CAVALCADE)};
+    case CineScript::MAR: return {MAR_BAOBAB.begin(), MAR_BAOBAB.end()};
+  }
   return {};
+}
+
+int CinematicSuper::find_anim(std::string_view path) const {
+  const auto& anims = a_.content().anims;
+  for (std::size_t i = 0; i < anims.size(); ++i)
+    if (anims[i].record.path == path) return static_cast<int>(i);
+  return NO_ID;
 }
 
 CinematicSuper::CinematicSuper(FightMatch& match, CinematicState& s)
@@ -35,13 +48,23 @@ void CinematicSuper::start() {
   s_.pause = 0;
   s_.done = 0;
   s_.scratch = {};
-  s_.scratch[HORSE_ID] = NO_ID;
-  for (std::size_t i = 0; i < a_.content().anims.size(); ++i)
-    if (a_.content().anims[i].record.path == HORSE) s_.scratch[HORSE_ID] = static_cast<std::int32_t>(i);
+  std::vector<std::string> paths = anim_paths(a_.content().def.voice_prefix);
+  for (std::size_t i = 0; i < paths.size() && i < LOGGED; ++i) s_.scratch[i] = find_anim(paths[i]);
   a_.state = State::CINEMATIC;
   a_.state_frame = 0;
   // Without the first step's animation the attacker keeps what it showed.
-  int first = slot_anim(GROUND[0].slot);
+  int first = NO_ID;
+  switch (script()) {
+    case CineScript::DUL: first = s_.scratch[ANIM_0]; break;
+    case CineScript::SAM:
+    case CineScript::MAR: {
+      const MoveTable* m = a_.content().move(sam_move(script() == CineScript::SAM ? SAM_GROUND[0].key : MAR_GROUND[0].key));
+      first = m ? m->anim : NO_ID;
+      break;
+    }
+    case CineScript::PEL: first = slot_anim(PEL_GROUND[0].slot); break;
+    case CineScript::DEFAULT: first = slot_anim(GROUND[0].slot); break;
+  }
   a_.forced_anim = first != NO_ID ? first : a_._shown_anim;
   a_.forced_index = 0;
   d_.start_carried(a_);
@@ -55,14 +78,42 @@ void CinematicSuper::step() {
     --s_.pause;
     return;
   }
-  if (s_.phase < static_cast<int>(GROUND.size()))
-    ground_step(GROUND[static_cast<std::size_t>(s_.phase)]);
-  else if (s_.phase == 5)
-    rise();
-  else if (s_.phase == 6)
-    mount();
-  else
-    charge();
+  std::size_t phase = static_cast<std::size_t>(std::max(s_.phase, 0));
+  switch (script()) {
+    case CineScript::DUL: dul_fury(); break;
+    case CineScript::MAR:
+      if (phase < MAR_GROUND.size())
+        sam_step(MAR_GROUND[phase]);
+      else if (phase == MAR_GROUND.size())
+        mar_assaut();
+      else
+        mar_baobab();
+      break;
+    case CineScript::SAM:
+      if (phase < SAM_GROUND.size())
+        sam_step(SAM_GROUND[phase]);
+      else
+        sam_cavalcade();
+      break;
+    case CineScript::PEL:
+      if (phase < PEL_GROUND.size())
+        ground_step(PEL_GROUND[phase]);
+      else if (phase == 5)
+        pel_drain();
+      else
+        pel_seisme();
+      break;
+    case CineScript::DEFAULT:
+      if (phase < GROUND.size())
+        ground_step(GROUND[phase]);
+      else if (phase == 5)
+        rise();
+      else if (phase == 6)
+        mount();
+      else
+        charge();
+      break;
+  }
   ++s_.t;
 }
 
@@ -235,31 +286,30 @@ void CinematicSuper::charge() {
 
 // ----------------------------------------------------------------------------- finishes
 
-namespace {
-AttackData finish_record(const Fighter& a, int move, int damage) {
+AttackData CinematicSuper::finish_record(int damage) const {
   AttackData rec;
   rec.knockdown = true;
   rec.strength = AttackData::Strength::HEAVY;
   rec.damage = damage;
   rec.active = 1;
   rec.recovery = 30;
-  const AttackData* ult = a.attack_data(move);
+  const AttackData* ult = a_.attack_data(s_.move);
   rec.on_hit = ult ? ult->on_hit : 0;
   return rec;
 }
 
-void release_attacker(Fighter& a) {
-  a.forced_anim = NO_ID;
-  a.state = State::IDLE;
-  a.state_frame = 0;
+void CinematicSuper::release_attacker() {
+  a_.forced_anim = NO_ID;
+  a_.state = State::IDLE;
+  a_.state_frame = 0;
+  a_.y = a_.ground_y;
 }
-}  // namespace
 
 void CinematicSuper::slam() {
   s_.done = 1;
   d_.y = d_.ground_y;
   d_.forced_anim = NO_ID;
-  AttackData rec = finish_record(a_, s_.move, SLAM_DAMAGE);
+  AttackData rec = finish_record(SLAM_DAMAGE);
   d_.state = State::IDLE;
   d_.carrier = -1;
   d_.health = std::max(d_.health - SLAM_DAMAGE, 0);
@@ -267,7 +317,7 @@ void CinematicSuper::slam() {
   // Lies on the ground at once, yet stays down as long as after a full fall.
   d_.state_frame = d_.content().fall_air - 1;
   d_.kd_total += d_.content().fall_air;
-  release_attacker(a_);
+  release_attacker();
   a_.hitstop = 16;
   d_.hitstop = 16;
   m_.impact.emit(Point{d_.x, d_.y - 80}, 3, false, a_.facing);
@@ -278,12 +328,12 @@ void CinematicSuper::slam() {
 void CinematicSuper::standard_finish() {
   s_.done = 1;
   d_.forced_anim = NO_ID;
-  AttackData rec = finish_record(a_, s_.move, 0);
+  AttackData rec = finish_record(0);
   d_.state = State::IDLE;
   d_.carrier = -1;
   if (d_.health == 1) d_.health = 0;
   d_._start_knockdown(rec);
-  release_attacker(a_);
+  release_attacker();
   a_.hitstop = 14;
   d_.hitstop = 14;
   m_.impact.emit(Point{d_.x, d_.y - 180}, 3, false, a_.facing);

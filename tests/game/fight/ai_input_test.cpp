@@ -2,7 +2,12 @@
 // seeded generator's repeatability, and whole computer-against-computer matches.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <sstream>
 
 #include "game/fight/sim/ai_input.h"
 #include "game/fight/sim/cinematic_super.h"
@@ -320,7 +325,7 @@ TEST(AiInput, SeededDrawsMapIntoTheirRanges) {
 // Plays a match of two computers (or a computer against a scripted player on side 1) and
 // returns the replay of it.
 game::fight::Replay cpu_match(Level level, const std::string& k1, const std::string& k2, bool scripted_p1,
-                              int ticks, int* match_ends = nullptr) {
+                              int ticks, int* match_ends = nullptr, bool stop_at_end = false) {
   game::fight::Replay rep;
   rep.keys = {k1, k2};
   game::fight::HeadlessFight f(content_for(k1), content_for(k2), rep.stage_min_x, rep.stage_max_x, rep.ground_y);
@@ -333,9 +338,12 @@ game::fight::Replay cpu_match(Level level, const std::string& k1, const std::str
   a2.set_character(k2, f.p2);
   int ends = 0;
   f.match.match_end.connect([&](Fighter&) { ++ends; });
+  f.match.auto_rematch = !stop_at_end;
   f.match.new_match();
+  int after_end = 0;
   game::fight::InputWord prev = 0;
-  for (int t = 0; t < ticks; ++t) {
+  for (int t = 0; t < ticks && after_end < 120; ++t) {
+    if (stop_at_end && f.match.phase() == Phase::MATCH_END) ++after_end;
     bool frozen1 = f.p2.super_freeze > 0, frozen2 = f.p1.super_freeze > 0;
     game::fight::InputWord w1 = 0;
     if (scripted_p1) {
@@ -367,6 +375,82 @@ TEST(AiMatch, ComputersPlayWholeMatchesAtEveryLevelAndRepeatThemExactly) {
       auto again = cpu_match(level, "korbelam", "dulvaran", scripted, 60 * 30);
       EXPECT_EQ(std::vector(rep.inputs.begin(), rep.inputs.begin() + 60 * 30), again.inputs);
     }
+  }
+}
+
+// Computer-against-computer matches at each level, stored with their fingerprints. To record
+// them again after a deliberate change to the fight or to the computer:
+//   LEG_RECORD_REPLAYS=1 build/ci/tests/test_game --gtest_filter='AiMatch.Stored*'
+TEST(AiMatch, StoredComputerMatchesKeepTheirFingerprints) {
+  bool recording = std::getenv("LEG_RECORD_REPLAYS") != nullptr;
+  const std::pair<Level, const char*> files[] = {{Level::EASY, "cpu_easy.lgr"},
+                                                 {Level::NORMAL, "cpu_normal.lgr"},
+                                                 {Level::HARD, "cpu_hard.lgr"},
+                                                 {Level::EXPERT, "cpu_expert.lgr"}};
+  for (auto [level, file] : files) {
+    SCOPED_TRACE(file);
+    std::string path = std::string(LEG_TEST_DATA_DIR) + "/replays/" + file;
+    if (recording)
+      std::ofstream(path, std::ios::binary)
+          << game::fight::write_replay(cpu_match(level, "samilore", "pelunari", false, 60 * 60 * 8, nullptr, true));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto replay = game::fight::read_replay(text.str());
+    ASSERT_TRUE(replay) << "unreadable replay";
+    EXPECT_GT(replay->fingerprints.size(), 60u);
+    EXPECT_EQ(game::fight::play_replay(*replay, content_for(replay->keys[0]), content_for(replay->keys[1])),
+              replay->fingerprints)
+        << "the fight differs: if the change is meant, record the replays again";
+    // The computer itself still makes these very choices.
+    auto again = cpu_match(level, "samilore", "pelunari", false, static_cast<int>(replay->inputs.size()), nullptr, true);
+    EXPECT_EQ(again.inputs, replay->inputs) << "the computer's choices changed";
+  }
+}
+
+// Over many seeded guard decisions the guard rate is the level's row, within sampling error; the
+// reaction is exact.
+TEST(AiMeasured, GuardRateAndReactionPerLevel) {
+  for (Level level : {Level::EASY, Level::NORMAL, Level::HARD, Level::EXPERT}) {
+    SCOPED_TRACE(game::fight::level_name(level));
+    const auto& row = game::fight::level_settings(level);
+    Fighter me(content_for("korbelam"), 1, 1000, 950), o(content_for("korbelam"), 0, 1300, 950);
+    me.facing = 1;
+    o.facing = -1;
+    AiInput ai(AiInput::SEED_FIGHT);
+    ai.opponent = &o;
+    ai.level = level;
+    o.state = State::ATTACK;
+    o.attack = mv(o, "mp");
+    o.state_frame = 1;
+    const int N = 4000;
+    int guarded = 0;
+    for (int k = 0; k < N; ++k) {
+      o.tick = 1000 + k;  // a new attack each poll: one decision each
+      me.state = State::ATTACK;  // busy: decide without walking
+      ai.poll(me);
+      guarded += ai.guarding();
+    }
+    // Four standard deviations of a binomial count.
+    double p = row.block / 1e6;
+    double sd = std::sqrt(N * p * (1 - p));
+    EXPECT_NEAR(guarded, N * p, 4 * sd + 1);
+    // Reaction: the first poll that sees a jump that began after the first record.
+    AiInput watch(AiInput::SEED_FIGHT);
+    watch.opponent = &o;
+    watch.level = level;
+    o.state = State::IDLE;
+    me.state = State::IDLE;
+    watch.poll(me);
+    o.state = State::JUMP;
+    o.jump_dir = 1;
+    o.state_frame = o.content().jump_squat;
+    int polls = 0;
+    while (!watch.last_view().air && polls < 60) {
+      watch.poll(me);
+      ++polls;
+    }
+    EXPECT_EQ(polls - 1, row.reaction);
   }
 }
 

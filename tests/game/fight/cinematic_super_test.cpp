@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <sstream>
 
 #include "game/fight/sim/cinematic_super.h"
+#include "game/fight/sim/trig.h"
 #include "tests/game/fight/match_rig.h"
 
 namespace fight_test {
@@ -32,9 +34,9 @@ struct UltRig {
     r.p1().meter = r.p1().content().max_meter;
   }
   // Inputs the four-bar motion with light punch; returns the connecting tick (-1 when none).
-  int connect(const std::string& button = "lp") {
-    for (const char* d : {"2", "3", "6", "2", "1", "4"}) r.step(d);
-    r.step("4 " + button);
+  int connect(const std::string& motion = "236214") {
+    for (std::size_t i = 0; i + 1 < motion.size(); ++i) r.step(std::string(1, motion[i]));
+    r.step(std::string(1, motion.back()) + " lp");
     for (int i = 0; i < 120; ++i) {
       if (r.match.cinematic_running()) return r.tick();
       r.step();
@@ -213,6 +215,233 @@ TEST(CinematicCurves, TheIntegerHeightsAreTheRoundedFormula) {
         << t;
   EXPECT_EQ(CinematicSuper::RISE_CURVE.back(), CinematicSuper::RISE_HEIGHT);
   EXPECT_EQ(CinematicSuper::MOUNT_CURVE.back(), 0);
+}
+
+// ------------------------------------------------------------------------------- character scripts
+
+// Fight ticks of blows given at script ticks (counted through the steps) with their pauses: each
+// pause delays everything after it.
+std::vector<int> fight_ticks(const std::vector<std::pair<int, int>>& blows) {
+  std::vector<int> out;
+  int delay = 0;
+  for (auto [t, pause] : blows) {
+    out.push_back(t + delay);
+    delay += pause;
+  }
+  return out;
+}
+
+std::vector<int> impact_ticks(const std::vector<std::string>& timeline) {
+  std::vector<int> out;
+  for (const auto& l : timeline)
+    if (l.find(" impact ") != std::string::npos) out.push_back(std::stoi(l));
+  return out;
+}
+
+int start_of(const std::vector<int>& ticks, int pose) {
+  int s = 0;
+  for (int i = 0; i < pose && i < static_cast<int>(ticks.size()); ++i) s += ticks[static_cast<std::size_t>(i)];
+  return s;
+}
+
+const std::vector<int>& anim_ticks(const Fighter& f, std::string_view path) {
+  for (const auto& a : f.content().anims)
+    if (a.record.path == path) return a.pose_ticks;
+  static const std::vector<int> none;
+  ADD_FAILURE() << "no animation " << path;
+  return none;
+}
+
+TEST(CinematicScripts, SorcererKingTimelineDamageAndHeal) {
+  UltRig u("pelunari", "korbelam");
+  u.place(1200, 250);
+  int hit = u.connect();
+  ASSERT_GE(hit, 0);
+  u.r.p2().health = 50000;
+  u.r.p1().health = u.r.p1().content().max_health - 1000;
+  int before = u.r.p1().health;
+  u.finish();
+  ASSERT_FALSE(u.r.match.cinematic_running());
+  auto tl = u.timeline(hit, u.r.tick());
+  EXPECT_EQ(impact_ticks(tl), (std::vector<int>{4, 22, 40, 58, 78, 102, 116, 130, 144, 158, 194, 209, 224, 239,
+                                                 254, 269, 283}));
+  EXPECT_EQ(tl.back(), "283 sound super_slam");
+  EXPECT_EQ(50000 - u.r.p2().health, 4600);
+  EXPECT_EQ(u.r.p1().health - before, 375);
+  EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+  EXPECT_EQ(u.r.p2().kd_height, 376);  // falls from the earthquake's lift
+  EXPECT_EQ(u.r.p1().hitstop, 12);
+  EXPECT_EQ(u.r.p1().drain_target, -1);
+}
+
+TEST(CinematicScripts, SorcererKingHealStopsAtFullHealthAndItsSlamKnocksOut) {
+  UltRig u("pelunari", "korbelam");
+  u.place(1200, 250);
+  ASSERT_GE(u.connect(), 0);
+  u.r.p1().health = u.r.p1().content().max_health;
+  u.r.p2().health = 1000;
+  u.finish();
+  EXPECT_EQ(u.r.p1().health, u.r.p1().content().max_health);
+  EXPECT_EQ(u.r.p2().health, 0);
+}
+
+TEST(CinematicScripts, SharkKingBlowsOpenTheirPosesAndTheUppercutLands) {
+  UltRig u("dulvaran", "korbelam");
+  u.place(1200, 250);
+  int hit = u.connect();
+  ASSERT_GE(hit, 0);
+  u.r.p2().health = 50000;
+  const auto& F = anim_ticks(u.r.p1(), CinematicSuper::DUL_FURY);
+  const auto& U = anim_ticks(u.r.p1(), CinematicSuper::DUL_UPPERCUT);
+  int up0 = start_of(F, 19);
+  auto Up = [&](int p) { return up0 + start_of(U, p) - start_of(U, 3); };
+  std::vector<std::pair<int, int>> blows = {{start_of(F, 7), 5},  {start_of(F, 9), 5},  {start_of(F, 11), 5},
+                                            {start_of(F, 15), 7}, {start_of(F, 17), 7}, {start_of(F, 18), 7},
+                                            {Up(3), 7},           {Up(4), 7},           {Up(5), 7},
+                                            {Up(6), 7},           {Up(7), 7}};
+  int highest = 0, landed_at = -1;
+  u.r.match.stepped.connect([&] {
+    if (!u.r.match.cinematic_running()) return;
+    int h = u.r.p1().ground_y - u.r.p1().y;
+    highest = std::max(highest, h);
+    if (u.r.p1().forced_index >= 10 && landed_at < 0) landed_at = h;
+  });
+  u.finish();
+  ASSERT_FALSE(u.r.match.cinematic_running());
+  auto tl = u.timeline(hit, u.r.tick());
+  std::vector<int> want = fight_ticks(blows);
+  want.push_back(u.r.tick() - hit - 1);  // the standard finish's impact
+  EXPECT_EQ(impact_ticks(tl), want);
+  EXPECT_EQ(50000 - u.r.p2().health, 5600);
+  EXPECT_GT(highest, 500);
+  EXPECT_LE(highest, CinematicSuper::DUL_UP_HEIGHT);
+  EXPECT_EQ(landed_at, 0);
+  EXPECT_EQ(u.r.p1().hitstop, 14);
+  EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+}
+
+TEST(CinematicScripts, RiderPrincessAscensionAndCavalcade) {
+  UltRig u("samilore", "korbelam");
+  u.place(800, 250, 120, 100000);
+  int hit = u.connect("214236");
+  ASSERT_GE(hit, 0);
+  u.r.p2().health = 50000;
+  int top_a = 0, top_d = 0;
+  std::vector<std::pair<int, int>> slide;  // script tick, target gap
+  u.r.match.stepped.connect([&] {
+    if (!u.r.match.cinematic_running()) return;
+    const auto& c = u.r.match.cinematic();
+    if (c.phase == 5) {
+      top_a = std::max(top_a, u.r.p1().ground_y - u.r.p1().y);
+      top_d = std::max(top_d, u.r.p2().ground_y - u.r.p2().y);
+    }
+    if (c.phase == 8 && u.r.p2().forced_anim == u.r.p2().content().knockdown_anim)
+      slide.push_back({c.t, u.r.p2().x - u.r.p1().x});
+  });
+  u.finish();
+  ASSERT_FALSE(u.r.match.cinematic_running());
+  EXPECT_GT(top_a, 250);
+  EXPECT_LE(top_a, 300);
+  EXPECT_EQ(top_d, 2 * top_a);  // the target rises twice as high
+  const auto& cav = anim_ticks(u.r.p1(), CinematicSuper::SAM_CAVALCADE);
+  int charge_blows = (start_of(cav, 11) - 1 - start_of(cav, 3)) / 6 + 1;
+  EXPECT_EQ(50000 - u.r.p2().health, 1000 + 1400 + 100 * charge_blows + 1300);
+  ASSERT_GE(slide.size(), 3u);
+  for (auto [t, gap] : slide) EXPECT_EQ(gap - slide.front().second, 10 * (t - slide.front().first)) << t;
+  EXPECT_EQ(slide.front().second, CinematicSuper::SAM_GAP);
+  EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+}
+
+TEST(CinematicScripts, LionKingAssaultRecoilAndBaobab) {
+  UltRig u("marekoba", "korbelam");
+  u.place(800, 250, 120, 100000);
+  int hit = u.connect("214236");
+  ASSERT_GE(hit, 0);
+  u.r.p2().health = 50000;
+  int assault_start = -1, baobab_start = -1;
+  std::map<int, std::pair<int, int>> baobab;  // script tick: target gap, recoil
+  u.r.match.stepped.connect([&] {
+    if (!u.r.match.cinematic_running()) return;
+    const auto& c = u.r.match.cinematic();
+    int next_tick = u.r.tick() - hit;  // a step's first tick follows the tick that entered it
+    if (c.phase == 2 && assault_start < 0) assault_start = next_tick;
+    if (c.phase == 3 && baobab_start < 0) baobab_start = next_tick;
+    if (c.phase == 3 && c.t > 0) baobab[c.t - 1] = {(u.r.p2().x - u.r.p1().x) * u.r.p1().facing, c.recoil};
+  });
+  u.finish();
+  ASSERT_FALSE(u.r.match.cinematic_running());
+  auto ticks = impact_ticks(u.timeline(hit, u.r.tick()));
+  std::vector<int> assault;
+  for (int t : ticks)
+    if (t >= assault_start && t < baobab_start) assault.push_back(t - assault_start);
+  EXPECT_EQ(assault, fight_ticks({{11, 7}, {17, 7}, {29, 7}, {48, 14}}));
+  EXPECT_EQ(baobab_start - assault_start, 99);
+  EXPECT_EQ(50000 - u.r.p2().health, 500 + 1200 + 1500 + 1400);
+  // After the first baobab blow the target stands 63 further, then 7 less each script tick.
+  int blow = -1;
+  for (auto& [t, v] : baobab)
+    if (v.second == CinematicSuper::MAR_RECOIL) {
+      blow = t;
+      break;
+    }
+  ASSERT_GE(blow, 0);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(baobab[blow + k].first, CinematicSuper::MAR_GAP + 70 - 7 * k) << k;
+  EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+  EXPECT_EQ(u.r.p2().y, u.r.p2().ground_y);
+  EXPECT_EQ(u.r.p2().state_frame, u.r.p2().content().fall_air - 1);
+}
+
+TEST(CinematicScripts, TheStandardFinishKnocksOutAtOneOnly) {
+  for (int left : {1, 2}) {
+    SCOPED_TRACE(left);
+    UltRig u("dulvaran", "korbelam");
+    u.place(1200, 250);
+    ASSERT_GE(u.connect(), 0);
+    u.r.p2().health = 1;
+    while (u.r.match.cinematic_running()) {
+      u.r.step();
+      if (u.r.match.cinematic_running()) u.r.p2().health = left;
+    }
+    EXPECT_EQ(u.r.p2().health, left - 1 == 0 ? 0 : left);
+  }
+}
+
+TEST(CinematicScripts, MissingScriptContentSkipsStepsAndStillFinishes) {
+  struct Case {
+    const char* key;
+    const char* motion;
+    std::string anim;  // removed from the attacker's table by renaming it
+  };
+  for (const Case& c : {Case{"pelunari", "236214", std::string(CinematicSuper::PEL_SEISME_ANIM)},
+                        Case{"dulvaran", "236214", std::string(CinematicSuper::DUL_FURY)},
+                        Case{"samilore", "214236", std::string(CinematicSuper::SAM_CAVALCADE)},
+                        Case{"marekoba", "214236", std::string(CinematicSuper::MAR_BAOBAB[2])}}) {
+    SCOPED_TRACE(c.key);
+    auto content = editable(c.key);
+    for (auto& a : content->anims)
+      if (a.record.path == c.anim) a.record.path += "_absent";
+    UltRig u(content, content_for("korbelam"));
+    u.place(1200, 250);
+    ASSERT_GE(u.connect(c.motion), 0);
+    u.finish();
+    EXPECT_FALSE(u.r.match.cinematic_running());
+    EXPECT_EQ(u.r.p1().state, State::IDLE);
+    EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+  }
+}
+
+TEST(CinematicCurves, TheIntegerSineFollowsTheFormula) {
+  for (int den : {1, 7, 26, 64, 1000})
+    for (int num = 0; num <= 2 * den; ++num) {
+      double want = 590.0 * std::sin(std::numbers::pi / 2 * num / den);
+      int got = game::fight::trig::quarter_sine(590, num, den);  // truncated: at most one below
+      EXPECT_LE(got, want + 0.02) << num << "/" << den;
+      EXPECT_GE(got, want - 1.02) << num << "/" << den;
+    }
+  for (int i = 0; i <= game::fight::trig::QUARTER_STEPS; ++i)
+    EXPECT_EQ(game::fight::trig::QUARTER_SINE[static_cast<std::size_t>(i)],
+              std::lround(1e6 * std::sin(std::numbers::pi / 2 * i / game::fight::trig::QUARTER_STEPS)));
+  EXPECT_EQ(game::fight::trig::quarter_sine(260, 5, 0), 0);  // no span, no division
 }
 
 }  // namespace
