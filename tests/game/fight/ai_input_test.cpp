@@ -456,3 +456,55 @@ TEST(AiMeasured, GuardRateAndReactionPerLevel) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+// Every motion a profile plans must start a real special of that character: the plan is played
+// through the computer's own emission into a real fighter with full meter.
+TEST(AiProfiles, EveryPlannedMotionIsARealMoveOfItsCharacter) {
+  struct Plan {
+    std::string motion;
+    int button;
+    int meter_cost;  // expected cost of the move, -1 for any
+  };
+  for (const auto& p : game::fight::ai_profiles::profiles()) {
+    std::string key(p.key);
+    SCOPED_TRACE(key);
+    std::vector<Plan> plans = {{"623", p.dp, -1}, {"623", in::LP, -1}};
+    for (int b = 0; b < p.fireball_button_count(); ++b)
+      plans.push_back({std::string(p.fireball), p.fireball_buttons[static_cast<std::size_t>(b)], -1});
+    for (int e = 0; e < p.extra_count(); ++e)
+      plans.push_back({std::string(p.extras[static_cast<std::size_t>(e)].motion), p.extras[static_cast<std::size_t>(e)].button, -1});
+    if (!p.s3.empty()) plans.push_back({std::string(p.s3), in::LP, 3000});
+    if (!p.s4.empty()) plans.push_back({std::string(p.s4), in::LP, 4000});
+    for (const Plan& plan : plans) {
+      SCOPED_TRACE(plan.motion + " " + std::to_string(plan.button));
+      Fighter me(content_for(key), 1, 1000, 950), far(content_for("korbelam"), 0, 2400, 950);
+      me.training = false;
+      me.facing = 1;
+      far.facing = -1;
+      me.meter = me.content().max_meter;
+      AiInput ai(AiInput::SEED_FIGHT);
+      ai.opponent = &far;
+      ai.plan_motion(plan.motion, plan.button);
+      int started = game::fight::NO_ID;
+      for (int t = 0; t < 12 && started == game::fight::NO_ID; ++t) {
+        bool planned = !ai.queue().empty();
+        me.step(planned ? ai.poll(me) : 0);
+        if (me.state == State::ATTACK) started = me.attack;
+      }
+      ASSERT_NE(started, game::fight::NO_ID) << "nothing started";
+      const auto& specials = me.content().specials;
+      EXPECT_NE(std::find(specials.begin(), specials.end(), started), specials.end())
+          << me.attack_data(started)->path << " is not a special";
+      EXPECT_EQ(me.content().move(started)->action, plan.button) << me.attack_data(started)->path;
+      if (plan.meter_cost >= 0) {
+        EXPECT_EQ(me.attack_data(started)->meter_cost, plan.meter_cost) << me.attack_data(started)->path;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fight_test
