@@ -296,4 +296,10 @@ void AiInput::plan_jump(bool forward) {
   plan_button(AIR[static_cast<std::size_t>(draws_->int_in(0, 2))]);
 }
 
+bool polled_next_tick(const FightMatch& match, int s) {
+  if (!match.p1 || !match.p2) return true;
+  if (s == 0) return match.p2->super_freeze <= 0;
+  return match.p2->super_freeze > 0 || match.p1->super_freeze <= 0;
+}
+
 }  // namespace game::fight

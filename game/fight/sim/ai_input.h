@@ -12,6 +12,7 @@
 
 #include "engine/core/rng.h"
 #include "game/fight/sim/ai_profiles.h"
+#include "game/fight/sim/fight_match.h"
 #include "game/fight/sim/fighter.h"
 #include "game/fight/sim/projectile.h"
 
@@ -134,5 +135,9 @@ class AiInput {
   int owner_facing_ = 1;
   InputWord word_ = 0;
 };
+
+// Whether side `s` will be stepped, and so must be polled, on the match's next tick: a fighter
+// held by the other side's super freeze is not (when both freeze, side 2's freeze wins).
+bool polled_next_tick(const FightMatch& match, int s);
 
 }  // namespace game::fight

@@ -79,6 +79,15 @@ struct AiRig {
     o.state_frame = frame;
     o.tick = 200 + frame;
   }
+  // The opponent's fireball 300 px in front of the computer, coming at it.
+  void fireball_at_me(int serial) {
+    game::fight::Projectile p;
+    p.side = o.side();
+    p.direction = -1;
+    p.x = me.x + 300;
+    p.serial = serial;
+    projectiles = {p};
+  }
   std::string poll() { return words(ai->poll(me)); }
   static std::string words(game::fight::InputWord w) {
     static const char* N[] = {"left", "right", "up", "down", "lp", "mp", "hp", "lk", "mk", "hk"};
@@ -162,12 +171,7 @@ TEST(AiInput, ANewGuardDecisionKeepsAPlanWithAButtonOnly) {
     else
       r.ai->plan_walk(PlanEntry::FWD, 20);
     std::size_t before = r.ai->queue().size();
-    game::fight::Projectile p;
-    p.side = r.o.side();
-    p.direction = -1;
-    p.x = r.me.x + 300;
-    p.serial = 1;
-    r.projectiles = {p};
+    r.fireball_at_me(1);
     r.draws->values = {YES};
     EXPECT_EQ(r.poll(), "left");
     EXPECT_EQ(r.ai->queue().size(), with_button ? before : 0u);
@@ -264,12 +268,7 @@ TEST(AiInput, AForwardJumpWaitsThenPressesOneAirButton) {
 
 TEST(AiInput, ProjectileThreatsAreKnownBySerialNumber) {
   AiRig r(1500, Level::EXPERT);
-  game::fight::Projectile p;
-  p.side = r.o.side();
-  p.direction = -1;
-  p.x = r.me.x + 300;
-  p.serial = 1;
-  r.projectiles = {p};
+  r.fireball_at_me(1);
   r.draws->values = {YES};
   EXPECT_EQ(r.poll(), "left");
   EXPECT_EQ(r.ai->last_view().proj_id, 1);
@@ -344,7 +343,7 @@ game::fight::Replay cpu_match(Level level, const std::string& k1, const std::str
   game::fight::InputWord prev = 0;
   for (int t = 0; t < ticks && after_end < 120; ++t) {
     if (stop_at_end && f.match.phase() == Phase::MATCH_END) ++after_end;
-    bool frozen1 = f.p2.super_freeze > 0, frozen2 = f.p1.super_freeze > 0;
+    bool frozen1 = !game::fight::polled_next_tick(f.match, 0), frozen2 = !game::fight::polled_next_tick(f.match, 1);
     game::fight::InputWord w1 = 0;
     if (scripted_p1) {
       // A player who walks in and presses a medium punch every 40 ticks.
@@ -503,6 +502,28 @@ TEST(AiProfiles, EveryPlannedMotionIsARealMoveOfItsCharacter) {
         EXPECT_EQ(me.attack_data(started)->meter_cost, plan.meter_cost) << me.attack_data(started)->path;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+// The computer is polled exactly on the ticks the referee steps its fighter.
+TEST(AiInput, PolledOnlyOnTicksItsFighterSteps) {
+  for (auto [f1, f2] : {std::pair{0, 0}, std::pair{10, 0}, std::pair{0, 10}, std::pair{10, 10}}) {
+    SCOPED_TRACE(std::to_string(f1) + " " + std::to_string(f2));
+    MatchRig r;
+    r.to_fight();
+    r.p1().super_freeze = f1;
+    r.p2().super_freeze = f2;
+    bool poll1 = game::fight::polled_next_tick(r.match, 0), poll2 = game::fight::polled_next_tick(r.match, 1);
+    r.p1()._view = r.p2()._view = 0;
+    r.step("5 lp", "5 lp");  // a stepped fighter takes its word into its view
+    EXPECT_EQ(poll1, r.p1()._view != 0);
+    EXPECT_EQ(poll2, r.p2()._view != 0);
   }
 }
 
