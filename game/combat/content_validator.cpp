@@ -46,6 +46,7 @@ class Checker {
     if (def_.throw_move && seen.insert(def_.throw_move.get()).second) check_move(*def_.throw_move, false, false);
     check_image("face", def_.face.path);
     check_image("cutin", def_.cutin.path);
+    check_ultimate();
   }
 
  private:
@@ -155,6 +156,67 @@ class Checker {
               ") inférieur à " + quoted(&AttackData::counter_end) + " (" + std::to_string(m.counter_end) + ")");
     for (const AnimRef& a : {m.anim, m.whiff_anim, m.back_anim, m.attack_fx_anim, m.projectile_anim}) {
       if (a) check_anim(*a);
+    }
+  }
+
+  // What the scripted four-bar ultimate of this voice prefix reads (only for a character that has
+  // a cinematic special): a missing piece would make its steps empty at run time.
+  void check_ultimate() {
+    bool cinematic = false;
+    for (const MoveRef& m : def_.specials) cinematic = cinematic || (m && m->cinematic);
+    if (!cinematic) return;
+    auto needs = [&](const std::string& where, const std::string& what) { add("ultimate", where, what); };
+    auto normal = [&](std::string_view action, bool crouching) {
+      for (const MoveRef& m : def_.moves)
+        if (m && !m->aerial && m->input_action == action && m->crouching == crouching && m->anim) return;
+      needs(def_.voice_prefix, std::string("coup ") + (crouching ? "accroupi " : "debout ") + std::string(action) +
+                                   " avec animation requis par l'ultime");
+    };
+    // An animation by path, with at least `poses` poses timed by pose_ticks when `timed`.
+    auto anim = [&](const std::string& path, int poses, bool timed) {
+      AnimRef a = loader_.anim(path, def_.voice_prefix);
+      if (!a) {
+        needs(path, "animation requise par l'ultime absente");
+      } else if (a->pose_count() < poses || (timed && static_cast<int>(a->pose_ticks.size()) < std::max(poses, a->pose_count()))) {
+        needs(path, "au moins " + std::to_string(poses) + " poses" + (timed ? " avec leurs durées" : "") +
+                        " requises par l'ultime, " + std::to_string(a->pose_count()) + " trouvée(s)");
+      }
+      return a;
+    };
+    auto record = [&](const std::string& path) {
+      MoveRef m = loader_.move(path, def_.voice_prefix);
+      if (!m || !m->anim || m->pose_ticks.empty())
+        needs(path, "coup requis par l'ultime absent, sans animation ou sans durées");
+      return m;
+    };
+    const std::string& v = def_.voice_prefix;
+    const std::string dir = "assets/characters/" + v + "/";
+    if (v == "pelunari") {
+      normal("p1_lp", false);
+      normal("p1_lp", true);
+      normal("p1_lk", true);
+      if (!def_.throw_move || !def_.throw_move->anim) needs(key(&FighterDef::throw_move), "projection avec animation requise par l'ultime");
+      anim(dir + "special_slam", 1, false);
+    } else if (v == "dulvaran") {
+      anim(dir + "fury", 19, true);
+      anim(dir + "super_shoryu", 10, true);
+    } else if (v == "samilore") {
+      for (const char* k : {"mk", "mp", "etalon_l", "ascension_l", "danse_l", "percee_l"}) record(dir + k);
+      anim(dir + "cavalcade", 12, true);
+    } else if (v == "marekoba") {
+      record(dir + "mp");
+      MoveRef roar = record(dir + "rugissement_l");
+      if (roar && roar->anim && roar->anim->pose_count() < 8)
+        needs(roar->anim->path, "l'assaut rugissant demande au moins 8 poses");
+      int poses = 0;
+      for (int i = 1; i <= 4; ++i)
+        if (AnimRef a = anim(dir + "baobab_" + std::to_string(i), 1, true)) poses += a->pose_count();
+      if (poses < 18) needs(dir + "baobab_1", "le baobab demande au moins 18 poses en tout, " + std::to_string(poses) + " trouvée(s)");
+    } else {
+      normal("p1_lk", false);
+      normal("p1_lp", false);
+      normal("p1_mp", true);
+      anim("assets/characters/sabreur/horse", 1, false);
     }
   }
 

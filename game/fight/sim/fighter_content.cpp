@@ -102,7 +102,7 @@ std::vector<MotionAlt> parse_motion(const std::string& motion) {
   return alts;
 }
 
-std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def) {
+std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, const std::vector<AnimRef>& extra_anims) {
   auto c = std::make_shared<FighterContent>();
   c->def = def;
   std::map<const SpriteAnim*, int> anim_ids;
@@ -183,6 +183,8 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def) {
     c->specials.push_back(id);
   }
   c->throw_move = move_id(def.throw_move);
+  // Last, so that the ids of everything else do not depend on them.
+  for (const AnimRef& ref : extra_anims) anim_id(ref);
   for (int id : c->moves) {
     int a = c->move_table[static_cast<std::size_t>(id)].action;
     if (a >= 0) c->recorded[static_cast<std::size_t>(a)] = true;

@@ -101,8 +101,9 @@ struct FighterContent {
 };
 
 // Compiles a definition; the real-valued properties (scales, ratios, step lengths) become whole
-// numbers here, once.
-std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def);
+// numbers here, once. `extra_anims` are animations the character's scripted ultimate shows,
+// found afterwards by their record path.
+std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, const std::vector<AnimRef>& extra_anims = {});
 
 // Parses a motion ("236|623", "c4:6"); malformed charges never complete.
 std::vector<MotionAlt> parse_motion(const std::string& motion);

@@ -1,5 +1,7 @@
 #include "game/fight/sim/replay.h"
 
+#include "game/fight/sim/cinematic_super.h"
+
 #include <charconv>
 
 namespace game::fight {
@@ -107,6 +109,7 @@ HeadlessFight::HeadlessFight(std::shared_ptr<const FighterContent> c1, std::shar
     f->stage_max_x = max_x;
   }
   match.setup(p1, &p2);
+  install_cinematics(match);
 }
 
 std::vector<std::pair<int, std::uint64_t>> play_replay(const Replay& r, std::shared_ptr<const FighterContent> c1,

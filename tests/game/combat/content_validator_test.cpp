@@ -119,6 +119,8 @@ TEST(ContentValidator, EachBrokenRuleIsReported) {
       {"no sheet at all", edit("victory", [](json& j) { j.erase("texture"); }), "sheet", "sabreur/victory"},
       {"cell outside the sheet", edit("walk", [](json& j) { j["frames"] = {0, 1, 2, 7}; }), "sheet",
        "sabreur/walk"},
+      {"cinematic ultimate without its horse", edit("super", [](json& j) { j["cinematic"] = true; }), "ultimate",
+       "sabreur/horse"},
       {"corrupt move file", [dir](MemorySource& s) { s.put(dir + "grab.json", "{\"display_name\": "); }, "format",
        "sabreur/grab"},
   };
