@@ -62,6 +62,22 @@ class OverlayStandIn : public eng::CanvasLayer {
   }
 };
 
+// A one-shot wait in real seconds that also runs while the game is paused.
+class RealTimer : public eng::Node {
+ public:
+  RealTimer() : eng::Node("OnlineReturn") { set_process_mode(ProcessMode::ALWAYS); }
+  double left = -1;
+  std::function<void()> fired;
+  void process(double /*delta*/) override {
+    if (left < 0 || !tree()) return;
+    left -= tree()->last_real_delta();
+    if (left <= 0) {
+      left = -1;
+      if (fired) fired();
+    }
+  }
+};
+
 eng::Rect2 rect_of(const Box& b) {
   return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
 }
@@ -365,9 +381,17 @@ void FightScene::add_overlays() {
   if (!online_) add<OverlayStandIn>(5, "PauseMenu", true);
   if (online_) {
     fight_.auto_rematch = false;
-    fight_.match_end.connect([this](Fighter& w) {
+    auto* timer = add<RealTimer>();
+    timer->fired = [this] {
+      // Nothing when the player has already left the fight.
+      if (!tree() || tree()->current_scene() != this || tree()->has_pending_scene_change()) return;
+      tree()->set_paused(false);
+      tree()->change_scene(SELECT_AFTER_ONLINE);
+    };
+    return_timer_ = timer;
+    fight_.match_end.connect([this, timer](Fighter& w) {
       if (report_code_ && report_result) report_result(*report_code_, report_seq_, &w == fight_.p1 ? 0 : 1);
-      online_return_left_ = ONLINE_RETURN_SECONDS;
+      timer->left = ONLINE_RETURN_SECONDS;
     });
     return;
   }
@@ -416,17 +440,6 @@ CameraSubject FightScene::subject(const Fighter& f) const {
 
 void FightScene::process(double delta) {
   if (!fighter_) return;
-  if (online_return_left_ >= 0 && tree()) {
-    online_return_left_ -= tree()->last_real_delta();
-    if (online_return_left_ <= 0) {
-      online_return_left_ = -1;
-      if (tree()->current_scene() == this) {
-        tree()->set_paused(false);
-        tree()->change_scene(SELECT_AFTER_ONLINE);
-      }
-    }
-  }
-  if (tree() && tree()->is_paused()) return;
   // 1. The star.
   const Fighter* star = opponent_ && opponent_->in_super() ? opponent_.get() : fighter_.get();
   // 2. Camera.

@@ -74,6 +74,10 @@ class FightScene : public eng::Node {
   void unhandled_input(eng::InputEvent& event) override;
 
   void set_versus(bool on);
+  // Puts another controller on a side (training dummy, demonstrations, tests).
+  void set_controller(int side, std::unique_ptr<SideController> c) {
+    controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)] = std::move(c);
+  }
 
   // Members the presentation, the overlays and the tests reach.
   Fighter* fighter() const { return fighter_.get(); }
@@ -99,7 +103,6 @@ class FightScene : public eng::Node {
   // Whether the online end of match will report, and what it captured.
   bool reports_result() const { return report_code_.has_value(); }
   bool online() const { return online_; }
-  double online_return_left() const { return online_return_left_; }
   // Every announcer line asked for, in order (also when the setting keeps it silent).
   std::vector<std::string> announced;
 
@@ -167,7 +170,7 @@ class FightScene : public eng::Node {
   std::int32_t last_outcome_until_ = 0;
   std::optional<std::string> report_code_;
   int report_seq_ = 0;
-  double online_return_left_ = -1;
+  eng::Node* return_timer_ = nullptr;
   std::int64_t tick_ = 0;
   std::uint32_t spark_rng_ = 0x9e3779b9u;
 };
