@@ -188,7 +188,8 @@ void FightHud::advance(double delta) {
         last = state;
         if (state != "5") {
           const int n = state[0] - '0';
-          std::string txt = std::string(DIRS[static_cast<std::size_t>(n)]) + " " + state.substr(1);
+          const std::string buttons = state.size() > 2 ? state.substr(2) : "";
+          std::string txt = std::string(DIRS[static_cast<std::size_t>(n)]) + " " + buttons;
           const auto a = txt.find_first_not_of(' ');
           const auto b = txt.find_last_not_of(' ');
           txt = a == std::string::npos ? "" : txt.substr(a, b - a + 1);
