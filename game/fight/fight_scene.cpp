@@ -541,16 +541,80 @@ void FightScene::update_help() {
     if (auto* label = dynamic_cast<eng::Node2D*>(hud_layer_ ? hud_layer_->find(n) : nullptr)) label->set_visible(show_help_);
 }
 
+std::string FightScene::readout_variant(const Fighter& f, bool down_held) {
+  const FighterContent& c = f.content();
+  const int shown = f._shown_anim;
+  const AnimTable* anim = c.anim(shown);
+  const auto is_list = [anim](std::initializer_list<int> l) {
+    return anim && anim->frames == std::vector<int>(l);
+  };
+  char buf[256];
+  if (shown == c.idle_anim && shown != NO_ID) return is_list({0, 1, 2, 3, 4, 5, 6, 7}) ? "IDLE BRUT" : "IDLE DOUX";
+  if (shown == c.walk_anim && shown != NO_ID)
+    return is_list({0, 1, 2, 4, 5, 6}) ? "MARCHE SANS GENOU LEVÉ" : "MARCHE COMPLÈTE";
+  if (shown == c.run_anim && shown != NO_ID) return "COURSE";
+  if (shown == c.crouch_anim && shown != NO_ID) return down_held ? "ACCROUPI" : "SE RELÈVE";
+  if (f.state == State::BLOCKSTUN || f.state == State::HITSTUN) {
+    std::snprintf(buf, sizeof buf, "%s %s  frame %d/%d", f.state == State::BLOCKSTUN ? "GARDE" : "TOUCHÉ",
+                  down_held ? "ACCROUPI" : "DEBOUT", f.state_frame + 1, f.stun);
+    return buf;
+  }
+  if (shown == c.block_air_anim && shown != NO_ID) {
+    std::snprintf(buf, sizeof buf, "GARDE EN L'AIR  encore %d frames", f.air_block);
+    return buf;
+  }
+  const auto upper = [](std::string t) {
+    for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return t;
+  };
+  if (f.state == State::JUMP && f.jump_attack != NO_ID) {
+    if (const AttackData* a = f.attack_data(f.jump_attack)) {
+      const int t = f.jump_attack_frame;
+      const bool active = t >= a->startup - 1 && t < a->startup - 1 + a->active;
+      std::snprintf(buf, sizeof buf, "%s  frame %d %s  (startup %d · actif %d · coup haut)", upper(a->display_name).c_str(),
+                    t + 1, active ? "ACTIF" : (t < a->startup - 1 ? "STARTUP" : "FIN"), a->startup, a->active);
+      return buf;
+    }
+  }
+  if (f.state == State::JUMP) {
+    const char* dir = f.jump_dir < 0 ? "ARRIÈRE" : (f.jump_dir > 0 ? "AVANT" : "VERTICAL");
+    char phase[64];
+    if (f.is_airborne()) std::snprintf(phase, sizeof phase, "EN L'AIR  hauteur %d px", f.height());
+    else std::snprintf(phase, sizeof phase, "%s", f.state_frame >= c.jump_squat ? "RÉCEPTION" : "ÉLAN");
+    std::snprintf(buf, sizeof buf, "SAUT %s  frame %d/%d %s  (élan %d · air %d · réception %d)", dir, f.state_frame + 1,
+                  f.jump_total(), phase, c.jump_squat, c.jump_air, c.jump_landing);
+    return buf;
+  }
+  if (f.state != State::ATTACK) return state_name(f.state);
+  const AttackData* a = f.attack_data(f.current_attack());
+  if (!a) return state_name(f.state);
+  const int t = f.state_frame;
+  const bool active = t >= a->startup - 1 && t < a->startup - 1 + a->active;
+  std::snprintf(buf, sizeof buf,
+                "%s  frame %d/%d %s  (startup %d · actif %d · recovery %d / %d dans le vide · %+d hit · %+d block)",
+                upper(a->display_name).c_str(), t + 1, a->total(f.attack_connected),
+                active ? "ACTIF" : (t >= a->startup - 1 ? "RECOVERY" : "STARTUP"), a->startup, a->active, a->recovery,
+                a->whiff_recovery, a->on_hit, a->on_block);
+  return buf;
+}
+
 void FightScene::rebuild_readout() {
   const Fighter& f = *fighter_;
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "État : %s   Vie %d / %d   Jauge %d / %d   %s", state_name(f.state), f.health,
-                f.content().max_health, f.meter, f.content().max_meter,
-                f.training ? "[ENTRAÎNEMENT : recharge auto]" : "");
+  const FighterContent& c = f.content();
+  const bool down = input::held(local_held_word("p1_"), input::DOWN);
+  const AnimTable* anim = c.anim(f._shown_anim);
+  char buf[768];
+  std::snprintf(buf, sizeof buf, "État : %s   %s   Image : %d/%d (case %d)   Marche : %d px/tick%s%s", state_name(f.state),
+                readout_variant(f, down).c_str(), f.anim_index + 1, anim ? anim->pose_count() : 1, f._shown_cell + 1,
+                c.walk_speed, f.anim_paused ? "   [PAUSE]" : "", f.walk_in_place ? "   [SUR PLACE]" : "");
   info_ = buf;
+  std::snprintf(buf, sizeof buf, "\nVie %d / %d   Jauge %d / %d   %s", f.health, c.max_health, f.meter, c.max_meter,
+                f.training ? "[ENTRAÎNEMENT : recharge auto]" : "");
+  info_ += buf;
   if (opponent_) {
     const int lv = controllers_[1] ? controllers_[1]->level() : -1;
-    const std::string who = lv < 0 ? "JOUEUR 2" : std::string("IA ") + LEVEL_NAMES[static_cast<std::size_t>(std::clamp(lv, 0, 3))];
+    const std::string who =
+        lv < 0 ? "JOUEUR 2" : std::string("IA ") + LEVEL_NAMES[static_cast<std::size_t>(std::clamp(lv, 0, 3))];
     std::snprintf(buf, sizeof buf, "\nAdversaire : %s   %s   Rounds %d - %d", who.c_str(), state_name(opponent_->state),
                   fight_.wins()[0], fight_.wins()[1]);
     info_ += buf;

@@ -124,6 +124,8 @@ class FightScene : public eng::Node {
   static std::string match_end_line(bool p2_human, bool side1_won, const std::string& winner_key);
   static bool hit_buzzes(int defender_side, int local_side, Outcome outcome);
   static int buzz_ms(AttackData::Strength s);
+  // The developer readout's description of what side 1 shows now.
+  static std::string readout_variant(const Fighter& f, bool down_held);
 
   void on_impact(Point at, int power, bool blocked, int facing);
   void on_fight_sound(std::string_view name, Point at);

@@ -402,6 +402,13 @@ TEST(FightSceneWorkbench, TestHitReportsAndSingleFighterSwitch) {
   EXPECT_NE(s.last_outcome().find("MILIEU  →  TOUCHÉ ("), std::string::npos) << s.last_outcome();
   rig.frames(2);
   EXPECT_NE(s.info_text().find(s.last_outcome()), std::string::npos);
+  EXPECT_TRUE(s.info_text().starts_with("État : ")) << s.info_text();
+  EXPECT_NE(s.info_text().find("\nVie "), std::string::npos);
+  EXPECT_NE(s.info_text().find("Adversaire : IA NORMAL"), std::string::npos) << "the stand-in plays at NORMAL";
+  auto f11 = key(68);
+  s.unhandled_input(f11);
+  rig.frames(1);
+  EXPECT_NE(s.info_text().find("Adversaire : IA DIFFICILE"), std::string::npos) << s.info_text();
   s.set_versus(false);
   EXPECT_EQ(s.fighter()->x, 1500);
   EXPECT_EQ(s.fighter()->facing, 1);
@@ -410,6 +417,24 @@ TEST(FightSceneWorkbench, TestHitReportsAndSingleFighterSwitch) {
   EXPECT_EQ(s.opponent(), nullptr);
   EXPECT_EQ(s.fight().p2, nullptr);
   EXPECT_EQ(s.fight_hud()->p2, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FightSceneWorkbench, ReadoutVariantFollowsWhatSideOneShows) {
+  fight_test::FightRig rig("korbelam", "korbelam", 600);
+  for (int i = 0; i < 10; ++i) rig.tick("5", "5");
+  EXPECT_TRUE(FightScene::readout_variant(rig.p1(), false).starts_with("IDLE "));
+  for (int i = 0; i < 10; ++i) rig.tick("2", "5");
+  EXPECT_EQ(FightScene::readout_variant(rig.p1(), true), "ACCROUPI");
+  for (int i = 0; i < 10; ++i) rig.tick("5", "5");
+  rig.tick("mp", "5");
+  const std::string attack = FightScene::readout_variant(rig.p1(), false);
+  EXPECT_NE(attack.find("  frame 1/"), std::string::npos) << attack;
+  EXPECT_NE(attack.find("STARTUP  (startup "), std::string::npos) << attack;
+  EXPECT_NE(attack.find(" hit · "), std::string::npos) << attack;
 }
 
 }  // namespace
