@@ -1,0 +1,180 @@
+#pragma once
+// The fight scene "scenes/main": builds one whole fight from the match configuration (stage,
+// both fighters with their overlays and palettes, controllers, referee, camera, sound, HUD,
+// the mode's overlays and the announcer), steps the referee on the fixed tick and presents it
+// every frame (cut-in, dim, flash, impacts, dust, readout, workbench keys).
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/render/camera2d.h"
+#include "engine/render/canvas_layer.h"
+#include "engine/render/sprite2d.h"
+#include "game/fight/fight_camera.h"
+#include "game/fight/fight_controllers.h"
+#include "game/fight/sim/fight_match.h"
+
+namespace game {
+class Stage;
+}
+
+namespace game::fight {
+
+class FightHud;
+class FightSfx;
+class FighterView;
+
+// The process-wide network link as the fight reads it; none while no link is open.
+struct NetLinkInfo {
+  bool relay = false;
+  std::string room_code;
+  int agreed_seq = 0;
+  int agreed_delay = 3;
+};
+
+class FightScene : public eng::Node {
+ public:
+  static constexpr const char* PATH = "scenes/main";
+  static constexpr const char* SELECT_AFTER_ONLINE = "scenes/character_select";
+  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr std::uint32_t AI_SEED = 20261014u;
+  static constexpr double SUPER_DIM_FREEZE = 0.6;
+  static constexpr double SUPER_DIM = 0.35;
+  static constexpr double CUTIN_WIDTH = 1500;
+  static constexpr double CUTIN_Y = 400;
+  static constexpr int FLOOR_Y = 950;
+  static constexpr double ONLINE_RETURN_SECONDS = 5.0;
+  static constexpr int TEST_HIT_SHOW_TICKS = 90;
+  static const std::array<const char*, 7> HELP;
+
+  // The seams the later pieces fill: the computer opponent, the online link and driver, the
+  // result report. Defaults: the idle stand-in, no link, the loopback driver, no report.
+  static inline ComputerFactory make_computer;
+  static inline std::function<std::optional<NetLinkInfo>()> current_link;
+  static inline std::function<std::unique_ptr<NetDriverApi>(const NetLinkInfo&)> make_net_driver;
+  static inline std::function<void(const std::string& code, int seq, int winner)> report_result;
+
+  FightScene();
+  ~FightScene() override;
+
+  static void register_scene();
+
+  // The developer switch of the workbench keys (the "--dev" user argument unless set).
+  bool developer = false;
+
+  void ready() override;
+  void exit_tree() override;
+  void physics_tick() override;
+  void process(double delta) override;
+  void unhandled_input(eng::InputEvent& event) override;
+
+  void set_versus(bool on);
+  // Puts another controller on a side (training dummy, demonstrations, tests).
+  void set_controller(int side, std::unique_ptr<SideController> c) {
+    controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)] = std::move(c);
+  }
+
+  // Members the presentation, the overlays and the tests reach.
+  Fighter* fighter() const { return fighter_.get(); }
+  Fighter* opponent() const { return opponent_.get(); }
+  FightMatch& fight() { return fight_; }
+  FightCamera* cam() const { return cam_.get(); }
+  Stage* stage() const { return stage_; }
+  eng::Camera2D* camera() const { return camera_; }
+  FightHud* fight_hud() const { return fight_hud_; }
+  FightSfx* sfx() const { return sfx_; }
+  FighterView* view(int side) const { return views_[static_cast<std::size_t>(side)]; }
+  SideController* controller(int side) const { return controllers_[static_cast<std::size_t>(side)].get(); }
+  NetDriverApi* net_driver() const { return net_driver_.get(); }
+  bool versus() const { return versus_; }
+  bool show_help() const { return show_help_; }
+  double dim_alpha() const { return dim_; }
+  double screen_flash() const { return screen_flash_; }
+  eng::Sprite2D* cutin() const { return cutin_; }
+  eng::CanvasLayer* cutin_layer() const { return cutin_layer_; }
+  eng::CanvasLayer* hud_layer() const { return hud_layer_; }
+  const std::string& info_text() const { return info_; }
+  const std::string& last_outcome() const { return last_outcome_; }
+  // Whether the online end of match will report, and what it captured.
+  bool reports_result() const { return report_code_.has_value(); }
+  bool online() const { return online_; }
+  // Every announcer line asked for, in order (also when the setting keeps it silent).
+  std::vector<std::string> announced;
+
+  // The presentation rules as pure functions.
+  static double cutin_x(double p);
+  static double cutin_alpha(double p);
+  struct ImpactPlan {
+    int sparks = 1;           // the spark of step 1, plus one extra
+    int camera_impacts = 1;   // the impact of step 3, plus one per big-impact fighter
+    const char* sound = nullptr;
+    double flash_floor = 0;   // 0: no flash
+    int power = 0;            // the raised power of the extra spark
+  };
+  static ImpactPlan impact_plan(int power, bool blocked, bool any_super, int big_impact_attackers, bool hit_flash);
+  static std::optional<float> ground_dust_size(std::string_view sound, int quality);
+  static std::optional<float> step_dust_size(bool running, int quality);
+  static const char* round_line(int number, bool final);
+  static const char* round_end_line(std::string_view cause);
+  static std::string match_end_line(bool p2_human, bool side1_won, const std::string& winner_key);
+  static bool hit_buzzes(int defender_side, int local_side, Outcome outcome);
+  static int buzz_ms(AttackData::Strength s);
+  // The developer readout's description of what side 1 shows now.
+  static std::string readout_variant(const Fighter& f, bool down_held);
+
+  void on_impact(Point at, int power, bool blocked, int facing);
+  void on_fight_sound(std::string_view name, Point at);
+  void on_step_dust(Point feet, int facing, bool running);
+  void update_help();
+
+ private:
+  void build();
+  void make_controllers();
+  void setup_online(const NetLinkInfo& link);
+  void connect_announcer();
+  void add_overlays();
+  void say(const std::string& line);
+  void present_cutin(const Fighter* star);
+  void rebuild_readout();
+  void test_hit(const AttackData* data);
+  InputWord local_held_word(const char* prefix) const;
+  CameraSubject subject(const Fighter& f) const;
+
+  FightMatch fight_;
+  std::unique_ptr<Fighter> fighter_, opponent_, retired_;
+  std::array<std::unique_ptr<SideController>, 2> controllers_;
+  std::unique_ptr<NetDriverApi> net_driver_;
+  std::unique_ptr<FightCamera> cam_;
+  Stage* stage_ = nullptr;
+  eng::Camera2D* camera_ = nullptr;
+  eng::Node2D* dim_rect_ = nullptr;
+  eng::CanvasLayer* cutin_layer_ = nullptr;
+  eng::Sprite2D* cutin_ = nullptr;
+  eng::Node2D* flash_rect_ = nullptr;
+  eng::CanvasLayer* hud_layer_ = nullptr;
+  FightHud* fight_hud_ = nullptr;
+  FightSfx* sfx_ = nullptr;
+  std::array<FighterView*, 2> views_{};
+  bool versus_ = true;
+  bool online_ = false;
+  bool show_help_ = false;
+  bool built_ = false;
+  double dim_ = 0;
+  double screen_flash_ = 0;
+  bool was_ko_ = false;
+  std::string info_;
+  std::string last_outcome_;
+  std::int32_t last_outcome_until_ = 0;
+  std::optional<std::string> report_code_;
+  int report_seq_ = 0;
+  eng::Node* return_timer_ = nullptr;
+  std::int64_t tick_ = 0;
+  std::uint32_t spark_rng_ = 0x9e3779b9u;
+};
+
+}  // namespace game::fight

@@ -1,0 +1,105 @@
+// A real fight drawn on the offscreen driver at four moments: the intro, mid-round with a
+// combo counter, a super's cut-in and the KO banner. LEG_KEEP_SHOT=1 keeps the pictures in the
+// temporary folder to look at.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/io/file_util.h"
+#include "engine/render/image.h"
+#include "fight_scene_rig.h"
+#include "game/fight/fight_hud.h"
+
+namespace {
+
+using fight_test::SceneRig;
+using game::GameSettings;
+
+std::string shot_path(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("leg_fight_" + name + "_" + std::to_string(::getpid()) + ".png")).string();
+}
+
+eng::Image read_shot(const std::string& path) {
+  eng::Image img = eng::Image::decode(eng::fs::read_file(path).value_or(""));
+  if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
+  return img;
+}
+
+// Share of sampled pixels in a rectangle close to a colour.
+double share_near(const eng::Image& img, eng::Rect2 r, int cr, int cg, int cb, int tol) {
+  int n = 0, hit = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 3)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 3) {
+      const auto* p = img.at(x, y);
+      ++n;
+      if (std::abs(p[0] - cr) < tol && std::abs(p[1] - cg) < tol && std::abs(p[2] - cb) < tol) ++hit;
+    }
+  return n ? static_cast<double>(hit) / n : 0;
+}
+
+TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
+  std::string error;
+  auto graphics = eng::Graphics::open_headless(1920, 1080, error);
+  if (!graphics) GTEST_SKIP() << "no GL context: " << error;
+  GameSettings::reset();
+  GameSettings::p2_char = "dulvaran";
+  GameSettings::p2_palette = 2;
+  SceneRig rig(graphics.get());
+  ASSERT_TRUE(rig.scene);
+  auto& s = *rig.scene;
+  const game::fight::Fighter* target = s.opponent();
+  rig.script(0, fight_test::walk_and_punch(target));
+
+  // The intro: the presenter close up, no HUD.
+  rig.frames(120);
+  ASSERT_TRUE(s.fight().in_cutscene());
+  const std::string intro = shot_path("intro");
+  ASSERT_TRUE(rig.screenshot(intro));
+  const eng::Image a = read_shot(intro);
+  ASSERT_EQ(a.width, 1920);
+  EXPECT_LT(share_near(a, {150, 40, 700, 60}, 255, 200, 60, 60), 0.2) << "no life bar during the intro";
+
+  // Mid-round: a combo of at least two hits on the counter.
+  ASSERT_TRUE(rig.until([&] { return rig.saw("fight_start"); }, 900));
+  ASSERT_TRUE(rig.until([&] { return s.fight_hud()->combo(0).hits >= 2 && s.fight_hud()->combo(0).t > 1.2; }, 900));
+  const std::string combo = shot_path("combo");
+  ASSERT_TRUE(rig.screenshot(combo));
+  const eng::Image b = read_shot(combo);
+  EXPECT_GT(share_near(b, {180, 45, 600, 40}, 250, 190, 50, 70), 0.3) << "side 1's life gem is lit";
+  EXPECT_GT(share_near(b, {70, 250, 300, 80}, 255, 209, 82, 60), 0.05) << "the combo counter in gold";
+
+  // A super: a full meter and its motion; the cut-in crosses the screen during the freeze.
+  s.fighter()->meter = s.fighter()->content().max_meter;
+  int step = 0;
+  const char* motion[] = {"2", "3", "6", "2", "3", "6 lp"};
+  rig.script(0, [&](std::int64_t, const fight_test::Fighter&) -> std::string {
+    const int i = step++ / 2;
+    return i < 6 ? motion[i] : "5";
+  });
+  ASSERT_TRUE(rig.until([&] { return s.fighter()->in_super() && s.fighter()->super_freeze > 0; }, 120));
+  rig.until([&] { return s.cutin()->modulate().a > 0.9f; }, 30);
+  const std::string cut = shot_path("cutin");
+  ASSERT_TRUE(rig.screenshot(cut));
+  const eng::Image c = read_shot(cut);
+  EXPECT_TRUE(s.cutin()->visible());
+  EXPECT_GT(s.dim_alpha(), 0.3);
+
+  // The KO banner.
+  ASSERT_TRUE(rig.until([&] { return !s.fighter()->in_super(); }, 600));
+  rig.script(0, fight_test::walk_and_punch(target));
+  s.opponent()->health = 1;
+  ASSERT_TRUE(rig.until([&] { return rig.saw("ko 1"); }, 900));
+  rig.frames(12);
+  EXPECT_EQ(s.fight_hud()->banner(), "ko");
+  const std::string ko = shot_path("ko");
+  ASSERT_TRUE(rig.screenshot(ko));
+  const eng::Image d = read_shot(ko);
+  EXPECT_GT(share_near(d, {560, 330, 800, 200}, 255, 209, 82, 90), 0.03) << "gold lettering of the banner";
+  (void)c;
+  GameSettings::reset();
+}
+
+}  // namespace
