@@ -8,6 +8,7 @@
 
 #include "game/combat/fighter_input.h"
 #include "game/fight/input_word.h"
+#include "game/fight/sim/ai_input.h"
 #include "game/fight/sim/fight_match.h"
 
 namespace game::fight {
@@ -57,6 +58,21 @@ struct ComputerSpec {
   const FightMatch* match = nullptr;
 };
 using ComputerFactory = std::function<std::unique_ptr<SideController>(const ComputerSpec&)>;
+
+// The computer opponent: asked only on ticks its fighter is stepped (a fighter held by the
+// other side's super freeze reads no word), so its plans and reaction delay keep fight time.
+class ComputerController : public SideController {
+ public:
+  explicit ComputerController(const ComputerSpec& spec);
+  InputWord word(const Fighter& f, std::int64_t tick) override;
+  int level() const override { return static_cast<int>(ai_.level); }
+  void set_level(int level) override;
+  const AiInput& ai() const { return ai_; }
+
+ private:
+  AiInput ai_;
+  const FightMatch* match_ = nullptr;
+};
 
 // The online lockstep driver as the fight scene uses it.
 class NetDriverApi {

@@ -26,6 +26,7 @@
 #include "game/fight/projectile_view.h"
 #include "game/fight/resource_content_source.h"
 #include "game/fight/run_dust.h"
+#include "game/fight/sim/cinematic_super.h"
 #include "game/fight/stage.h"
 
 namespace game::fight {
@@ -280,6 +281,7 @@ void FightScene::build() {
   fighter_->training = opponent_->training = false;
   // 23. The referee.
   fight_.setup(*fighter_, opponent_.get());
+  install_cinematics(fight_);
   for (int s = 0; s < 2; ++s) {
     Fighter& f = fight_.side(s);
     f.projectile_launched.connect([this, &f, quality](const ProjectileSpawn& sp) {
@@ -333,8 +335,13 @@ void FightScene::make_controllers() {
     controllers_[1] = std::make_unique<DeviceController>("p2_");
   } else {
     ComputerSpec spec{AI_SEED, fighter_.get(), GameSettings::p2_key(), opponent_.get(), &fight_};
-    controllers_[1] = make_computer ? make_computer(spec) : nullptr;
+    controllers_[1] = make_computer ? make_computer(spec) : std::make_unique<ComputerController>(spec);
     if (!controllers_[1]) controllers_[1] = std::make_unique<IdleController>();
+    // Developer watch mode: the computer plays side 1 too, from a seed of its own.
+    if (developer && eng::os::has_arg("--cpu-vs-cpu")) {
+      ComputerSpec own{AI_SEED + 1, opponent_.get(), GameSettings::p1_key(), fighter_.get(), &fight_};
+      controllers_[0] = std::make_unique<ComputerController>(own);
+    }
     if (GameSettings::mode == GameSettings::Mode::ARCADE)
       controllers_[1]->set_level(ARCADE_LEVELS[static_cast<std::size_t>(std::clamp(GameSettings::arcade_stage, 0, 3))]);
   }

@@ -53,7 +53,7 @@ class FightScene : public eng::Node {
   static const std::array<const char*, 7> HELP;
 
   // The seams the later pieces fill: the computer opponent, the online link and driver, the
-  // result report. Defaults: the idle stand-in, no link, the loopback driver, no report.
+  // result report. Defaults: the computer opponent, no link, the loopback driver, no report.
   static inline ComputerFactory make_computer;
   static inline std::function<std::optional<NetLinkInfo>()> current_link;
   static inline std::function<std::unique_ptr<NetDriverApi>(const NetLinkInfo&)> make_net_driver;

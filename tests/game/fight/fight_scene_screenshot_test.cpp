@@ -47,6 +47,13 @@ TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
   GameSettings::reset();
   GameSettings::p2_char = "dulvaran";
   GameSettings::p2_palette = 2;
+  // A standing opponent, so the scripted combo lands whatever the computer would guard.
+  game::fight::FightScene::make_computer = [](const game::fight::ComputerSpec&) {
+    return std::make_unique<game::fight::IdleController>();
+  };
+  struct Restore {
+    ~Restore() { game::fight::FightScene::make_computer = nullptr; }
+  } restore;
   SceneRig rig(graphics.get());
   ASSERT_TRUE(rig.scene);
   auto& s = *rig.scene;

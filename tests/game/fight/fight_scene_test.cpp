@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/os/os.h"
 #include "fight_scene_rig.h"
 #include "game/fight/fight_hud.h"
 #include "game/fight/fight_sfx.h"
@@ -70,7 +71,8 @@ TEST(FightSceneModes, ControllersOverlaysAndTheirLayersByMode) {
     auto* c2 = s.controller(1);
     const std::string want = r.side2;
     if (want == "device") { EXPECT_TRUE(is<game::fight::DeviceController>(c2)) << r.what; }
-    if (want == "computer" || want == "idle") { EXPECT_TRUE(is<game::fight::IdleController>(c2)) << r.what; }
+    if (want == "computer") { EXPECT_TRUE(is<game::fight::ComputerController>(c2)) << r.what; }
+    if (want == "idle") { EXPECT_TRUE(is<game::fight::IdleController>(c2)) << r.what; }
     if (want == "net") {
       EXPECT_TRUE(is<game::fight::NetInput>(c2)) << r.what;
       EXPECT_TRUE(is<game::fight::NetInput>(s.controller(0))) << r.what << ": both sides on the network";
@@ -226,7 +228,7 @@ TEST(FightScenePresentation, AnnouncerAndVibrationTables) {
 // A whole versus match against the computer stand-in: side 1 walks in and punches; side 2's
 // health is brought down so each round ends by KO. Intro, FIGHT, KO, round 2, match end, the
 // announcer's lines and the way back to the menu.
-TEST(FightSceneMatch, PlayerBeatsTheStandInFromIntroToTheMenu) {
+TEST(FightSceneMatch, PlayerBeatsTheComputerFromIntroToTheMenu) {
   SettingsGuard g;
   SceneRig rig;
   ASSERT_TRUE(rig.scene);
@@ -253,6 +255,29 @@ TEST(FightSceneMatch, PlayerBeatsTheStandInFromIntroToTheMenu) {
   EXPECT_FALSE(rig.sounds.empty());
   // The versus stand-in goes back to the menu once the match-end banner has played.
   ASSERT_TRUE(rig.until([&] { return rig.tree.requested_scene_path() == FightScene::MENU_SCENE; }, 600));
+}
+
+// The developer watch mode: the computer plays both sides of a whole match on its own, with the
+// scripted ultimates installed, and the match ends.
+TEST(FightSceneMatch, ComputerAgainstComputerPlaysAWholeMatch) {
+  SettingsGuard g;
+  const std::vector<std::string> args = eng::os::args();
+  eng::os::set_args({"--dev", "--cpu-vs-cpu"});
+  struct RestoreArgs {
+    std::vector<std::string> a;
+    ~RestoreArgs() { eng::os::set_args(a); }
+  } restore{args};
+  GameSettings::p1_char = "samilore";
+  GameSettings::p2_char = "pelunari";
+  SceneRig rig;
+  ASSERT_TRUE(rig.scene);
+  FightScene& s = *rig.scene;
+  EXPECT_TRUE(is<game::fight::ComputerController>(s.controller(0)));
+  EXPECT_TRUE(is<game::fight::ComputerController>(s.controller(1)));
+  EXPECT_TRUE(s.fight().cinematic_hooks.start) << "the scripted ultimates are installed";
+  // Three rounds of 99 s at most, with their intros and outros.
+  ASSERT_TRUE(rig.until([&] { return rig.saw("match_end 0") || rig.saw("match_end 1"); }, 3 * 6600));
+  EXPECT_GT(rig.hits[0] + rig.hits[1], 10) << "both sides fought";
 }
 
 TEST(FightSceneMatch, TimeScaleIsWholeWhenBuiltAndWhenLeft) {
