@@ -238,6 +238,7 @@ void FightScene::build() {
   ContentLoader loader(std::make_shared<ResourceSource>());
   fighter_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p1_key()), 0, fight_.start_x[0], FLOOR_Y);
   opponent_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p2_key()), 1, fight_.start_x[1], FLOOR_Y);
+  base_content_ = {fighter_->content_ptr(), opponent_->content_ptr()};
   fighter_->walk_in_place = eng::os::has_arg("--walk-in-place");
   for (Fighter* f : {fighter_.get(), opponent_.get()}) {
     f->stage_min_x = stage_->wall_margin;
@@ -680,11 +681,43 @@ void FightScene::unhandled_input(eng::InputEvent& e) {
       if (controllers_[1] && controllers_[1]->level() >= 0 && !GameSettings::is_training())
         controllers_[1]->set_level((controllers_[1]->level() + 1) % 4);
       break;
+    case K_F4:
+      raw_idle_ = !raw_idle_;
+      apply_workbench_content();
+      break;
+    case K_C:
+      alt_walk_ = !alt_walk_;
+      apply_workbench_content();
+      break;
+    case K_EQUALS:
+    case K_KP_PLUS:
+    case K_MINUS:
+    case K_KP_MINUS: {
+      const int step = k == K_EQUALS || k == K_KP_PLUS ? 1 : -1;
+      walk_speed_ = std::clamp(f.content().walk_speed + step, 1, 30);
+      apply_workbench_content();
+      break;
+    }
     case K_F: f.facing = -f.facing; break;
     case K_R: f.x = stage_->width / 2; break;
     default: used = false;
   }
   if (used) e.handled = true;
+}
+
+void FightScene::apply_workbench_content() {
+  // The pose lists change the animation itself, so a fighter of the same character changes
+  // too; the walk speed is side 1's alone.
+  const bool shared = opponent_ && GameSettings::p1_key() == GameSettings::p2_key();
+  for (int side = 0; side < 2; ++side) {
+    Fighter* f = side == 0 ? fighter_.get() : opponent_.get();
+    if (!f || !base_content_[static_cast<std::size_t>(side)] || (side == 1 && !shared)) continue;
+    std::shared_ptr<const FighterContent> c = base_content_[static_cast<std::size_t>(side)];
+    if (raw_idle_) c = c->with_poses(c->idle_anim, RAW_IDLE);
+    if (alt_walk_) c = c->with_poses(c->walk_anim, ALT_WALK);
+    if (side == 0 && walk_speed_ > 0) c = c->with_walk_speed(walk_speed_);
+    f->set_content(std::move(c));
+  }
 }
 
 void FightScene::set_versus(bool on) {

@@ -40,6 +40,9 @@ struct NetLinkInfo {
 class FightScene : public eng::Node {
  public:
   static constexpr const char* PATH = "scenes/main";
+  // The walk without its raised-knee pose (key C) and the idle straight through its cells (F4).
+  static inline const std::vector<int> ALT_WALK{0, 1, 2, 4, 5, 6};
+  static inline const std::vector<int> RAW_IDLE{0, 1, 2, 3, 4, 5, 6, 7};
   static constexpr const char* SELECT_AFTER_ONLINE = "scenes/character_select";
   static constexpr const char* MENU_SCENE = "scenes/main_menu";
   static constexpr std::uint32_t AI_SEED = 20261014u;
@@ -147,6 +150,11 @@ class FightScene : public eng::Node {
 
   FightMatch fight_;
   std::unique_ptr<Fighter> fighter_, opponent_, retired_;
+  // The workbench's content edits, applied to copies of the contents the fight started with.
+  std::array<std::shared_ptr<const FighterContent>, 2> base_content_;
+  bool raw_idle_ = false, alt_walk_ = false;
+  int walk_speed_ = 0;  // 0: the character's own
+  void apply_workbench_content();
   std::array<std::unique_ptr<SideController>, 2> controllers_;
   std::unique_ptr<NetDriverApi> net_driver_;
   std::unique_ptr<FightCamera> cam_;

@@ -200,6 +200,10 @@ class Fighter : public FighterState {
 
   const FighterContent& content() const { return *content_; }
   const std::shared_ptr<const FighterContent>& content_ptr() const { return content_; }
+  // The developer workbench's edited copy of the same content (same ids); a null one is ignored.
+  void set_content(std::shared_ptr<const FighterContent> c) {
+    if (c) content_ = std::move(c);
+  }
   int side() const { return side_; }
   FighterState& state_value() { return *this; }
   const FighterState& state_value() const { return *this; }

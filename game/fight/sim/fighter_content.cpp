@@ -50,6 +50,26 @@ int AnimTable::pose_at_scaled(int frame, int total) const {
   return SpriteAnim::pose_at_scaled_ticks(pose_ticks, frame, total);
 }
 
+std::shared_ptr<FighterContent> FighterContent::with_poses(int anim_id, std::vector<int> frames) const {
+  auto c = std::make_shared<FighterContent>(*this);
+  if (anim_id < 0 || anim_id >= static_cast<int>(c->anims.size()) || frames.empty()) return c;
+  SpriteAnim rec = c->anims[static_cast<std::size_t>(anim_id)].record;
+  const int cells = std::max(rec.cell_count(), 1);
+  for (int& f : frames) f = std::clamp(f, 0, cells - 1);
+  // Pose timings belong to the old list: the new one plays at the animation's frame length.
+  if (rec.pose_ticks.size() != frames.size()) rec.pose_ticks.clear();
+  rec.frames = std::move(frames);
+  c->anims[static_cast<std::size_t>(anim_id)] = compile_anim(rec, def);
+  return c;
+}
+
+std::shared_ptr<FighterContent> FighterContent::with_walk_speed(int speed) const {
+  auto c = std::make_shared<FighterContent>(*this);
+  c->walk_speed = speed;
+  c->walk_back_step = static_cast<int>(std::round(speed * std::clamp(def.walk_back_ratio, 0.1, 1.0)));
+  return c;
+}
+
 int FighterContent::anim_id_of(const SpriteAnim* record) const {
   if (!record) return NO_ID;
   for (std::size_t i = 0; i < anims.size(); ++i)

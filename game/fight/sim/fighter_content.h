@@ -98,6 +98,12 @@ struct FighterContent {
   }
   int anim_id_of(const SpriteAnim* record) const;  // NO_ID when not in the table
   int move_id_of(const std::string& path) const;   // by resource path, NO_ID when absent
+
+  // Developer workbench edits, made off the tick path on a copy that the fighter then takes:
+  // one animation played through another pose list (cells clamped to its sheet), and the walk
+  // speed with the backward step that follows from it.
+  std::shared_ptr<FighterContent> with_poses(int anim_id, std::vector<int> frames) const;
+  std::shared_ptr<FighterContent> with_walk_speed(int speed) const;
 };
 
 // Compiles a definition; the real-valued properties (scales, ratios, step lengths) become whole

@@ -415,6 +415,47 @@ TEST(FightSceneWorkbench, KeysNeedTheSwitchAndOnlineOnlyDisplayKeys) {
   }
 }
 
+// C and F4 play the walk and the idle through the workbench's pose lists and back; in a mirror
+// match the other fighter's animation changes with them; = and - set side 1's walk speed.
+TEST(FightSceneWorkbench, PoseListsAndWalkSpeedKeys) {
+  constexpr int F4 = 61, K_C = 6, K_EQUALS = 46, K_MINUS = 45;
+  SettingsGuard g;
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "korbelam";
+  SceneRig rig;
+  ASSERT_TRUE(rig.scene);
+  FightScene& s = *rig.scene;
+  s.developer = true;
+  auto frames_of = [](const game::fight::Fighter* f, int id) { return f->content().anims[static_cast<std::size_t>(id)].frames; };
+  const game::fight::FighterContent& c0 = s.fighter()->content();
+  const std::vector<int> idle = frames_of(s.fighter(), c0.idle_anim), walk = frames_of(s.fighter(), c0.walk_anim);
+  const int speed = c0.walk_speed;
+  auto press = [&](int k) {
+    auto e = key(k);
+    s.unhandled_input(e);
+  };
+  press(F4);
+  press(K_C);
+  for (const game::fight::Fighter* f : std::vector<const game::fight::Fighter*>{s.fighter(), s.opponent()}) {
+    EXPECT_EQ(frames_of(f, f->content().idle_anim), FightScene::RAW_IDLE);
+    EXPECT_EQ(frames_of(f, f->content().walk_anim), FightScene::ALT_WALK);
+  }
+  press(K_EQUALS);
+  press(K_EQUALS);
+  EXPECT_EQ(s.fighter()->content().walk_speed, speed + 2);
+  EXPECT_EQ(s.opponent()->content().walk_speed, speed) << "the walk speed is side 1's alone";
+  for (int i = 0; i < 40; ++i) press(K_MINUS);
+  EXPECT_EQ(s.fighter()->content().walk_speed, 1) << "at least 1";
+  EXPECT_EQ(frames_of(s.fighter(), s.fighter()->content().idle_anim), FightScene::RAW_IDLE) << "edits compose";
+  press(F4);
+  press(K_C);
+  EXPECT_EQ(frames_of(s.fighter(), s.fighter()->content().idle_anim), idle);
+  EXPECT_EQ(frames_of(s.opponent(), s.opponent()->content().walk_anim), walk);
+  // The fight goes on with the edited content.
+  rig.frames(120);
+  EXPECT_EQ(s.fighter()->content().walk_speed, 1);
+}
+
 TEST(FightSceneWorkbench, TestHitReportsAndSingleFighterSwitch) {
   SettingsGuard g;
   SceneRig rig;
