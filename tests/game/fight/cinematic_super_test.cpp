@@ -2,9 +2,12 @@
 // script's impacts and sounds are checked against their fight ticks counted from the first step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <sstream>
 
 #include "game/fight/sim/cinematic_super.h"
@@ -430,6 +433,125 @@ TEST(CinematicScripts, MissingScriptContentSkipsStepsAndStillFinishes) {
   }
 }
 
+// Rider princess's first two steps borrow "mk" (250 damage, so the step runs at v = 4 half-ticks).
+TEST(CinematicScripts, AMoveStepDealsItsBlowOnlyWhenItFallsBeforeTheStepEnds) {
+  struct Case {
+    const char* name;
+    int startup;  // -1 keeps the authored one
+    bool no_ticks;
+    bool blow;
+  };
+  const int sum = [] {
+    auto s = content_for("samilore");
+    const auto& t = s->move(s->move_id_of("assets/characters/samilore/mk"))->data.pose_ticks;
+    return std::accumulate(t.begin(), t.end(), 0);
+  }();
+  for (const Case& c : {Case{"authored", -1, false, true}, Case{"startup 0", 0, false, true},
+                        Case{"blow at the end", sum, false, false}, Case{"blow past the end", 2 * sum, false, false},
+                        Case{"no ticks, startup 0", 0, true, false}}) {
+    SCOPED_TRACE(c.name);
+    auto content = editable("samilore");
+    auto& data = content->move_table[static_cast<std::size_t>(content->move_id_of("assets/characters/samilore/mk"))].data;
+    if (c.startup >= 0) data.startup = c.startup;
+    if (c.no_ticks) std::fill(data.pose_ticks.begin(), data.pose_ticks.end(), 0);
+    int B = (2 * std::max(data.startup, 0) + 3) / 4;
+    UltRig u(content, content_for("korbelam"));
+    u.place(800, 250, 120, 100000);
+    ASSERT_GE(u.connect("214236"), 0);
+    u.r.p2().health = 50000;
+    std::vector<std::pair<int, int>> blows;  // phase, script tick
+    u.r.match.impact.connect([&](Point, int, bool, int) {
+      const auto& s = u.r.match.cinematic();
+      if (s.phase < 2) blows.push_back({s.phase, s.t});
+    });
+    u.finish();
+    ASSERT_FALSE(u.r.match.cinematic_running());
+    std::vector<std::pair<int, int>> want;
+    if (c.blow) want = {{0, B}, {1, B}};
+    EXPECT_EQ(blows, want);
+    const auto& cav = anim_ticks(u.r.p1(), CinematicSuper::SAM_CAVALCADE);
+    int charge_blows = (start_of(cav, 11) - 1 - start_of(cav, 3)) / 6 + 1;
+    EXPECT_EQ(50000 - u.r.p2().health, (c.blow ? 1000 : 500) + 1400 + 100 * charge_blows + 1300);
+    EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+  }
+}
+
+// The lion-king's lift runs over global baobab poses 13..16: the third animation's last two and the
+// fourth's first two.
+TEST(CinematicScripts, LionKingLiftWithNoSpanStartsAtItsTop) {
+  for (bool no_span : {false, true}) {
+    SCOPED_TRACE(no_span ? "no span" : "authored");
+    auto content = editable("marekoba");
+    if (no_span) {
+      // The third animation cut short of its lift poses by as much as the fourth's first pose
+      // lasts, the second given no time: the lift poses add up to nothing, yet pose 15 shows.
+      for (auto& a : content->anims) {
+        if (a.record.path == CinematicSuper::MAR_BAOBAB[2]) a.total_ticks = start_of(a.pose_ticks, 3) - 6;
+        if (a.record.path == CinematicSuper::MAR_BAOBAB[3]) {
+          a.pose_ticks[0] = 6;
+          a.pose_ticks[1] = 0;
+          a.total_ticks = std::accumulate(a.pose_ticks.begin(), a.pose_ticks.end(), 0);
+        }
+      }
+    }
+    UltRig u(content, content_for("korbelam"));
+    u.place(800, 250, 120, 100000);
+    ASSERT_GE(u.connect("214236"), 0);
+    int air = u.r.p2().content().knockdown_air_anim;
+    ASSERT_NE(air, game::fight::NO_ID);
+    std::vector<int> lifted;  // target heights while it shows its airborne fall
+    u.r.match.stepped.connect([&] {
+      if (u.r.match.cinematic_running() && u.r.match.cinematic().phase == 3 && u.r.p2().forced_anim == air)
+        lifted.push_back(u.r.p2().ground_y - u.r.p2().y);
+    });
+    u.finish();
+    ASSERT_FALSE(u.r.match.cinematic_running());
+    ASSERT_FALSE(lifted.empty());
+    if (no_span) {
+      EXPECT_EQ(lifted, std::vector<int>(lifted.size(), CinematicSuper::MAR_LIFT_HEIGHT));
+    } else {
+      EXPECT_EQ(lifted.front(), 0);
+      EXPECT_EQ(*std::max_element(lifted.begin(), lifted.end()), CinematicSuper::MAR_LIFT_HEIGHT);
+    }
+  }
+}
+
+// A rising step whose poses take no time leaves the attacker on the ground, and the sequence goes on.
+TEST(CinematicScripts, LiftsOverNoTimeLiftNothing) {
+  struct Case {
+    const char* key;
+    const char* motion;
+    std::function<void(game::fight::FighterContent&)> edit;
+  };
+  auto zero_move = [](game::fight::FighterContent& c) {  // the ascension step: L × v = 0
+    auto& t = c.move_table[static_cast<std::size_t>(c.move_id_of("assets/characters/samilore/ascension_l"))].data.pose_ticks;
+    std::fill(t.begin(), t.end(), 0);
+  };
+  auto zero_uppercut = [](game::fight::FighterContent& c) {  // its rising poses 3..9: U(10) − U(3) = 0
+    for (auto& a : c.anims)
+      if (a.record.path == CinematicSuper::DUL_UPPERCUT) {
+        for (int p = 3; p < 10; ++p) a.pose_ticks[static_cast<std::size_t>(p)] = 0;
+        a.total_ticks = std::accumulate(a.pose_ticks.begin(), a.pose_ticks.end(), 0);
+      }
+  };
+  for (const Case& c : {Case{"samilore", "214236", zero_move}, Case{"dulvaran", "236214", zero_uppercut}}) {
+    SCOPED_TRACE(c.key);
+    auto content = editable(c.key);
+    c.edit(*content);
+    UltRig u(content, content_for("korbelam"));
+    u.place(800, 250, 120, 100000);
+    ASSERT_GE(u.connect(c.motion), 0);
+    int highest = -1;
+    u.r.match.stepped.connect([&] {
+      if (u.r.match.cinematic_running()) highest = std::max(highest, u.r.p1().ground_y - u.r.p1().y);
+    });
+    u.finish();
+    ASSERT_FALSE(u.r.match.cinematic_running());
+    EXPECT_EQ(highest, 0);
+    EXPECT_EQ(u.r.p2().state, State::KNOCKDOWN);
+  }
+}
+
 TEST(CinematicCurves, TheIntegerSineFollowsTheFormula) {
   for (int den : {1, 7, 26, 64, 1000})
     for (int num = 0; num <= 2 * den; ++num) {
@@ -446,3 +568,4 @@ TEST(CinematicCurves, TheIntegerSineFollowsTheFormula) {
 
 }  // namespace
 }  // namespace fight_test
+
