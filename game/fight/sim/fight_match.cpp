@@ -4,6 +4,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/fight/sim/word_hash.h"
+
 namespace game::fight {
 
 static_assert(std::is_trivially_copyable_v<FightState>);
@@ -53,16 +55,7 @@ const char* phase_name(Phase p) {
   return "?";
 }
 
-std::uint64_t FightState::checksum() const {
-  std::uint32_t words[sizeof(FightState) / 4];
-  std::memcpy(words, this, sizeof words);
-  std::uint64_t h = 1469598103934665603ULL;
-  for (std::uint32_t w : words) {
-    h ^= w;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
+std::uint64_t FightState::checksum() const { return word_hash(*this); }
 
 const std::vector<OwnSoundSet>& own_sfx() {
   static const std::vector<OwnSoundSet> sets = {
@@ -694,12 +687,7 @@ void FightMatch::reset_round() {
     f.pushback = 0;
     f.super_freeze = 0;
   }
-  clear_projectiles();
-  if (cine_.active) {
-    loop_sound.emit(GALLOP, false);
-    cine_ = CinematicState{};
-  }
-  clear_fight_links(true);
+  drop_fight_in_progress();
   ref_.final_round = ref_.round_number >= 3 ||
                      (ref_.wins[0] == rounds_to_win - 1 && ref_.wins[1] == rounds_to_win - 1);
   ref_.announce_tick = 1;
@@ -716,6 +704,15 @@ void FightMatch::reset_round() {
   }
   set_phase(Phase::INTRO);
   round_started.emit();
+}
+
+void FightMatch::drop_fight_in_progress() {
+  clear_projectiles();
+  if (cine_.active) {
+    loop_sound.emit(GALLOP, false);
+    cine_ = CinematicState{};
+  }
+  clear_fight_links(true);
 }
 
 void FightMatch::new_match() {
@@ -739,12 +736,7 @@ void FightMatch::reset_positions(std::array<int, 2> xs) {
     f.pushback = 0;
     f.super_freeze = 0;
   }
-  clear_projectiles();
-  if (cine_.active) {
-    loop_sound.emit(GALLOP, false);
-    cine_ = CinematicState{};
-  }
-  clear_fight_links(true);
+  drop_fight_in_progress();
   if (p2) update_facing();
 }
 

@@ -153,6 +153,8 @@ class FightMatch {
   void set_phase(Phase p);
   void reset_round();
   void clear_fight_links(bool both);
+  // Both resets: projectiles, a running ultimate (gallop off) and every link between the fighters.
+  void drop_fight_in_progress();
   void launched(const ProjectileSpawn& spawn);
   const AttackData* projectile_data(const Projectile& p) const;
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "engine/core/log.h"
+#include "game/fight/sim/word_hash.h"
 
 namespace game::fight {
 
@@ -44,19 +45,7 @@ const char* state_name(State s) {
   return i < std::size(NAMES) ? NAMES[i] : "?";
 }
 
-static_assert(sizeof(FighterState) % 4 == 0);
-
-std::uint64_t FighterState::checksum() const {
-  // FNV-1a over the state's 32-bit words.
-  std::uint32_t words[sizeof(FighterState) / 4];
-  std::memcpy(words, this, sizeof words);
-  std::uint64_t h = 1469598103934665603ULL;
-  for (std::uint32_t w : words) {
-    h ^= w;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
+std::uint64_t FighterState::checksum() const { return word_hash(*this); }
 
 Box oriented(const Box& b, int facing) {
   if (facing >= 0) return b;
