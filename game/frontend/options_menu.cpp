@@ -22,6 +22,7 @@
 #include "engine/render/texture.h"
 #include "game/core/game_settings.h"
 #include "game/core/input_devices.h"
+#include "game/core/overlay_screens.h"
 #include "game/core/pref.h"
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
@@ -143,6 +144,11 @@ OptionsMenu::OptionsMenu() : eng::ModalOverlay(eng::colors::TRANSPARENT, "Option
 OptionsMenu::~OptionsMenu() = default;
 
 void OptionsMenu::register_scene() {
+  OverlayScreens::options = [] {
+    auto m = std::make_unique<OptionsMenu>();
+    m->overlay = true;
+    return std::unique_ptr<eng::Node>(std::move(m));
+  };
   if (eng::SceneRegistry::has(PATH)) return;
   eng::SceneRegistry::add(PATH, [] {
     auto root = std::make_unique<eng::Node>("Options");
