@@ -28,6 +28,7 @@
 #include "game/fight/run_dust.h"
 #include "game/fight/sim/cinematic_super.h"
 #include "game/fight/stage.h"
+#include "game/fight/training_mode.h"
 
 namespace game::fight {
 
@@ -329,7 +330,7 @@ void FightScene::make_controllers() {
   online_ = GameSettings::online;
   controllers_[0] = std::make_unique<DeviceController>("p1_");
   if (GameSettings::is_training()) {
-    controllers_[1] = std::make_unique<IdleController>();  // the training dummy's place
+    controllers_[1] = std::make_unique<DummyController>(fighter_.get(), &fight_);
   } else if (online_ && link) {
     setup_online(*link);
   } else if (GameSettings::p2_human) {
@@ -383,7 +384,8 @@ void FightScene::connect_announcer() {
 void FightScene::add_overlays() {
   const bool training = GameSettings::is_training();
   if (training) {
-    add<OverlayStandIn>(4, "TrainingMode", true);
+    auto* dummy = dynamic_cast<DummyController*>(controllers_[1].get());
+    if (dummy) add<TrainingMode>()->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     return;
   }
   if (!online_) add<OverlayStandIn>(5, "PauseMenu", true);

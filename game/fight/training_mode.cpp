@@ -1,0 +1,400 @@
+#include "game/fight/training_mode.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
+#include "engine/gui/canvas_painter.h"
+#include "engine/input/input.h"
+#include "engine/input/input_binding.h"
+#include "engine/input/keys.h"
+#include "engine/render/canvas.h"
+#include "game/core/overlay_screens.h"
+#include "game/core/ui_kit.h"
+#include "game/core/ui_sfx.h"
+#include "game/fight/stage.h"
+
+namespace game::fight {
+
+namespace {
+
+constexpr int KEY_BACKSPACE = 42;
+constexpr int KEY_ENTER = 40;  // the main Enter key, not the keypad's
+constexpr eng::Color WHITE{1, 1, 1};
+constexpr eng::Color VIOLET{0.75f, 0.55f, 1.0f};
+constexpr eng::Color LATE_RED{1.0f, 0.45f, 0.4f};
+constexpr float W = 1920, H = 1080;
+constexpr int ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2;
+
+eng::Color alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+void style_box(eng::Canvas& c, const eng::Rect2& r, eng::Color bg, eng::Color border, int width, int radius) {
+  eng::CanvasPainter(c).style_box(r, UiKit::box(bg, border, width, radius));
+}
+
+std::string signed_text(int v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
+
+}  // namespace
+
+const std::vector<TrainingMode::Item>& TrainingMode::items() {
+  static const std::vector<Item> ITEMS = {
+      {"resume", "Reprendre", {}},
+      {"trials", "Défis de combos", {}},
+      {"trial_exit", "Quitter le défi", {}},
+      {"stance",
+       "Mannequin : action",
+       {"Debout", "Accroupi", "Sauts", "Ordinateur facile", "Ordinateur normal", "Ordinateur difficile"}},
+      {"guard", "Mannequin : garde", {"Aucune", "Toujours", "Après le 1er coup", "Aléatoire"}},
+      {"health", "Vie", {"Recharge auto", "Normale"}},
+      {"meter", "Jauge de super", {"Toujours pleine", "Normale"}},
+      {"boxes", "Hitbox / hurtbox", {"Masquées", "Affichées"}},
+      {"frames", "Données de frame", {"Affichées", "Masquées"}},
+      {"inputs", "Historique des commandes", {"Affiché", "Masqué"}},
+      {"reset_pos", "Position de reset", {"Centre", "Coin gauche", "Coin droit"}},
+      {"reset", "Réinitialiser la position", {}},
+      {"options", "Options du jeu", {}},
+      {"select", "Choix du combattant", {}},
+      {"menu", "Menu principal", {}},
+  };
+  return ITEMS;
+}
+
+const char* TrainingMode::hint(std::string_view key) {
+  static const std::map<std::string_view, const char*> HINTS = {
+      {"resume", "Fermer le menu et reprendre l'entraînement."},
+      {"trials", "Des défis de combos à réussir, du plus simple au plus difficile."},
+      {"trial_exit", "Arrêter le défi en cours et revenir à l'entraînement libre."},
+      {"stance", "Ce que fait le mannequin : rester debout, s'accroupir, sauter, ou se battre (ordinateur)."},
+      {"guard", "Quand le mannequin garde : jamais, toujours, après le premier coup, ou au hasard."},
+      {"health", "Recharge automatique : la vie se remplit seule pour enchaîner les essais."},
+      {"meter", "Jauge de super toujours pleine pour s'entraîner aux ultimes."},
+      {"boxes", "Montre les zones qui frappent (rouge) et les zones touchables (bleu)."},
+      {"frames", "Affiche le démarrage, l'actif, le retour et l'avantage de chaque coup."},
+      {"inputs", "Liste des dernières commandes tapées, avec la direction et les boutons."},
+      {"reset_pos", "Où les combattants reviennent quand tu réinitialises : centre ou coin."},
+      {"reset", "Remet tout le monde à sa place tout de suite (Retour arrière / Select)."},
+      {"options", "Audio, affichage, commandes, stockage et aide."},
+      {"select", "Changer de combattant."},
+      {"menu", "Quitter l'entraînement et revenir au menu principal."},
+  };
+  auto it = HINTS.find(key);
+  return it == HINTS.end() ? "" : it->second;
+}
+
+TrainingMode::TrainingMode() : eng::CanvasLayer(4, "TrainingMode") {
+  set_process_mode(ProcessMode::ALWAYS);
+  for (const char* k : SETTINGS) settings[k] = 0;
+  surface_ = add<eng::Node2D>("Surface");
+  surface_->on_draw = [this](eng::Canvas& c) { draw(c); };
+}
+
+TrainingMode::~TrainingMode() = default;
+
+int TrainingMode::setting(const std::string& key) const {
+  auto it = settings.find(key);
+  return it == settings.end() ? 0 : it->second;
+}
+
+void TrainingMode::setup(FightMatch& a_fight, Fighter& a_p1, Fighter& a_dummy, TrainingDummy& a_input,
+                         Stage& a_stage) {
+  fight = &a_fight;
+  p1 = &a_p1;
+  dummy = &a_dummy;
+  dummy_input = &a_input;
+  stage = &a_stage;
+  measure.attach(a_fight, a_p1, a_dummy);
+  _apply();
+}
+
+void TrainingMode::_apply() {
+  if (dummy_input) {
+    dummy_input->stance = static_cast<TrainingDummy::Stance>(setting("stance"));
+    dummy_input->guard = static_cast<TrainingDummy::Guard>(setting("guard"));
+  }
+  for (Fighter* f : {p1, dummy}) {
+    if (!f) continue;
+    f->training = true;
+    f->refill_health = setting("health") == 0;
+    f->refill_meter = setting("meter") == 0;
+    f->show_boxes = setting("boxes") == 1;
+  }
+}
+
+void TrainingMode::reset_position() {
+  if (!fight || !p1 || !stage) return;
+  std::array<int, 2> xs{};
+  switch (setting("reset_pos")) {
+    case 1: xs = {p1->stage_min_x + CORNER_GAP, p1->stage_min_x}; break;
+    case 2: xs = {p1->stage_max_x - CORNER_GAP, p1->stage_max_x}; break;
+    default: xs = {stage->width / 2 - RESET_GAP / 2, stage->width / 2 + RESET_GAP / 2}; break;
+  }
+  fight->reset_positions(xs);
+  measure.clear_combo();
+  measure.clear_advantage();
+  measure.positions_reset();
+}
+
+void TrainingMode::open_menu(bool on) {
+  sound(on ? "confirm" : "back");
+  menu_open = on;
+  cursor = 0;
+  if (!on) list_open = false;
+  if (eng::SceneTree* t = tree()) t->set_paused(on);
+}
+
+void TrainingMode::sound(const char* name) {
+  if (UiSfx* s = UiSfx::find()) s->play(name);
+}
+
+bool TrainingMode::action_just(const char* action) {
+  eng::Input* in = eng::Input::current();
+  return in && in->exists(action) && in->is_action_just_pressed(action);
+}
+
+// Escape, Backspace, Enter and the pads' Start and Back are read from their state, each against
+// its own last sample: a key counts once per press, however the frames and menus come and go.
+bool TrainingMode::key_just(int scancode) {
+  eng::Input* in = eng::Input::current();
+  const bool now = in && in->is_key_pressed(scancode);
+  bool& prev = _keys_prev[std::to_string(scancode)];
+  const bool just = now && !prev;
+  prev = now;
+  return just;
+}
+
+bool TrainingMode::pad_just(int button) {
+  eng::Input* in = eng::Input::current();
+  bool now = false;
+  if (in)
+    for (int pad : in->connected_pads()) now |= in->is_pad_button_pressed(pad, button);
+  bool& prev = _keys_prev["joy" + std::to_string(button)];
+  const bool just = now && !prev;
+  prev = now;
+  return just;
+}
+
+void TrainingMode::process(double /*delta*/) {
+  watch_options();
+  handle_keys();
+  surface_->queue_redraw();
+}
+
+void TrainingMode::watch_options() {
+  if (options_layer_ && (!options_screen_ || options_screen_->is_queued_for_deletion() ||
+                         !options_screen_->is_inside_tree())) {
+    // The player closed the options: the press that did it must not reach the menu beneath.
+    options_layer_->queue_free();
+    options_layer_ = nullptr;
+    options_screen_ = nullptr;
+    grace_left_ = OPTIONS_GRACE;
+  }
+  if (grace_left_ >= 0 && tree()) {
+    grace_left_ -= tree()->last_real_delta();
+    if (grace_left_ <= 0) {
+      grace_left_ = -1;
+      _options_open = false;
+    }
+  }
+}
+
+void TrainingMode::handle_keys() {
+  const bool request = key_just(eng::key::ESCAPE) || pad_just(static_cast<int>(eng::PadButton::START));
+  if (menu_open) {
+    menu_input(request);
+  } else if (request) {
+    open_menu(true);
+  } else if (key_just(KEY_BACKSPACE) || pad_just(static_cast<int>(eng::PadButton::BACK))) {
+    reset_position();
+  }
+}
+
+void TrainingMode::menu_input(bool close_request) {
+  if (_options_open) return;
+  if (close_request || action_just("p1_mp") || action_just("p1_mk")) {
+    open_menu(false);
+    return;
+  }
+  const int n = static_cast<int>(items().size());
+  if (action_just("p1_up")) {
+    cursor = (cursor + n - 1) % n;
+    sound("move");
+  } else if (action_just("p1_down")) {
+    cursor = (cursor + 1) % n;
+    sound("move");
+  } else if ((action_just("p1_left") || action_just("p1_right")) &&
+             !items()[static_cast<std::size_t>(cursor)].values.empty()) {
+    sound("move");
+    change_value(cursor, action_just("p1_left") ? -1 : 1);
+  } else if (action_just("p1_lp") || action_just("p1_lk") || key_just(KEY_ENTER)) {
+    _menu_ok();
+  }
+}
+
+void TrainingMode::change_value(int row, int step) {
+  const Item& it = items()[static_cast<std::size_t>(row)];
+  const int n = static_cast<int>(it.values.size());
+  int& v = settings[it.key];
+  v = ((v + step) % n + n) % n;
+  _apply();
+}
+
+void TrainingMode::_menu_ok() {
+  const std::string key = items()[static_cast<std::size_t>(cursor)].key;
+  if (key != "resume" && key != "trial_exit" && key != "reset") sound("confirm");
+  if (key == "resume" || key == "trial_exit") {
+    open_menu(false);
+  } else if (key == "reset") {
+    reset_position();
+    open_menu(false);
+  } else if (key == "options") {
+    open_options();
+  } else if (key == "select") {
+    leave(SELECT_SCENE);
+  } else if (key == "menu") {
+    leave(MENU_SCENE);
+  } else if (key == "trials") {
+    list_open = true;
+    list_cursor = 0;
+  } else {
+    change_value(cursor, 1);
+  }
+}
+
+void TrainingMode::open_options() {
+  if (_options_open || !OverlayScreens::options) return;
+  std::unique_ptr<eng::Node> screen = OverlayScreens::options();
+  if (!screen) return;
+  options_layer_ = add<eng::CanvasLayer>(OPTIONS_LAYER, "OptionsLayer");
+  options_layer_->set_process_mode(ProcessMode::ALWAYS);
+  options_screen_ = options_layer_->add_child(std::move(screen));
+  _options_open = true;
+  grace_left_ = -1;
+}
+
+void TrainingMode::leave(const char* scene) {
+  eng::SceneTree* t = tree();
+  if (!t) return;
+  t->set_paused(false);
+  t->change_scene(scene);
+}
+
+eng::Rect2 TrainingMode::menu_box() {
+  const float h = ROW_BASELINE + ROW_H * static_cast<float>(items().size());
+  return {(W - MENU_W) / 2, (H - h) / 2, MENU_W, h};
+}
+
+eng::Rect2 TrainingMode::row_rect(int i) {
+  const eng::Rect2 b = menu_box();
+  return {b.x, b.y + ROWS_TOP + ROW_H * static_cast<float>(i), b.w, ROW_H};
+}
+
+void TrainingMode::input(eng::InputEvent& e) {
+  if (!menu_open || _options_open) return;
+  if (e.type != eng::InputEvent::Type::MOUSE_BUTTON || !e.pressed || e.button != 1) return;
+  e.handled = true;
+  const int n = static_cast<int>(items().size());
+  for (int i = 0; i < n; ++i) {
+    if (!row_rect(i).has_point({e.x, e.y})) continue;
+    if (i == cursor) {
+      _menu_ok();
+    } else {
+      cursor = i;
+      sound("move");
+    }
+    return;
+  }
+  open_menu(false);
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+
+void TrainingMode::text(eng::Canvas& c, float x, float y, const std::string& s, float size, eng::Color color,
+                        int align) {
+  if (s.empty()) return;
+  eng::TextStyle st;
+  st.size = size;
+  st.color = color;
+  st.align = align == ALIGN_CENTER ? eng::HAlign::CENTER : align == ALIGN_RIGHT ? eng::HAlign::RIGHT : eng::HAlign::LEFT;
+  st.outline = 6;
+  st.outline_color = {0, 0, 0, 0.85f};
+  c.draw_text({x, y}, s, st);
+}
+
+void TrainingMode::draw(eng::Canvas& c) {
+  // The menu's own key line takes the bottom of the screen while it is open.
+  if (!menu_open)
+    text(c, W / 2, 1050, "ENTRAÎNEMENT   ·   Échap / Start : menu   ·   Retour arrière / Select : reset position", 18,
+         DIM, ALIGN_CENTER);
+  draw_history(c);
+  draw_readouts(c);
+  if (menu_open) draw_menu(c);
+}
+
+void TrainingMode::draw_history(eng::Canvas& c) {
+  if (setting("inputs") != 0) return;
+  const auto& rows = measure.history();
+  c.draw_rect({30, 250, 190, 30 + 30.0f * TrainingMeasure::HISTORY}, {0, 0, 0, 0.45f});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const float y = 280 + 30.0f * static_cast<float>(i);
+    char count[8];
+    std::snprintf(count, sizeof count, "%2d", rows[i].count);
+    text(c, 45, y, count, 18, DIM, ALIGN_LEFT);
+    text(c, 85, y, TrainingMeasure::arrow(rows[i].numpad), 24, i == 0 ? WHITE : DIM, ALIGN_LEFT);
+    text(c, 120, y, rows[i].buttons, 18, GOLD, ALIGN_LEFT);
+  }
+}
+
+void TrainingMode::draw_readouts(eng::Canvas& c) {
+  if (setting("frames") == 0) {
+    if (!measure.advantage_text().empty())
+      text(c, W / 2, 210, "Avantage : " + measure.advantage_text(), 26, WHITE, ALIGN_CENTER);
+    if (const AttackData* m = measure.last_move()) {
+      const std::string line = eng::utf8::to_upper(m->display_name) + "   démarrage " + std::to_string(m->startup) +
+                               " · actif " + std::to_string(m->active) + " · récupération " +
+                               std::to_string(m->recovery) + "   touché " + signed_text(m->on_hit) + " · gardé " +
+                               signed_text(m->on_block);
+      text(c, W / 2, 244, line, 18, DIM, ALIGN_CENTER);
+    }
+  }
+  if (measure.combo_shown()) {
+    const int hits = measure.combo_hits();
+    text(c, W - 60, 330, std::to_string(hits) + " COUP" + (hits > 1 ? "S" : ""), 46, GOLD, ALIGN_RIGHT);
+    text(c, W - 60, 372, std::to_string(measure.combo_damage()) + " dégâts", 26, WHITE, ALIGN_RIGHT);
+  }
+  if (measure.coach_shown())
+    text(c, W - 60, 410, measure.coach_text(), 22, measure.coach() == TrainingMeasure::Coach::LATE ? LATE_RED : VIOLET,
+         ALIGN_RIGHT);
+}
+
+void TrainingMode::draw_menu(eng::Canvas& c) {
+  c.draw_rect({0, 0, W, H}, {0.02f, 0.01f, 0.06f, 0.7f});
+  const eng::Rect2 b = menu_box();
+  style_box(c, b, {0.04f, 0.03f, 0.1f, 0.96f}, GOLD, 3, 20);
+  text(c, W / 2, b.y + 58, "MENU D'ENTRAÎNEMENT", 34, GOLD, ALIGN_CENTER);
+  const auto& rows = items();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i);
+    const bool selected = row == cursor;
+    const float top = b.y + ROWS_TOP + ROW_H * static_cast<float>(i);
+    const eng::Rect2 band{b.x + 14, top + 2, b.w - 28, 42};
+    if (selected)
+      style_box(c, band, alpha(GOLD, 0.2f), alpha(GOLD, 0.8f), 2, 10);
+    else if (i % 2 == 0)
+      c.draw_rect(band, {1, 1, 1, 0.025f});
+    const float y = b.y + ROW_BASELINE + ROW_H * static_cast<float>(i);
+    text(c, b.x + 40, y, rows[i].label, 24, selected ? WHITE : DIM, ALIGN_LEFT);
+    if (!rows[i].values.empty()) {
+      const int v = std::clamp(setting(rows[i].key), 0, static_cast<int>(rows[i].values.size()) - 1);
+      const std::string value = rows[i].values[static_cast<std::size_t>(v)];
+      text(c, b.x + b.w - 40, y, selected ? "◀  " + value + "  ▶" : value, 24, GOLD, ALIGN_RIGHT);
+    }
+  }
+  const eng::Rect2 hint_box{b.x, b.y + b.h + 18, b.w, 62};
+  style_box(c, hint_box, {0.03f, 0.02f, 0.09f, 0.82f}, alpha(GOLD, 0.4f), 2, 14);
+  text(c, W / 2, hint_box.y + 39, hint(rows[static_cast<std::size_t>(cursor)].key), 20, WHITE, ALIGN_CENTER);
+  text(c, W / 2, hint_box.y + hint_box.h + 36,
+       "↑ ↓ : choisir   ← → : changer   U / Entrée : valider   I / Échap : fermer", 18, DIM, ALIGN_CENTER);
+}
+
+}  // namespace game::fight
