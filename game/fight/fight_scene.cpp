@@ -385,7 +385,11 @@ void FightScene::add_overlays() {
   const bool training = GameSettings::is_training();
   if (training) {
     auto* dummy = dynamic_cast<DummyController*>(controllers_[1].get());
-    if (dummy) add<TrainingMode>()->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
+    if (!dummy) return;
+    auto* t = add<TrainingMode>();
+    t->take_p1_controller = [this] { return take_controller(0); };
+    t->set_p1_controller = [this](std::unique_ptr<SideController> c) { set_controller(0, std::move(c)); };
+    t->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     return;
   }
   if (!online_) add<OverlayStandIn>(5, "PauseMenu", true);

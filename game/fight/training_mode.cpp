@@ -13,7 +13,9 @@
 #include "game/core/overlay_screens.h"
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
+#include "game/fight/demo_controller.h"
 #include "game/fight/stage.h"
+#include "game/fight/trial_store.h"
 
 namespace game::fight {
 
@@ -104,7 +106,38 @@ void TrainingMode::setup(FightMatch& a_fight, Fighter& a_p1, Fighter& a_dummy, T
   dummy_input = &a_input;
   stage = &a_stage;
   measure.attach(a_fight, a_p1, a_dummy);
+  runner.setup(a_fight, a_p1, a_dummy, a_stage.width);
+  runner.reset_choices = [this] {
+    for (const char* k : {"stance", "guard", "health", "meter"}) settings[k] = 0;
+    _apply();
+  };
+  runner.clear_combo = [this] { measure.clear_combo(); };
+  runner.save = [](const std::set<std::string>& done) { trial_store::save(done); };
+  runner.use_demo_input = [this](bool on) { use_demo_input(on); };
+  measure.trial_hit = [this](const AttackData& data) { runner.trial_hit(data); };
+  measure.trial_tick = [this] { runner.trial_tick(measure.tick()); };
   _apply();
+  runner.completed = trial_store::load();
+}
+
+void TrainingMode::use_demo_input(bool on) {
+  if (!take_p1_controller || !set_p1_controller) return;
+  if (on) {
+    _player_input = take_p1_controller();
+    set_p1_controller(std::make_unique<DemoController>(runner));
+  } else if (_player_input) {
+    set_p1_controller(std::move(_player_input));
+  }
+}
+
+void TrainingMode::start_trial(int i) {
+  runner.start_trial(i);
+  measure.positions_reset();
+}
+
+void TrainingMode::start_demo() {
+  runner.start_demo();
+  measure.positions_reset();
 }
 
 void TrainingMode::_apply() {
@@ -205,12 +238,29 @@ void TrainingMode::handle_keys() {
   } else if (request) {
     open_menu(true);
   } else if (key_just(KEY_BACKSPACE) || pad_just(static_cast<int>(eng::PadButton::BACK))) {
-    reset_position();
+    if (runner.trial >= 0) {
+      runner.stop_demo();
+      runner.restart_trial();
+      measure.positions_reset();
+    } else {
+      reset_position();
+    }
+  } else if (runner.trial >= 0) {
+    if (action_just("p1_hp")) {
+      start_demo();
+    } else if (action_just("p1_hk") && !runner.demo_running()) {
+      runner.next_trial();
+      measure.positions_reset();
+    }
   }
 }
 
 void TrainingMode::menu_input(bool close_request) {
   if (_options_open) return;
+  if (list_open) {
+    list_input(close_request);
+    return;
+  }
   if (close_request || action_just("p1_mp") || action_just("p1_mk")) {
     open_menu(false);
     return;
@@ -231,6 +281,27 @@ void TrainingMode::menu_input(bool close_request) {
   }
 }
 
+void TrainingMode::list_input(bool close_request) {
+  const int n = combo_trials::trial_count();
+  if (close_request || action_just("p1_mp") || action_just("p1_mk")) {
+    list_open = false;
+  } else if (action_just("p1_up")) {
+    list_cursor = (list_cursor + n - 1) % n;
+    sound("move");
+  } else if (action_just("p1_down")) {
+    list_cursor = (list_cursor + 1) % n;
+    sound("move");
+  } else if (action_just("p1_lp") || action_just("p1_lk") || key_just(KEY_ENTER)) {
+    pick_trial(list_cursor);
+  }
+}
+
+void TrainingMode::pick_trial(int i) {
+  list_open = false;
+  open_menu(false);
+  start_trial(i);
+}
+
 void TrainingMode::change_value(int row, int step) {
   const Item& it = items()[static_cast<std::size_t>(row)];
   const int n = static_cast<int>(it.values.size());
@@ -242,7 +313,10 @@ void TrainingMode::change_value(int row, int step) {
 void TrainingMode::_menu_ok() {
   const std::string key = items()[static_cast<std::size_t>(cursor)].key;
   if (key != "resume" && key != "trial_exit" && key != "reset") sound("confirm");
-  if (key == "resume" || key == "trial_exit") {
+  if (key == "resume") {
+    open_menu(false);
+  } else if (key == "trial_exit") {
+    runner.exit_trial();
     open_menu(false);
   } else if (key == "reset") {
     reset_position();
@@ -255,7 +329,7 @@ void TrainingMode::_menu_ok() {
     leave(MENU_SCENE);
   } else if (key == "trials") {
     list_open = true;
-    list_cursor = 0;
+    list_cursor = runner.trial >= 0 ? runner.trial : 0;
   } else {
     change_value(cursor, 1);
   }
@@ -289,10 +363,48 @@ eng::Rect2 TrainingMode::row_rect(int i) {
   return {b.x, b.y + ROWS_TOP + ROW_H * static_cast<float>(i), b.w, ROW_H};
 }
 
+eng::Rect2 TrainingMode::list_box() {
+  const float h = 120 + LIST_PITCH * static_cast<float>(combo_trials::trial_count() + combo_trials::TIERS.size());
+  return {(W - LIST_W) / 2, LIST_TOP, LIST_W, h};
+}
+
+float TrainingMode::list_baseline(int i) {
+  float y = list_box().y + 100;
+  int tier = -1;
+  for (int k = 0; k <= i && k < combo_trials::trial_count(); ++k) {
+    const int t = combo_trials::TRIALS[static_cast<std::size_t>(k)].tier;
+    if (t != tier) {
+      tier = t;
+      y += LIST_PITCH;  // the tier's heading line comes first
+    }
+    if (k < i) y += LIST_PITCH;
+  }
+  return y;
+}
+
+eng::Rect2 TrainingMode::list_rect(int i) {
+  const eng::Rect2 b = list_box();
+  return {b.x, list_baseline(i) - LIST_PITCH * 25 / 32, b.w, LIST_PITCH};
+}
+
 void TrainingMode::input(eng::InputEvent& e) {
   if (!menu_open || _options_open) return;
   if (e.type != eng::InputEvent::Type::MOUSE_BUTTON || !e.pressed || e.button != 1) return;
   e.handled = true;
+  if (list_open) {
+    for (int i = 0; i < combo_trials::trial_count(); ++i) {
+      if (!list_rect(i).has_point({e.x, e.y})) continue;
+      if (i == list_cursor) {
+        pick_trial(i);
+      } else {
+        list_cursor = i;
+        sound("move");
+      }
+      return;
+    }
+    list_open = false;
+    return;
+  }
   const int n = static_cast<int>(items().size());
   for (int i = 0; i < n; ++i) {
     if (!row_rect(i).has_point({e.x, e.y})) continue;
@@ -326,9 +438,12 @@ void TrainingMode::draw(eng::Canvas& c) {
   if (!menu_open)
     text(c, W / 2, 1050, "ENTRAÎNEMENT   ·   Échap / Start : menu   ·   Retour arrière / Select : reset position", 18,
          DIM, ALIGN_CENTER);
-  draw_history(c);
+  if (runner.current())
+    draw_panel(c);
+  else
+    draw_history(c);
   draw_readouts(c);
-  if (menu_open) draw_menu(c);
+  if (menu_open) list_open ? draw_list(c) : draw_menu(c);
 }
 
 void TrainingMode::draw_history(eng::Canvas& c) {
@@ -395,6 +510,85 @@ void TrainingMode::draw_menu(eng::Canvas& c) {
   text(c, W / 2, hint_box.y + 39, hint(rows[static_cast<std::size_t>(cursor)].key), 20, WHITE, ALIGN_CENTER);
   text(c, W / 2, hint_box.y + hint_box.h + 36,
        "↑ ↓ : choisir   ← → : changer   U / Entrée : valider   I / Échap : fermer", 18, DIM, ALIGN_CENTER);
+}
+
+}  // namespace game::fight
+
+namespace game::fight {
+
+void TrainingMode::draw_list(eng::Canvas& c) {
+  static constexpr eng::Color GREEN{0.5f, 1.0f, 0.55f};
+  c.draw_rect({0, 0, W, H}, {0.02f, 0.01f, 0.06f, 0.72f});
+  const eng::Rect2 b = list_box();
+  style_box(c, b, {0.04f, 0.03f, 0.1f, 0.96f}, GOLD, 3, 20);
+  text(c, W / 2, b.y + 55, "DÉFIS DE COMBOS · KOR BELAM", 32, GOLD, ALIGN_CENTER);
+  int tier = -1;
+  for (int i = 0; i < combo_trials::trial_count(); ++i) {
+    const combo_trials::Trial& t = combo_trials::TRIALS[static_cast<std::size_t>(i)];
+    const float y = list_baseline(i);
+    if (t.tier != tier) {
+      tier = t.tier;
+      text(c, b.x + 30, y - LIST_PITCH, std::string(combo_trials::TIERS[static_cast<std::size_t>(tier)]), 18, VIOLET,
+           ALIGN_LEFT);
+    }
+    const bool selected = i == list_cursor;
+    if (selected) {
+      const eng::Rect2 r = list_rect(i);
+      style_box(c, {r.x + 14, r.y + 1, r.w - 28, r.h - 2}, alpha(GOLD, 0.2f), alpha(GOLD, 0.7f), 2, 10);
+    }
+    text(c, b.x + 60, y, std::to_string(i + 1) + ". " + std::string(t.name), 22, selected ? WHITE : DIM, ALIGN_LEFT);
+    if (runner.completed.count(std::string(t.name)))
+      text(c, b.x + b.w - 40, y, "✓ réussi", 20, GREEN, ALIGN_RIGHT);
+    else
+      text(c, b.x + b.w - 40, y, std::to_string(t.steps.size()) + " coups", 20, DIM, ALIGN_RIGHT);
+  }
+  text(c, W / 2, b.y + b.h + 36,
+       std::to_string(trial_store::completed_count(runner.completed)) + " défis réussis sur " +
+           std::to_string(combo_trials::trial_count()),
+       22, GOLD, ALIGN_CENTER);
+  text(c, W / 2, b.y + b.h + 70, "↑ ↓ : choisir   U / Entrée : lancer le défi   I / Échap : retour", 18, DIM,
+       ALIGN_CENTER);
+}
+
+void TrainingMode::draw_panel(eng::Canvas& c) {
+  static constexpr eng::Color GREEN{0.5f, 1.0f, 0.55f};
+  static constexpr eng::Color SALMON{1.0f, 0.6f, 0.5f};
+  const combo_trials::Trial* t = runner.current();
+  if (!t || !p1) return;
+  const int n = static_cast<int>(t->steps.size());
+  const eng::Rect2 panel{30, 150, 700, 150 + 40.0f * static_cast<float>(n)};
+  eng::BoxStyle st;
+  st.fill = {0.02f, 0.03f, 0.1f, 0.78f};
+  st.border = alpha(GOLD, 0.6f);
+  st.border_width = 2;
+  c.draw_style_box(panel, st);
+  const bool done = runner.completed.count(std::string(t->name)) > 0;
+  text(c, 50, 185,
+       "DÉFI " + std::to_string(runner.trial + 1) + " / " + std::to_string(combo_trials::trial_count()) + "  ·  " +
+           std::string(combo_trials::TIERS[static_cast<std::size_t>(t->tier)]),
+       18, DIM, ALIGN_LEFT);
+  text(c, 50, 220, std::string(t->name) + (done ? "   ✓" : ""), 30, GOLD, ALIGN_LEFT);
+  for (int i = 0; i < n; ++i) {
+    const std::string_view key = t->steps[static_cast<std::size_t>(i)];
+    const AttackData* m = combo_trials::move(p1->content(), key);
+    const std::string name = m ? m->display_name : std::string(key);
+    const float y = 262 + 40.0f * static_cast<float>(i);
+    const bool matched = i < runner.trial_step;
+    const bool next = i == runner.trial_step;
+    const char* mark = matched ? "✓ " : next ? "▶ " : "· ";
+    text(c, 50, y, mark + name, 22, matched ? GREEN : next ? WHITE : DIM, ALIGN_LEFT);
+    text(c, 710, y, combo_trials::notation(p1->content(), key), 22, matched ? GREEN : GOLD, ALIGN_RIGHT);
+  }
+  const float bottom = panel.y + panel.h;
+  text(c, 50, bottom - 50, std::string(t->tip), 16, DIM, ALIGN_LEFT);
+  text(c, 50, bottom - 20, "O : démonstration   ·   L : défi suivant   ·   Retour arrière : recommencer", 16, DIM,
+       ALIGN_LEFT);
+  if (!runner.trial_msg.empty()) {
+    if (runner.trial_done)
+      text(c, W / 2, 300, runner.trial_msg, 44, GREEN, ALIGN_CENTER);
+    else
+      text(c, W / 2, 300, runner.trial_msg, 26, runner.demo_running() ? GOLD : SALMON, ALIGN_CENTER);
+  }
 }
 
 }  // namespace game::fight

@@ -4,6 +4,7 @@
 // the keys that act between two ticks. Player 1 fights a dummy that never loses.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/render/color.h"
 #include "engine/render/node2d.h"
 #include "game/fight/fight_controllers.h"
+#include "game/fight/sim/trial_runner.h"
 #include "game/fight/sim/training_dummy.h"
 #include "game/fight/sim/training_measure.h"
 #include "game/fight/sim/training_rules.h"
@@ -75,9 +77,23 @@ class TrainingMode : public eng::CanvasLayer {
   TrainingMode();
   ~TrainingMode() override;
 
+  // The trials list, fitted to the 1080 canvas with the two lines under it.
+  static constexpr float LIST_W = 820;
+  static constexpr float LIST_PITCH = 32;
+  static constexpr float LIST_TOP = 8;
+
+  // How the demonstration reaches player 1's controller: the fight scene fills these before
+  // `setup`; without them the demonstration does not drive player 1.
+  std::function<std::unique_ptr<SideController>()> take_p1_controller;
+  std::function<void(std::unique_ptr<SideController>)> set_p1_controller;
+
   void setup(FightMatch& fight, Fighter& p1, Fighter& dummy, TrainingDummy& input, Stage& stage);
   void reset_position();
   void open_menu(bool on);
+  void start_trial(int i);
+  void start_demo();
+  bool demo_running() const { return runner.demo_running(); }
+  TrialRunner runner;
   static bool can_act(const Fighter& f) { return fight::can_act(f); }
 
   bool menu_open = false;
@@ -94,6 +110,10 @@ class TrainingMode : public eng::CanvasLayer {
   // The geometry the pointer uses: the menu box and row i's area.
   static eng::Rect2 menu_box();
   static eng::Rect2 row_rect(int i);
+  static eng::Rect2 list_box();
+  // Trial i's line: its baseline, and its pointer area (the full box width, one pitch).
+  static float list_baseline(int i);
+  static eng::Rect2 list_rect(int i);
 
   void process(double delta) override;
   void input(eng::InputEvent& event) override;
@@ -102,6 +122,9 @@ class TrainingMode : public eng::CanvasLayer {
   void _apply();
   void handle_keys();
   void menu_input(bool close_request);
+  void list_input(bool close_request);
+  void pick_trial(int i);
+  void use_demo_input(bool on);
   void _menu_ok();
   void change_value(int row, int step);
   void open_options();
@@ -116,6 +139,8 @@ class TrainingMode : public eng::CanvasLayer {
   void draw_history(eng::Canvas& c);
   void draw_readouts(eng::Canvas& c);
   void draw_menu(eng::Canvas& c);
+  void draw_list(eng::Canvas& c);
+  void draw_panel(eng::Canvas& c);
   static void text(eng::Canvas& c, float x, float y, const std::string& s, float size, eng::Color color, int align);
 
   FightMatch* fight = nullptr;
@@ -130,6 +155,7 @@ class TrainingMode : public eng::CanvasLayer {
   eng::Node* options_screen_ = nullptr;
   std::map<std::string, bool> _keys_prev;
   eng::Node2D* surface_ = nullptr;
+  std::unique_ptr<SideController> _player_input;
 };
 
 }  // namespace game::fight

@@ -66,8 +66,9 @@ void TrainingMeasure::on_step() {
   if (int a = p1_->current_attack(); a != NO_ID) _last_move = a;
   timing_check();
   if (p1_steps_next_) record_input();
-  if (fight_) p1_steps_next_ = polled_next_tick(*fight_, p1_->side());
   if (trial_tick) trial_tick();
+  // After the trials, which may have put the fighters back (no freeze left).
+  if (fight_) p1_steps_next_ = polled_next_tick(*fight_, p1_->side());
 }
 
 void TrainingMeasure::on_cancel(int from, int to) {
