@@ -28,6 +28,7 @@ constexpr eng::Color VIOLET{0.75f, 0.55f, 1.0f};
 constexpr eng::Color LATE_RED{1.0f, 0.45f, 0.4f};
 constexpr float W = 1920, H = 1080;
 constexpr int ALIGN_LEFT = 0, ALIGN_CENTER = 1, ALIGN_RIGHT = 2;
+constexpr float PANEL_X = 30, PANEL_W = 700, PANEL_RIGHT = PANEL_X + PANEL_W;
 
 eng::Color alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
@@ -462,14 +463,16 @@ void TrainingMode::draw_history(eng::Canvas& c) {
 
 void TrainingMode::draw_readouts(eng::Canvas& c) {
   if (setting("frames") == 0) {
+    // A trial's panel takes the left of the screen: the readouts centre on what is left of it.
+    const float cx = runner.current() ? (PANEL_RIGHT + W) / 2 : W / 2;
     if (!measure.advantage_text().empty())
-      text(c, W / 2, 210, "Avantage : " + measure.advantage_text(), 26, WHITE, ALIGN_CENTER);
+      text(c, cx, 210, "Avantage : " + measure.advantage_text(), 26, WHITE, ALIGN_CENTER);
     if (const AttackData* m = measure.last_move()) {
       const std::string line = eng::utf8::to_upper(m->display_name) + "   démarrage " + std::to_string(m->startup) +
                                " · actif " + std::to_string(m->active) + " · récupération " +
                                std::to_string(m->recovery) + "   touché " + signed_text(m->on_hit) + " · gardé " +
                                signed_text(m->on_block);
-      text(c, W / 2, 244, line, 18, DIM, ALIGN_CENTER);
+      text(c, cx, 244, line, 18, DIM, ALIGN_CENTER);
     }
   }
   if (measure.combo_shown()) {
@@ -556,7 +559,7 @@ void TrainingMode::draw_panel(eng::Canvas& c) {
   const combo_trials::Trial* t = runner.current();
   if (!t || !p1) return;
   const int n = static_cast<int>(t->steps.size());
-  const eng::Rect2 panel{30, 150, 700, 150 + 40.0f * static_cast<float>(n)};
+  const eng::Rect2 panel{PANEL_X, 150, PANEL_W, 150 + 40.0f * static_cast<float>(n)};
   eng::BoxStyle st;
   st.fill = {0.02f, 0.03f, 0.1f, 0.78f};
   st.border = alpha(GOLD, 0.6f);
