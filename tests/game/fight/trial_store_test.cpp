@@ -7,6 +7,7 @@
 #include "engine/io/config_file.h"
 #include "game/fight/trial_store.h"
 #include "tests/game/core/temp_dir.h"
+#include "tests/game/fight/trial_rig.h"
 
 namespace {
 
@@ -58,6 +59,22 @@ TEST(TrialStore, AFailedWriteIsToldAndTheNextOneWrites) {
   EXPECT_EQ(ts::load(path), (std::set<std::string>{"Premier salut"}));
   EXPECT_TRUE(ts::save({"Premier salut", "Pied du griot"}, path));
   EXPECT_EQ(ts::load(path).size(), 2u);
+}
+
+TEST(TrialStore, ARunnerReadsTheFileAndWritesEachSuccessByHand) {
+  test_util::TempUserData dir;
+  dir.write("combo_trials.cfg", "[done]\n\"Un défi d'ailleurs\"=true\n");
+  fight_test::TrialRig rig;
+  ts::connect(rig.runner);
+  EXPECT_EQ(rig.runner.completed, (std::set<std::string>{"Un défi d'ailleurs"}));
+  EXPECT_EQ(ts::completed_count(rig.runner.completed), 0);
+  rig.runner.start_trial(0);
+  const game::AttackData& lp = *game::fight::combo_trials::move(rig.p1().content(), "lp");
+  rig.runner.trial_hit(lp);
+  rig.runner.trial_hit(lp);
+  ASSERT_TRUE(rig.runner.trial_done);
+  EXPECT_EQ(ts::load(), (std::set<std::string>{"Premier salut", "Un défi d'ailleurs"}));
+  EXPECT_EQ(ts::completed_count(ts::load()), 1);
 }
 
 }  // namespace
