@@ -21,9 +21,22 @@ TEST(TrialDemonstrations, EveryTrialsDemonstrationCompletesIt) {
     std::string seen;
     for (const auto& h : rig.hits) seen += h + "; ";
     EXPECT_GE(took, 0) << "reached step " << rig.runner.trial_step << ", hits: " << seen;
-    // A demonstration's success is not the player's.
+    if (took < 0) continue;
+    // A demonstration's success is not the player's; it shows, then the trial starts again
+    // with player 1 on its own input.
     EXPECT_TRUE(rig.runner.completed.empty());
     EXPECT_TRUE(rig.saves.empty());
+    rig.hold(game::fight::TrialRunner::SUCCESS_TICKS - 2);
+    EXPECT_TRUE(rig.runner.demo_running());
+    EXPECT_EQ(rig.runner.trial_msg, game::fight::TrialRunner::MSG_DONE);
+    rig.hold(2);
+    EXPECT_FALSE(rig.runner.demo_running());
+    EXPECT_EQ(rig.sources, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(rig.runner.trial_done);
+    EXPECT_EQ(rig.runner.trial_step, 0);
+    const int gap = TRIALS[static_cast<std::size_t>(i)].gap;
+    EXPECT_EQ(rig.p1().x, TrialRig::room().width / 2 - gap / 2);
+    EXPECT_EQ(rig.dummy().x, TrialRig::room().width / 2 + gap - gap / 2);
   }
 }
 
