@@ -5,6 +5,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/user_data.h"
 #include "game/fight/sim/combo_trials.h"
+#include "game/fight/sim/trial_runner.h"
 
 namespace game::fight::trial_store {
 
@@ -46,6 +47,12 @@ int completed_count(const std::set<std::string>& done) {
   for (const auto& t : combo_trials::TRIALS)
     if (done.count(std::string(t.name))) ++n;
   return n;
+}
+
+void connect(TrialRunner& runner, const std::string& path) {
+  runner.completed = load(path);
+  // A failed write is logged only; the next success writes again.
+  runner.save = [path](const std::set<std::string>& done) { save(done, path); };
 }
 
 }  // namespace game::fight::trial_store

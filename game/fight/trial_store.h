@@ -4,6 +4,10 @@
 #include <set>
 #include <string>
 
+namespace game::fight {
+class TrialRunner;
+}
+
 namespace game::fight::trial_store {
 
 inline constexpr const char* FILE_NAME = "combo_trials.cfg";
@@ -18,5 +22,8 @@ std::set<std::string> load(const std::string& path = default_path());
 bool save(const std::set<std::string>& done, const std::string& path = default_path());
 // How many of the names are trials of the list (the list's "%d défis réussis sur %d").
 int completed_count(const std::set<std::string>& done);
+// For the overlay's setup: the runner's completed trials from the file, and its save hook
+// writing them back there.
+void connect(TrialRunner& runner, const std::string& path = default_path());
 
 }  // namespace game::fight::trial_store
