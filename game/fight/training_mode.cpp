@@ -113,12 +113,11 @@ void TrainingMode::setup(FightMatch& a_fight, Fighter& a_p1, Fighter& a_dummy, T
     _apply();
   };
   runner.clear_combo = [this] { measure.clear_combo(); };
-  runner.save = [](const std::set<std::string>& done) { trial_store::save(done); };
   runner.use_demo_input = [this](bool on) { use_demo_input(on); };
   measure.trial_hit = [this](const AttackData& data) { runner.trial_hit(data); };
   measure.trial_tick = [this] { runner.trial_tick(measure.tick()); };
   _apply();
-  runner.completed = trial_store::load();
+  trial_store::connect(runner);
 }
 
 void TrainingMode::use_demo_input(bool on) {

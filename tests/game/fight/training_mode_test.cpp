@@ -175,6 +175,16 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   p1.x = 700;
   tap_key(SDL_SCANCODE_BACKSPACE);
   EXPECT_EQ(p1.x, 1090);
+  // The menu does not look at Backspace: held down while it closes, it counts as a new press
+  // on the next frame of play.
+  open_menu();
+  key_event(SDL_SCANCODE_BACKSPACE, true);
+  tree->step_frames(2);
+  p1.x = 700;
+  tap_action("p1_mk");
+  EXPECT_FALSE(tm->menu_open);
+  EXPECT_EQ(p1.x, 1090);
+  key_event(SDL_SCANCODE_BACKSPACE, false);
 }
 
 TEST_F(TrainingModeTest, OptionsScreenAndItsGrace) {
