@@ -86,6 +86,19 @@ struct PauseMenuTest : test_util::FrontendFixture {
     escape(false);
   }
   void press(const char* action) { tap_action(action); }
+  void point_at(const eng::Control* c) {
+    const eng::Rect2 r = c->global_rect();
+    eng::InputEvent m;
+    m.type = eng::InputEvent::Type::MOUSE_MOTION;
+    m.x = r.x + r.w / 2;
+    m.y = r.y + r.h / 2;
+    input->feed(m);
+    tree->step_frames(1);
+  }
+  void click_on(const eng::Control* c) {
+    const eng::Rect2 r = c->global_rect();
+    click(r.x + r.w / 2, r.y + r.h / 2);
+  }
   // Items are chosen the way a player does: down to the item, then light punch.
   void choose(int item) {
     while (menu->selection() != item) press("p1_down");
@@ -193,6 +206,31 @@ TEST_F(PauseMenuTest, PausedFightStopsWhileTheMenuRuns) {
   EXPECT_FALSE(menu->is_open());
   tree->step_frames(2);
   EXPECT_GT(ticks, at_pause) << "the fight goes on";
+}
+
+TEST_F(PauseMenuTest, PointerHoverSelectsPressChoosesAndTheCrossCloses) {
+  start_fight();
+  tap_escape();
+  sounds.clear();
+  point_at(menu->item_button(0));
+  EXPECT_TRUE(sounds.empty()) << "hovering the selected item is silent";
+  point_at(menu->item_button(2));
+  EXPECT_EQ(menu->selection(), 2);
+  EXPECT_EQ(sounds, std::vector<std::string>{"move"});
+  click_on(menu->item_button(1));
+  ASSERT_EQ(menu->view(), View::MOVES);
+  // The view covers the items: the pointer over where they are does nothing to the menu.
+  sounds.clear();
+  click_on(menu->item_button(4));
+  EXPECT_EQ(menu->view(), View::MOVES);
+  EXPECT_EQ(menu->selection(), 1);
+  EXPECT_EQ(tree->current_scene(), scene);
+  tap_escape();
+  sounds.clear();
+  click_on(menu->close_button());
+  EXPECT_FALSE(menu->is_open());
+  EXPECT_FALSE(tree->is_paused());
+  EXPECT_EQ(sounds, std::vector<std::string>{"back"});
 }
 
 TEST_F(PauseMenuTest, ResumePlaysBackAndTheOtherItemsConfirm) {
@@ -380,6 +418,26 @@ TEST_F(PauseMenuTest, MoveListGroupsTheFightersOwnMoves) {
   walk(menu->move_list());
   ASSERT_FALSE(row_panels.empty());
   EXPECT_EQ(row_panels.front()->tooltip(), PauseMenu::ROW_TOOLTIP);
+}
+
+TEST_F(PauseMenuTest, TabsSwapTheListScrolledToTheTopWithoutSound) {
+  start_fight();
+  auto other = std::make_shared<game::fight::FighterContent>(scene->opponent()->content());
+  game::AttackData& first = other->move_table[static_cast<std::size_t>(other->moves.front())].data;
+  first.display_name = "Revers du second";
+  scene->opponent()->set_content(other);
+  tap_escape();
+  choose(1);
+  ASSERT_EQ(menu->tabs().size(), 2u);
+  const std::string own = texts_named(menu->move_list(), "Name").front();
+  menu->view_scroll()->set_scroll(200);
+  sounds.clear();
+  click_on(menu->tabs()[1]);
+  EXPECT_EQ(texts_named(menu->move_list(), "Name").front(), "Revers du second");
+  EXPECT_EQ(menu->view_scroll()->scroll(), 0);
+  EXPECT_TRUE(sounds.empty());
+  click_on(menu->tabs()[0]);
+  EXPECT_EQ(texts_named(menu->move_list(), "Name").front(), own);
 }
 
 TEST_F(PauseMenuTest, ViewsScrollWhileDownIsHeldAndOkDoesNothing) {
