@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/gui/scroll_container.h"
 #include "engine/io/file_util.h"
 #include "engine/input/keys.h"
 #include "engine/render/graphics.h"
@@ -89,6 +90,12 @@ TEST_F(PauseMenuScreenshotTest, MenuMoveListAndControls) {
   ASSERT_EQ(menu->view(), PauseMenu::View::MOVES);
   const eng::Image moves = shot("moves");
   EXPECT_GT(gold_in(moves, menu->view_back()->global_rect()), 20) << "the primary back button";
+
+  // The end of the list: the specials' arrows and the throw.
+  menu->view_scroll()->set_scroll(menu->view_scroll()->max_scroll());
+  tree->step_frames(1);
+  const eng::Image end = shot("moves_end");
+  EXPECT_EQ(end.width, 1920);
 
   tap_key(eng::key::ESCAPE);
   tap_action("p1_down");
