@@ -1,5 +1,7 @@
 #include "game/fight/pause_menu.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "engine/core/input_event.h"

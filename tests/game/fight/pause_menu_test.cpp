@@ -561,8 +561,11 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     start_fight();
     tree->set_time_scale(0.3);  // a knockout's slow motion
     tap_escape();
+    sounds.clear();
     choose(c.item);
     tree->step_frames(1);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "confirm"), sounds.end());
+    EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "back"), sounds.end()) << "leaving is not closing";
     EXPECT_EQ(tree->current_scene_path(), c.path);
     EXPECT_NE(tree->current_scene(), scene);
     EXPECT_FALSE(tree->is_paused());
