@@ -103,6 +103,15 @@ TEST_F(PauseMenuScreenshotTest, MenuMoveListAndControls) {
   ASSERT_EQ(menu->view(), PauseMenu::View::CONTROLS);
   const eng::Image controls = shot("controls");
   EXPECT_EQ(controls.width, 1920);
+
+  // The options screen above the menu, which stays open behind it.
+  tap_key(eng::key::ESCAPE);
+  tap_action("p1_down");
+  tap_action("p1_lp");
+  ASSERT_TRUE(menu->options_open());
+  const eng::Image options = shot("options");
+  EXPECT_LT(gold_in(options, menu->item_button(3)->global_rect()), gold_in(m, menu->item_button(1)->global_rect()))
+      << "the menu's gold item is covered";
 }
 
 }  // namespace
