@@ -23,6 +23,7 @@
 #include "game/fight/hit_spark.h"
 #include "game/fight/impact_fx.h"
 #include "game/fight/palette_material.h"
+#include "game/fight/pause_menu.h"
 #include "game/fight/projectile_view.h"
 #include "game/fight/resource_content_source.h"
 #include "game/fight/run_dust.h"
@@ -392,7 +393,7 @@ void FightScene::add_overlays() {
     t->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     return;
   }
-  if (!online_) add<OverlayStandIn>(5, "PauseMenu", true);
+  if (!online_) add<PauseMenu>()->setup(fight_);
   if (online_) {
     fight_.auto_rematch = false;
     auto* timer = add<RealTimer>();
