@@ -214,7 +214,8 @@ void TrainingMode::process(double /*delta*/) {
 }
 
 void TrainingMode::watch_options() {
-  if (options_layer_ && (!options_screen_ || options_screen_->is_queued_for_deletion() ||
+  // The screen frees itself when closed: its token tells, also once its memory is gone.
+  if (options_layer_ && (!eng::token_alive(options_token_) || options_screen_->is_queued_for_deletion() ||
                          !options_screen_->is_inside_tree())) {
     // The player closed the options: the press that did it must not reach the menu beneath.
     options_layer_->queue_free();
@@ -342,6 +343,7 @@ void TrainingMode::open_options() {
   options_layer_ = add<eng::CanvasLayer>(OPTIONS_LAYER, "OptionsLayer");
   options_layer_->set_process_mode(ProcessMode::ALWAYS);
   options_screen_ = options_layer_->add_child(std::move(screen));
+  options_token_ = options_screen_->track_token();
   _options_open = true;
   grace_left_ = -1;
 }

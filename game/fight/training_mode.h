@@ -153,6 +153,7 @@ class TrainingMode : public eng::CanvasLayer {
   double grace_left_ = -1;
   eng::CanvasLayer* options_layer_ = nullptr;
   eng::Node* options_screen_ = nullptr;
+  std::weak_ptr<eng::TrackState> options_token_;
   std::map<std::string, bool> _keys_prev;
   eng::Node2D* surface_ = nullptr;
   std::unique_ptr<SideController> _player_input;
