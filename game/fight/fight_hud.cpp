@@ -357,7 +357,7 @@ void FightHud::draw(eng::Canvas& c) {
   const bool dmg_on = setting_or("damage_numbers") != 0;
   for (int s = 0; s < 2; ++s) {
     const Combo& cb = combo_[static_cast<std::size_t>(s)];
-    const std::string t = combo_text(cb, setting_or("combo_counter") != 0);
+    const std::string t = combo_shown ? combo_text(cb, setting_or("combo_counter") != 0) : std::string();
     if (t.empty()) continue;
     const float a = clamp01(cb.t / 0.4);
     const float x = s == 0 ? 70.0f : 1850.0f;

@@ -67,6 +67,9 @@ class FightHud : public eng::Node2D {
   void process(double delta) override { advance(delta); }
   void draw(eng::Canvas& canvas) override;
 
+  // Off in training, whose overlay shows its own combo counter.
+  bool combo_shown = true;
+
   // What the tests read.
   struct Combo {
     int hits = 0;
