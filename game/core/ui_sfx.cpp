@@ -59,6 +59,7 @@ eng::AudioPlayer* UiSfx::sound_player(std::string_view sound) const {
 }
 
 void UiSfx::play(std::string_view sound) {
+  played.emit(sound);
   eng::AudioPlayer* p = sound_player(sound);
   if (!p || !p->stream()) return;
   p->play();

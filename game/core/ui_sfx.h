@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/node.h"
+#include "engine/core/signal.h"
 
 namespace eng {
 class AudioPlayer;
@@ -33,6 +34,8 @@ class UiSfx : public eng::Node {
   ~UiSfx() override;
 
   void play(std::string_view sound);
+  // Every sound asked for, also one without a stream (what the player would have heard).
+  eng::Signal<std::string_view> played;
   void menu_music(bool on);
 
   // The singleton under the root of the tree Pref knows, or nullptr.
