@@ -29,6 +29,7 @@
 #include "game/fight/run_dust.h"
 #include "game/fight/sim/cinematic_super.h"
 #include "game/fight/stage.h"
+#include "game/fight/versus_menu.h"
 
 namespace game::fight {
 
@@ -402,10 +403,7 @@ void FightScene::add_overlays() {
     add<ArcadeMode>()->setup(fight_, *fighter_);
     return;
   }
-  auto* o = add<OverlayStandIn>(4, "VersusMenu", true);
-  fight_.auto_rematch = false;
-  o->target = MENU_SCENE;
-  fight_.match_end.connect([o](Fighter&) { o->left = 4.5; });
+  add<VersusMenu>()->setup(fight_);
 }
 
 // ---- the tick ---------------------------------------------------------------------------
