@@ -256,6 +256,7 @@ TEST_F(ArcadeLadder, PressesOnTheContinueOffer) {
       {"keypad Enter held as it opens", [](ArcadeLadder& t) { t.key_event(SDL_SCANCODE_KP_ENTER, true); }, nothing, false},
       {"a tap during the wait", [](ArcadeLadder& t) { t.tap(eng::InputEvent::Type::TOUCH); }, nothing, false},
       {"a click during the wait", [](ArcadeLadder& t) { t.tap(eng::InputEvent::Type::MOUSE_BUTTON); }, nothing, false},
+      {"a button during the wait", press("p1_lp"), nothing, false},
       {"light kick", nothing, press("p1_lk"), true},
       {"medium punch", nothing, press("p1_mp"), true},
       {"heavy punch", nothing, press("p1_hp"), false},
