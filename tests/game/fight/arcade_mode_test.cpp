@@ -58,6 +58,10 @@ TEST(ArcadeLadderTables, LevelAndPaletteOfEachFight) {
   // After the ending the run stays at 4 until a new one starts.
   GameSettings::arcade_stage = 4;
   EXPECT_EQ(ArcadeMode::opponent_level(), Level::EXPERT);
+  // A stage below the first fight reads as the first fight.
+  GameSettings::arcade_stage = -3;
+  EXPECT_EQ(ArcadeMode::opponent_level(), Level::NORMAL);
+  EXPECT_EQ(ArcadeMode::opponent_palette(), 0);
   GameSettings::reset();
 }
 
@@ -200,6 +204,21 @@ TEST_F(ArcadeLadder, WhatFollowsTheMatch) {
     EXPECT_EQ(GameSettings::p2_char, r.p2_after) << r.what;
     tree->set_paused(false);
   }
+}
+
+TEST_F(ArcadeLadder, NoStepWhenTheFightIsAlreadyBeingLeft) {
+  GameSettings::arcade_stage = 1;
+  ASSERT_TRUE(start_fight());
+  match_won_by(0);
+  tree->step_frames(200);
+  // Another menu leaves for the character select in the frame the wait runs out.
+  ASSERT_TRUE(tree->change_scene(game::CharacterSelect::PATH));
+  tree->frame(overlay->wait() + 0.005);
+  EXPECT_EQ(tree->current_scene_path(), game::CharacterSelect::PATH);
+  tree->step_frames(2);
+  EXPECT_EQ(tree->current_scene_path(), game::CharacterSelect::PATH);
+  EXPECT_EQ(GameSettings::arcade_stage, 1);
+  EXPECT_EQ(GameSettings::p2_char, OPPONENTS[0]);
 }
 
 TEST_F(ArcadeLadder, AnUnansweredContinueEndsInGameOverThenTheMenu) {
