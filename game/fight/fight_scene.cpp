@@ -24,11 +24,13 @@
 #include "game/fight/hit_spark.h"
 #include "game/fight/impact_fx.h"
 #include "game/fight/palette_material.h"
+#include "game/fight/pause_menu.h"
 #include "game/fight/projectile_view.h"
 #include "game/fight/resource_content_source.h"
 #include "game/fight/run_dust.h"
 #include "game/fight/sim/cinematic_super.h"
 #include "game/fight/stage.h"
+#include "game/fight/training_mode.h"
 #include "game/fight/versus_menu.h"
 
 namespace game::fight {
@@ -42,27 +44,6 @@ enum Key : int {
 };
 
 const std::array<const char*, 4> LEVEL_NAMES{"FACILE", "NORMAL", "DIFFICILE", "EXPERT"};
-
-// The mode overlays that later work fills; until then each holds its place, canvas layer and
-// the part of the match end it decides.
-class OverlayStandIn : public eng::CanvasLayer {
- public:
-  OverlayStandIn(int layer, std::string name, bool keep_running) : eng::CanvasLayer(layer, std::move(name)) {
-    if (keep_running) set_process_mode(ProcessMode::ALWAYS);
-  }
-  // Seconds of real time until the change to `target`; negative: none pending.
-  double left = -1;
-  std::string target;
-  void process(double /*delta*/) override {
-    if (left < 0 || !tree()) return;
-    left -= tree()->last_real_delta();
-    if (left <= 0) {
-      left = -1;
-      tree()->set_paused(false);
-      tree()->change_scene(target);
-    }
-  }
-};
 
 // A one-shot wait in real seconds that also runs while the game is paused.
 class RealTimer : public eng::Node {
@@ -325,7 +306,7 @@ void FightScene::make_controllers() {
   online_ = GameSettings::online;
   controllers_[0] = std::make_unique<DeviceController>("p1_");
   if (GameSettings::is_training()) {
-    controllers_[1] = std::make_unique<IdleController>();  // the training dummy's place
+    controllers_[1] = std::make_unique<DummyController>(fighter_.get(), &fight_);
   } else if (online_ && link) {
     setup_online(*link);
   } else if (GameSettings::p2_human) {
@@ -379,10 +360,15 @@ void FightScene::connect_announcer() {
 void FightScene::add_overlays() {
   const bool training = GameSettings::is_training();
   if (training) {
-    add<OverlayStandIn>(4, "TrainingMode", true);
+    auto* dummy = dynamic_cast<DummyController*>(controllers_[1].get());
+    if (!dummy) return;
+    auto* t = add<TrainingMode>();
+    t->take_p1_controller = [this] { return take_controller(0); };
+    t->set_p1_controller = [this](std::unique_ptr<SideController> c) { set_controller(0, std::move(c)); };
+    t->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     return;
   }
-  if (!online_) add<OverlayStandIn>(5, "PauseMenu", true);
+  if (!online_) add<PauseMenu>()->setup(fight_);
   if (online_) {
     fight_.auto_rematch = false;
     auto* timer = add<RealTimer>();

@@ -81,6 +81,10 @@ class FightScene : public eng::Node {
   void set_controller(int side, std::unique_ptr<SideController> c) {
     controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)] = std::move(c);
   }
+  // Takes a side's controller away (the side reads nothing until one is put back).
+  std::unique_ptr<SideController> take_controller(int side) {
+    return std::move(controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)]);
+  }
 
   // Members the presentation, the overlays and the tests reach.
   Fighter* fighter() const { return fighter_.get(); }

@@ -10,6 +10,7 @@
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_view.h"
 #include "game/fight/stage.h"
+#include "game/fight/training_mode.h"
 #include "game/fight/versus_menu.h"
 
 namespace {
@@ -44,14 +45,14 @@ TEST(FightSceneModes, ControllersOverlaysAndTheirLayersByMode) {
     GameSettings::Mode mode;
     bool p2_human, online, link;
     int arcade_stage;
-    const char* side2;  // "device", "computer", "idle" (the dummy's place), "net"
+    const char* side2;  // "device", "computer", "dummy", "net"
     std::vector<std::pair<const char*, int>> overlays;
     std::vector<const char*> absent;
     bool auto_rematch, training, announcer;
   };
   using M = GameSettings::Mode;
   const std::vector<Row> rows = {
-      {"training", M::TRAINING, false, false, false, 0, "idle", {{"TrainingMode", 4}}, {"PauseMenu", "VersusMenu"}, true, true, false},
+      {"training", M::TRAINING, false, false, false, 0, "dummy", {{"TrainingMode", 4}}, {"PauseMenu", "VersusMenu"}, true, true, false},
       {"versus cpu", M::VERSUS, false, false, false, 0, "computer", {{"PauseMenu", 5}, {"VersusMenu", 4}}, {"ArcadeMode"}, false, false, true},
       {"versus 2p", M::VERSUS, true, false, false, 0, "device", {{"PauseMenu", 5}, {"VersusMenu", 4}}, {}, false, false, true},
       {"arcade 0", M::ARCADE, false, false, false, 0, "computer", {{"PauseMenu", 5}, {"ArcadeMode", 4}}, {"VersusMenu"}, false, false, true},
@@ -73,7 +74,7 @@ TEST(FightSceneModes, ControllersOverlaysAndTheirLayersByMode) {
     const std::string want = r.side2;
     if (want == "device") { EXPECT_TRUE(is<game::fight::DeviceController>(c2)) << r.what; }
     if (want == "computer") { EXPECT_TRUE(is<game::fight::ComputerController>(c2)) << r.what; }
-    if (want == "idle") { EXPECT_TRUE(is<game::fight::IdleController>(c2)) << r.what; }
+    if (want == "dummy") { EXPECT_TRUE(is<game::fight::DummyController>(c2)) << r.what; }
     if (want == "net") {
       EXPECT_TRUE(is<game::fight::NetInput>(c2)) << r.what;
       EXPECT_TRUE(is<game::fight::NetInput>(s.controller(0))) << r.what << ": both sides on the network";

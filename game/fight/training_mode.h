@@ -1,0 +1,162 @@
+#pragma once
+// The training overlay: the practice menu over a paused fight (dummy and display settings,
+// position resets, the options screen, leaving), the measurements drawn over the fight, and
+// the keys that act between two ticks. Player 1 fights a dummy that never loses.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/canvas_layer.h"
+#include "engine/render/color.h"
+#include "engine/render/node2d.h"
+#include "game/fight/fight_controllers.h"
+#include "game/fight/sim/trial_runner.h"
+#include "game/fight/sim/training_dummy.h"
+#include "game/fight/sim/training_measure.h"
+#include "game/fight/sim/training_rules.h"
+
+namespace eng {
+class Canvas;
+struct TextStyle;
+}  // namespace eng
+
+namespace game {
+class Stage;
+}
+
+namespace game::fight {
+
+// Side 2's controller in training: the dummy, asked only on ticks its fighter is stepped.
+class DummyController : public SideController {
+ public:
+  DummyController(const Fighter* opponent, const FightMatch* match) : match_(match) {
+    dummy.opponent = opponent;
+    dummy.match_ref = match;
+  }
+  InputWord word(const Fighter& f, std::int64_t /*tick*/) override {
+    if (match_ && !polled_next_tick(*match_, f.side())) return 0;
+    return dummy.poll(f);
+  }
+  TrainingDummy dummy;
+
+ private:
+  const FightMatch* match_;
+};
+
+class TrainingMode : public eng::CanvasLayer {
+ public:
+  static constexpr const char* SELECT_SCENE = "scenes/character_select";
+  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color DIM{0.75f, 0.75f, 0.8f};
+  static constexpr int RESET_GAP = 420;
+  static constexpr int CORNER_GAP = 300;
+  static constexpr double OPTIONS_GRACE = 0.2;
+  static constexpr int OPTIONS_LAYER = 20;
+  // The menu box, centred on the 1920 x 1080 canvas.
+  static constexpr float MENU_W = 760;
+  static constexpr float ROW_H = 46;
+  static constexpr float ROWS_TOP = 76;
+  static constexpr float ROW_BASELINE = 110;
+
+  struct Item {
+    const char* key;
+    const char* label;
+    std::vector<const char*> values;
+  };
+  static const std::vector<Item>& items();
+  static const char* hint(std::string_view key);
+  static constexpr std::array<const char*, 8> SETTINGS{"stance", "guard",  "health", "meter",
+                                                       "boxes",  "frames", "inputs", "reset_pos"};
+
+  TrainingMode();
+  ~TrainingMode() override;
+
+  // The trials list, fitted to the 1080 canvas with the two lines under it.
+  static constexpr float LIST_W = 820;
+  static constexpr float LIST_PITCH = 32;
+  static constexpr float LIST_TOP = 8;
+
+  // How the demonstration reaches player 1's controller: the fight scene fills these before
+  // `setup`; without them the demonstration does not drive player 1.
+  std::function<std::unique_ptr<SideController>()> take_p1_controller;
+  std::function<void(std::unique_ptr<SideController>)> set_p1_controller;
+
+  void setup(FightMatch& fight, Fighter& p1, Fighter& dummy, TrainingDummy& input, Stage& stage);
+  void reset_position();
+  void open_menu(bool on);
+  void start_trial(int i);
+  void start_demo();
+  bool demo_running() const { return runner.demo_running(); }
+  TrialRunner runner;
+  static bool can_act(const Fighter& f) { return fight::can_act(f); }
+
+  bool menu_open = false;
+  int cursor = 0;
+  bool list_open = false;
+  int list_cursor = 0;
+  std::map<std::string, int> settings;
+  int setting(const std::string& key) const;
+
+  TrainingMeasure measure;
+  bool options_open() const { return _options_open; }
+  eng::Node* options_layer() const { return options_layer_; }
+
+  // The geometry the pointer uses: the menu box and row i's area.
+  static eng::Rect2 menu_box();
+  static eng::Rect2 row_rect(int i);
+  static eng::Rect2 list_box();
+  // Trial i's line: its baseline, and its pointer area (the full box width, one pitch).
+  static float list_baseline(int i);
+  static eng::Rect2 list_rect(int i);
+
+  void process(double delta) override;
+  void input(eng::InputEvent& event) override;
+
+ private:
+  void _apply();
+  void handle_keys();
+  void menu_input(bool close_request);
+  void list_input(bool close_request);
+  void pick_trial(int i);
+  void use_demo_input(bool on);
+  void _menu_ok();
+  void change_value(int row, int step);
+  void open_options();
+  void leave(const char* scene);
+  void watch_options();
+  bool key_just(int scancode);
+  bool pad_just(int button);
+  static bool action_just(const char* action);
+  static void sound(const char* name);
+
+  void draw(eng::Canvas& c);
+  void draw_history(eng::Canvas& c);
+  void draw_readouts(eng::Canvas& c);
+  void draw_menu(eng::Canvas& c);
+  void draw_list(eng::Canvas& c);
+  void draw_panel(eng::Canvas& c);
+  static void text(eng::Canvas& c, float x, float y, const std::string& s, float size, eng::Color color, int align);
+
+  FightMatch* fight = nullptr;
+  Fighter* p1 = nullptr;
+  Fighter* dummy = nullptr;
+  TrainingDummy* dummy_input = nullptr;
+  Stage* stage = nullptr;
+
+  bool _options_open = false;
+  double grace_left_ = -1;
+  eng::CanvasLayer* options_layer_ = nullptr;
+  eng::Node* options_screen_ = nullptr;
+  std::weak_ptr<eng::TrackState> options_token_;
+  std::map<std::string, bool> _keys_prev;
+  eng::Node2D* surface_ = nullptr;
+  std::unique_ptr<SideController> _player_input;
+};
+
+}  // namespace game::fight
