@@ -15,6 +15,7 @@
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
+#include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
@@ -30,6 +31,7 @@
 #include "game/fight/sim/cinematic_super.h"
 #include "game/fight/stage.h"
 #include "game/fight/training_mode.h"
+#include "game/fight/versus_menu.h"
 
 namespace game::fight {
 
@@ -41,29 +43,7 @@ enum Key : int {
   K_F1 = 58, K_F2, K_F3, K_F4, K_F5, K_F6, K_F7, K_F8, K_F9, K_F10, K_F11, K_KP_MINUS = 86, K_KP_PLUS = 87,
 };
 
-const std::array<int, 4> ARCADE_LEVELS{1, 2, 2, 3};  // NORMAL, HARD, HARD, EXPERT
 const std::array<const char*, 4> LEVEL_NAMES{"FACILE", "NORMAL", "DIFFICILE", "EXPERT"};
-
-// The mode overlays that later work fills; until then each holds its place, canvas layer and
-// the part of the match end it decides.
-class OverlayStandIn : public eng::CanvasLayer {
- public:
-  OverlayStandIn(int layer, std::string name, bool keep_running) : eng::CanvasLayer(layer, std::move(name)) {
-    if (keep_running) set_process_mode(ProcessMode::ALWAYS);
-  }
-  // Seconds of real time until the change to `target`; negative: none pending.
-  double left = -1;
-  std::string target;
-  void process(double /*delta*/) override {
-    if (left < 0 || !tree()) return;
-    left -= tree()->last_real_delta();
-    if (left <= 0) {
-      left = -1;
-      tree()->set_paused(false);
-      tree()->change_scene(target);
-    }
-  }
-};
 
 // A one-shot wait in real seconds that also runs while the game is paused.
 class RealTimer : public eng::Node {
@@ -266,13 +246,8 @@ void FightScene::build() {
   views_[1] = add<FighterView>(*opponent_, fighter_.get());
   views_[1]->set_name("Opponent");
   int p2_palette = GameSettings::p2_palette_index();
-  if (GameSettings::mode == GameSettings::Mode::ARCADE && !GameSettings::p2_human && !GameSettings::online) {
-    // The arcade opponent never wears player 1's palette.
-    std::vector<int> free;
-    for (int i = 0; i < GameSettings::PALETTE_COUNT; ++i)
-      if (i != GameSettings::p1_palette_index()) free.push_back(i);
-    p2_palette = free[static_cast<std::size_t>(std::max(0, GameSettings::arcade_stage)) % free.size()];
-  }
+  if (GameSettings::mode == GameSettings::Mode::ARCADE && !GameSettings::p2_human && !GameSettings::online)
+    p2_palette = ArcadeMode::opponent_palette();
   views_[0]->set_palette(palette_material(GameSettings::p1_palette_index()));
   views_[1]->set_palette(palette_material(p2_palette));
   for (FighterView* v : views_) {
@@ -346,7 +321,7 @@ void FightScene::make_controllers() {
       controllers_[0] = std::make_unique<ComputerController>(own);
     }
     if (GameSettings::mode == GameSettings::Mode::ARCADE)
-      controllers_[1]->set_level(ARCADE_LEVELS[static_cast<std::size_t>(std::clamp(GameSettings::arcade_stage, 0, 3))]);
+      controllers_[1]->set_level(static_cast<int>(ArcadeMode::opponent_level()));
   }
 }
 
@@ -412,11 +387,11 @@ void FightScene::add_overlays() {
     });
     return;
   }
-  const bool arcade = GameSettings::mode == GameSettings::Mode::ARCADE;
-  auto* o = add<OverlayStandIn>(4, arcade ? "ArcadeMode" : "VersusMenu", true);
-  fight_.auto_rematch = false;
-  o->target = MENU_SCENE;
-  fight_.match_end.connect([o](Fighter&) { o->left = 4.5; });
+  if (GameSettings::mode == GameSettings::Mode::ARCADE) {
+    add<ArcadeMode>()->setup(fight_, *fighter_);
+    return;
+  }
+  add<VersusMenu>()->setup(fight_);
 }
 
 // ---- the tick ---------------------------------------------------------------------------

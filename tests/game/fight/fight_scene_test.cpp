@@ -11,6 +11,7 @@
 #include "game/fight/fighter_view.h"
 #include "game/fight/stage.h"
 #include "game/fight/training_mode.h"
+#include "game/fight/versus_menu.h"
 
 namespace {
 
@@ -254,8 +255,12 @@ TEST(FightSceneMatch, PlayerBeatsTheComputerFromIntroToTheMenu) {
   const std::vector<std::string> want = {"ann_round1", "ann_fight", "ann_ko", "ann_round2", "ann_fight", "ann_ko", "ann_win"};
   EXPECT_EQ(s.announced, want);
   EXPECT_FALSE(rig.sounds.empty());
-  // The versus stand-in goes back to the menu once the match-end banner has played.
-  ASSERT_TRUE(rig.until([&] { return rig.tree.requested_scene_path() == FightScene::MENU_SCENE; }, 600));
+  // The versus end menu opens once the match-end banner has played; the fight stays behind it.
+  auto* end = s.find_as<game::fight::VersusMenu>("VersusMenu");
+  ASSERT_TRUE(end);
+  ASSERT_TRUE(rig.until([&] { return end->menu() != nullptr; }, 600));
+  EXPECT_FALSE(rig.tree.has_pending_scene_change());
+  EXPECT_EQ(rig.tree.current_scene(), &s);
 }
 
 // The developer watch mode: the computer plays both sides of a whole match on its own, with the
