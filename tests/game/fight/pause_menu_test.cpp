@@ -574,10 +574,11 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     if (c.item == 4) {
       auto* fresh = dynamic_cast<FightScene*>(tree->current_scene());
       ASSERT_NE(fresh, nullptr) << "straight into the fight, no VS screen";
-      int t = 0;
-      fresh->fight().stepped.connect([&t] { ++t; });
+      // Shared: the listener outlives this loop turn (the fresh fight keeps ticking).
+      auto t = std::make_shared<int>(0);
+      fresh->fight().stepped.connect([t] { ++*t; });
       tree->step_frames(2);
-      EXPECT_GT(t, 0) << "the new fight runs";
+      EXPECT_GT(*t, 0) << "the new fight runs";
     }
   }
 }
