@@ -187,11 +187,13 @@ bool TrainingMode::action_just(const char* action) {
 
 // Escape, Backspace, Enter and the pads' Start and Back are read from their state, each against
 // its own last sample: a key counts once per press, however the frames and menus come and go.
+// A key that went down and up again within this frame (a quick tap, the touch pause button's
+// Escape) counts too: its state alone would never show it.
 bool TrainingMode::key_just(int scancode) {
   eng::Input* in = eng::Input::current();
   const bool now = in && in->is_key_pressed(scancode);
   bool& prev = _keys_prev[std::to_string(scancode)];
-  const bool just = now && !prev;
+  const bool just = (now && !prev) || (!now && in && in->is_key_just_pressed(scancode));
   prev = now;
   return just;
 }

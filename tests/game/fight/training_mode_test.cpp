@@ -105,6 +105,20 @@ TEST_F(TrainingModeTest, MenuOpensPausedAndValuesWrap) {
   EXPECT_EQ(tm->cursor, 0);
 }
 
+TEST_F(TrainingModeTest, AKeyDownAndUpWithinOneFrameStillCounts) {
+  // A quick tap, or the touch pause button's Escape: both edges arrive before the frame runs.
+  key_event(SDL_SCANCODE_ESCAPE, true);
+  key_event(SDL_SCANCODE_ESCAPE, false);
+  tree->step_frames(1);
+  EXPECT_TRUE(tm->menu_open);
+  key_event(SDL_SCANCODE_ESCAPE, true);
+  key_event(SDL_SCANCODE_ESCAPE, false);
+  tree->step_frames(1);
+  EXPECT_FALSE(tm->menu_open);
+  tree->step_frames(3);
+  EXPECT_FALSE(tm->menu_open) << "one tap, one action";
+}
+
 TEST_F(TrainingModeTest, MenuInputPrecedence) {
   struct Case {
     int row;
