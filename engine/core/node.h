@@ -101,4 +101,12 @@ class Node : public Trackable {
   std::vector<std::unique_ptr<RootTask>> tasks_;
 };
 
+// Adds a child made elsewhere (a builder's product) and hands it back typed.
+template <class T>
+T* adopt(Node* parent, std::unique_ptr<T> child) {
+  T* raw = child.get();
+  parent->add_child(std::move(child));
+  return raw;
+}
+
 }  // namespace eng

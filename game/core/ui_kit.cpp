@@ -22,12 +22,6 @@ using eng::Color;
 using eng::Control;
 using State = eng::Button::State;
 
-template <class T>
-T* adopt(Control* parent, std::unique_ptr<T> child) {
-  T* raw = child.get();
-  parent->add_child(std::move(child));
-  return raw;
-}
 
 // Pictures made on the current renderer; without one there is nothing to draw them with.
 eng::GuiImage make_image(int w, int h, const std::vector<std::uint8_t>& rgba, const std::string& name) {

@@ -16,12 +16,6 @@ namespace {
 using eng::Control;
 using State = eng::Button::State;
 
-template <class T>
-T* adopt(Control* parent, std::unique_ptr<T> child) {
-  T* raw = child.get();
-  parent->add_child(std::move(child));
-  return raw;
-}
 
 constexpr eng::Color NIGHT{0.06f, 0.05f, 0.14f, 0.92f};
 constexpr eng::Color INK{0.16f, 0.08f, 0.02f};

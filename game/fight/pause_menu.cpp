@@ -34,12 +34,6 @@ namespace {
 
 using eng::Control;
 
-template <class T>
-T* adopt(Control* parent, std::unique_ptr<T> child) {
-  T* raw = child.get();
-  parent->add_child(std::move(child));
-  return raw;
-}
 
 std::string fmt(const char* f, auto... args) {
   char buf[256];

@@ -39,12 +39,6 @@ constexpr int SCANCODE_ESCAPE = 41;  // the physical Escape key
 constexpr eng::Color INK{0.16f, 0.08f, 0.02f};
 constexpr const char* NB = "\u00a0";  // non-breaking space
 
-template <class T>
-T* adopt(Control* parent, std::unique_ptr<T> child) {
-  T* raw = child.get();
-  parent->add_child(std::move(child));
-  return raw;
-}
 
 std::string fmt_int(const char* format, long long n) {
   char buf[128];

@@ -11,50 +11,19 @@
 #include "engine/io/file_util.h"
 #include "engine/render/image.h"
 #include "fight_scene_rig.h"
+#include "shot_util.h"
 #include "game/fight/arcade_mode.h"
 
 namespace {
+
+std::string shot_path_(const std::string& name) { return shot::path("arcade", name); }
+using shot::brightness;
+using shot::share_near;
 
 using fight_test::SceneRig;
 using game::GameSettings;
 using game::fight::ArcadeMode;
 using Screen = ArcadeMode::Screen;
-
-std::string shot_path(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("leg_arcade_" + name + "_" + std::to_string(::getpid()) + ".png"))
-      .string();
-}
-
-eng::Image read_shot(const std::string& path) {
-  eng::Image img = eng::Image::decode(eng::fs::read_file(path).value_or(""));
-  if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
-  return img;
-}
-
-// Share of sampled pixels in a rectangle close to a colour.
-double share_near(const eng::Image& img, eng::Rect2 r, int cr, int cg, int cb, int tol) {
-  int n = 0, hit = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 2)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) {
-      const auto* p = img.at(x, y);
-      ++n;
-      if (std::abs(p[0] - cr) < tol && std::abs(p[1] - cg) < tol && std::abs(p[2] - cb) < tol) ++hit;
-    }
-  return n ? static_cast<double>(hit) / n : 0;
-}
-
-// Mean brightness (0..255) of a rectangle.
-double brightness(const eng::Image& img, eng::Rect2 r) {
-  double sum = 0;
-  int n = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 2)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) {
-      const auto* p = img.at(x, y);
-      sum += (p[0] + p[1] + p[2]) / 3.0;
-      ++n;
-    }
-  return n ? sum / n : 0;
-}
 
 // Plays the match out: `winner` punches, the other stands, and every round ends on the next hit.
 bool play_match(SceneRig& rig, int winner) {
@@ -85,9 +54,9 @@ struct ArcadeShots : ::testing::Test {
   void TearDown() override { GameSettings::reset(); }
   ArcadeMode* overlay(SceneRig& rig) { return rig.scene->find_as<ArcadeMode>("ArcadeMode"); }
   eng::Image shot(SceneRig& rig, const std::string& name) {
-    const std::string path = shot_path(name);
+    const std::string path = shot_path_(name);
     EXPECT_TRUE(rig.screenshot(path)) << name;
-    return read_shot(path);
+    return shot::read(path);
   }
   std::unique_ptr<eng::Graphics> graphics;
 };

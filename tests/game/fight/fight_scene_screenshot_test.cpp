@@ -11,34 +11,19 @@
 #include "engine/io/file_util.h"
 #include "engine/render/image.h"
 #include "fight_scene_rig.h"
+#include "shot_util.h"
 #include "game/fight/fight_hud.h"
 
 namespace {
 
+std::string shot_path_(const std::string& name) { return shot::path("fight", name); }
+using shot::brightness;
+double share_near(const eng::Image& img, eng::Rect2 r, int cr, int cg, int cb, int tol) {
+  return shot::share_near(img, r, cr, cg, cb, tol, 3);
+}
+
 using fight_test::SceneRig;
 using game::GameSettings;
-
-std::string shot_path(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("leg_fight_" + name + "_" + std::to_string(::getpid()) + ".png")).string();
-}
-
-eng::Image read_shot(const std::string& path) {
-  eng::Image img = eng::Image::decode(eng::fs::read_file(path).value_or(""));
-  if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
-  return img;
-}
-
-// Share of sampled pixels in a rectangle close to a colour.
-double share_near(const eng::Image& img, eng::Rect2 r, int cr, int cg, int cb, int tol) {
-  int n = 0, hit = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 3)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 3) {
-      const auto* p = img.at(x, y);
-      ++n;
-      if (std::abs(p[0] - cr) < tol && std::abs(p[1] - cg) < tol && std::abs(p[2] - cb) < tol) ++hit;
-    }
-  return n ? static_cast<double>(hit) / n : 0;
-}
 
 TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
   std::string error;
@@ -63,18 +48,18 @@ TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
   // The intro: the presenter close up, no HUD.
   rig.frames(120);
   ASSERT_TRUE(s.fight().in_cutscene());
-  const std::string intro = shot_path("intro");
+  const std::string intro = shot_path_("intro");
   ASSERT_TRUE(rig.screenshot(intro));
-  const eng::Image a = read_shot(intro);
+  const eng::Image a = shot::read(intro);
   ASSERT_EQ(a.width, 1920);
   EXPECT_LT(share_near(a, {150, 40, 700, 60}, 255, 200, 60, 60), 0.2) << "no life bar during the intro";
 
   // Mid-round: a combo of at least two hits on the counter.
   ASSERT_TRUE(rig.until([&] { return rig.saw("fight_start"); }, 900));
   ASSERT_TRUE(rig.until([&] { return s.fight_hud()->combo(0).hits >= 2 && s.fight_hud()->combo(0).t > 1.2; }, 900));
-  const std::string combo = shot_path("combo");
+  const std::string combo = shot_path_("combo");
   ASSERT_TRUE(rig.screenshot(combo));
-  const eng::Image b = read_shot(combo);
+  const eng::Image b = shot::read(combo);
   EXPECT_GT(share_near(b, {180, 45, 600, 40}, 250, 190, 50, 70), 0.3) << "side 1's life gem is lit";
   EXPECT_GT(share_near(b, {70, 250, 300, 80}, 255, 209, 82, 60), 0.05) << "the combo counter in gold";
 
@@ -88,9 +73,9 @@ TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
   });
   ASSERT_TRUE(rig.until([&] { return s.fighter()->in_super() && s.fighter()->super_freeze > 0; }, 120));
   rig.until([&] { return s.cutin()->modulate().a > 0.9f; }, 30);
-  const std::string cut = shot_path("cutin");
+  const std::string cut = shot_path_("cutin");
   ASSERT_TRUE(rig.screenshot(cut));
-  const eng::Image c = read_shot(cut);
+  const eng::Image c = shot::read(cut);
   EXPECT_TRUE(s.cutin()->visible());
   EXPECT_GT(s.dim_alpha(), 0.3);
 
@@ -101,9 +86,9 @@ TEST(FightSceneScreenshots, IntroComboCutinAndKo) {
   ASSERT_TRUE(rig.until([&] { return rig.saw("ko 1"); }, 900));
   rig.frames(12);
   EXPECT_EQ(s.fight_hud()->banner(), "ko");
-  const std::string ko = shot_path("ko");
+  const std::string ko = shot_path_("ko");
   ASSERT_TRUE(rig.screenshot(ko));
-  const eng::Image d = read_shot(ko);
+  const eng::Image d = shot::read(ko);
   EXPECT_GT(share_near(d, {560, 330, 800, 200}, 255, 209, 82, 90), 0.03) << "gold lettering of the banner";
   (void)c;
   GameSettings::reset();

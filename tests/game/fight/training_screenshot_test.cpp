@@ -11,49 +11,18 @@
 #include "engine/io/file_util.h"
 #include "engine/render/image.h"
 #include "fight_scene_rig.h"
+#include "shot_util.h"
 #include "game/fight/training_mode.h"
 
 namespace {
 
+std::string shot_path_(const std::string& name) { return shot::path("training", name); }
+using shot::brightness;
+using shot::share_near;
+
 using fight_test::SceneRig;
 using game::GameSettings;
 using game::fight::TrainingMode;
-
-std::string shot_path(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("leg_training_" + name + "_" + std::to_string(::getpid()) + ".png"))
-      .string();
-}
-
-eng::Image read_shot(const std::string& path) {
-  eng::Image img = eng::Image::decode(eng::fs::read_file(path).value_or(""));
-  if (!std::getenv("LEG_KEEP_SHOT")) std::filesystem::remove(path);
-  return img;
-}
-
-// Share of sampled pixels in a rectangle close to a colour.
-double share_near(const eng::Image& img, eng::Rect2 r, int cr, int cg, int cb, int tol) {
-  int n = 0, hit = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 2)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) {
-      const auto* p = img.at(x, y);
-      ++n;
-      if (std::abs(p[0] - cr) < tol && std::abs(p[1] - cg) < tol && std::abs(p[2] - cb) < tol) ++hit;
-    }
-  return n ? static_cast<double>(hit) / n : 0;
-}
-
-// Mean brightness (0..255) of the sampled pixels of a rectangle.
-double brightness(const eng::Image& img, eng::Rect2 r) {
-  double sum = 0;
-  int n = 0;
-  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); y += 2)
-    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); x += 2) {
-      const auto* p = img.at(x, y);
-      sum += (p[0] + p[1] + p[2]) / 3.0;
-      ++n;
-    }
-  return n ? sum / n : 0;
-}
 
 TEST(TrainingScreenshots, MeasurementsMenuListAndTrialPanel) {
   std::string error;
@@ -78,27 +47,27 @@ TEST(TrainingScreenshots, MeasurementsMenuListAndTrialPanel) {
 
   // Free training: the combo counter, the advantage, the frame data and the input history.
   ASSERT_TRUE(rig.until([&] { return tm->measure.combo_hits() >= 2 && !tm->measure.advantage_text().empty(); }, 1200));
-  const std::string free_shot = shot_path("free");
+  const std::string free_shot = shot_path_("free");
   ASSERT_TRUE(rig.screenshot(free_shot));
-  const eng::Image a = read_shot(free_shot);
+  const eng::Image a = shot::read(free_shot);
   EXPECT_LT(brightness(a, {40, 600, 170, 150}), brightness(a, {240, 600, 170, 150}) - 20) << "the history panel";
   EXPECT_GT(share_near(a, {1500, 290, 360, 50}, 255, 209, 82, 50), 0.02) << "the combo counter in gold";
 
   // The menu over the paused fight.
   tm->open_menu(true);
   tm->cursor = 4;
-  const std::string menu = shot_path("menu");
+  const std::string menu = shot_path_("menu");
   ASSERT_TRUE(rig.screenshot(menu));
-  const eng::Image b = read_shot(menu);
+  const eng::Image b = shot::read(menu);
   const eng::Rect2 box = TrainingMode::menu_box();
   EXPECT_GT(share_near(b, {box.x, box.y, box.w, 3}, 255, 209, 82, 50), 0.5) << "the gold border";
 
   // The trials list, whole on the screen.
   tm->list_open = true;
   tm->list_cursor = 3;
-  const std::string list = shot_path("list");
+  const std::string list = shot_path_("list");
   ASSERT_TRUE(rig.screenshot(list));
-  const eng::Image c = read_shot(list);
+  const eng::Image c = shot::read(list);
   const eng::Rect2 lb = TrainingMode::list_box();
   EXPECT_GT(share_near(c, {lb.x, lb.y + lb.h - 3, lb.w, 3}, 255, 209, 82, 50), 0.5) << "the bottom border shows";
 
@@ -107,9 +76,9 @@ TEST(TrainingScreenshots, MeasurementsMenuListAndTrialPanel) {
   tm->start_trial(5);
   tm->start_demo();
   ASSERT_TRUE(rig.until([&] { return tm->runner.trial_step >= 2; }, 600));
-  const std::string panel = shot_path("panel");
+  const std::string panel = shot_path_("panel");
   ASSERT_TRUE(rig.screenshot(panel));
-  const eng::Image d = read_shot(panel);
+  const eng::Image d = shot::read(panel);
   EXPECT_LT(brightness(d, {300, 152, 400, 20}), brightness(a, {300, 152, 400, 20}) - 20) << "the panel's fill";
 }
 
