@@ -19,7 +19,7 @@
 #include "game/frontend/stage_select.h"
 #include "game/frontend/vs_screen.h"
 #include "tests/game/fight/fight_scene_rig.h"
-#include "tests/game/frontend/frontend_fixture.h"
+#include "tests/game/fight/fight_screens_fixture.h"
 
 namespace {
 
@@ -80,36 +80,16 @@ TEST(ArcadeLadderTables, TextsAndPortraitFolder) {
   GameSettings::reset();
 }
 
-struct ArcadeLadder : test_util::FrontendFixture {
+struct ArcadeLadder : test_util::FightScreensFixture {
   void SetUp() override {
-    FrontendFixture::SetUp();
-    // Other tests of this program may have put stand-ins under these paths.
-    eng::SceneRegistry::add(game::MainMenu::PATH, [] { return std::make_unique<game::MainMenu>(); });
-    eng::SceneRegistry::add(game::CharacterSelect::PATH, [] { return std::make_unique<game::CharacterSelect>(); });
-    game::StageSelect::register_scene();
-    game::VsScreen::register_scene();
-    FightScene::register_scene();
-    game::Stage::register_scenes();
-    game::MainMenu::account = {};
-    game::VsScreen::fight_path = game::VsScreen::FIGHT_SCENE;
+    FightScreensFixture::SetUp();
     GameSettings::mode = GameSettings::Mode::ARCADE;
     GameSettings::arcade_opponents = OPPONENTS;
     GameSettings::p2_char = OPPONENTS[0];
-    // A standing opponent that keeps the level it is given.
-    FightScene::make_computer = [](const game::fight::ComputerSpec&) {
-      return std::make_unique<game::fight::IdleController>();
-    };
-  }
-  void TearDown() override {
-    FightScene::make_computer = nullptr;
-    FrontendFixture::TearDown();
   }
 
   FightScene* start_fight() {
-    tree->change_scene_to(std::make_unique<FightScene>(), FightScene::PATH);
-    tree->step_frames(1);
-    scene = dynamic_cast<FightScene*>(tree->current_scene());
-    overlay = scene ? scene->find_as<ArcadeMode>("ArcadeMode") : nullptr;
+    overlay = open_fight() ? scene->find_as<ArcadeMode>("ArcadeMode") : nullptr;
     return scene;
   }
   // The referee's end of match, won by side 0 or 1.
@@ -131,7 +111,6 @@ struct ArcadeLadder : test_util::FrontendFixture {
     input->feed(e);
   }
 
-  FightScene* scene = nullptr;
   ArcadeMode* overlay = nullptr;
 };
 

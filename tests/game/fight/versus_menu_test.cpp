@@ -17,7 +17,7 @@
 #include "game/frontend/vs_screen.h"
 #include "tests/game/fight/fight_scene_rig.h"
 #include "tests/game/fight/match_rig.h"
-#include "tests/game/frontend/frontend_fixture.h"
+#include "tests/game/fight/fight_screens_fixture.h"
 
 namespace {
 
@@ -26,38 +26,19 @@ using game::fight::FightScene;
 using game::fight::OverlayMenu;
 using game::fight::VersusMenu;
 
-struct VersusEnd : test_util::FrontendFixture {
+struct VersusEnd : test_util::FightScreensFixture {
   void SetUp() override {
-    FrontendFixture::SetUp();
-    // Other tests of this program may have put stand-ins under these paths.
-    eng::SceneRegistry::add(game::MainMenu::PATH, [] { return std::make_unique<game::MainMenu>(); });
-    eng::SceneRegistry::add(game::CharacterSelect::PATH, [] { return std::make_unique<game::CharacterSelect>(); });
-    game::StageSelect::register_scene();
-    game::VsScreen::register_scene();
-    FightScene::register_scene();
-    game::Stage::register_scenes();
-    game::MainMenu::account = {};
-    game::VsScreen::fight_path = game::VsScreen::FIGHT_SCENE;
+    FightScreensFixture::SetUp();
     GameSettings::mode = GameSettings::Mode::VERSUS;
     GameSettings::p1_char = "korbelam";
     GameSettings::p2_char = "dulvaran";
     GameSettings::p1_palette = 3;
     GameSettings::p2_palette = 2;
     GameSettings::stage = 1;
-    FightScene::make_computer = [](const game::fight::ComputerSpec&) {
-      return std::make_unique<game::fight::IdleController>();
-    };
-  }
-  void TearDown() override {
-    FightScene::make_computer = nullptr;
-    FrontendFixture::TearDown();
   }
 
   FightScene* start_fight() {
-    tree->change_scene_to(std::make_unique<FightScene>(), FightScene::PATH);
-    tree->step_frames(1);
-    scene = dynamic_cast<FightScene*>(tree->current_scene());
-    overlay = scene ? scene->find_as<VersusMenu>("VersusMenu") : nullptr;
+    overlay = open_fight() ? scene->find_as<VersusMenu>("VersusMenu") : nullptr;
     return scene;
   }
   // Round by round: the round's winner punches, the other stands, and the round ends on the
@@ -85,7 +66,6 @@ struct VersusEnd : test_util::FrontendFixture {
     return true;
   }
 
-  FightScene* scene = nullptr;
   VersusMenu* overlay = nullptr;
 };
 

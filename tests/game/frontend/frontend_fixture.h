@@ -8,10 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/scene_tree.h"
 #include "engine/input/input_binding.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
 #include "game/core/game_settings.h"
+#include "game/fight/fight_scene.h"
+#include "game/fight/stage.h"
+#include "game/frontend/character_select.h"
+#include "game/frontend/main_menu.h"
+#include "game/frontend/stage_select.h"
+#include "game/frontend/vs_screen.h"
 #include "tests/game/frontend/options_fixture.h"
 
 namespace test_util {
@@ -36,6 +43,20 @@ struct FrontendFixture : OptionsFixture {
     OptionsFixture::TearDown();
     renderer.reset();
     game::GameSettings::reset();
+  }
+
+  // The real screens under their paths: main menu, character and stage select, VS screen, the
+  // fight and its stages, with no account and the VS screen leading to the fight.
+  void use_real_screens() {
+    // Other tests of this program may have put stand-ins under these paths.
+    eng::SceneRegistry::add(game::MainMenu::PATH, [] { return std::make_unique<game::MainMenu>(); });
+    eng::SceneRegistry::add(game::CharacterSelect::PATH, [] { return std::make_unique<game::CharacterSelect>(); });
+    game::StageSelect::register_scene();
+    game::VsScreen::register_scene();
+    game::fight::FightScene::register_scene();
+    game::Stage::register_scenes();
+    game::MainMenu::account = {};
+    game::VsScreen::fight_path = game::VsScreen::FIGHT_SCENE;
   }
 
   template <class T>

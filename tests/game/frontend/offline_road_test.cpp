@@ -21,15 +21,7 @@ using game::GameSettings;
 struct OfflineRoad : test_util::FrontendFixture {
   void SetUp() override {
     FrontendFixture::SetUp();
-    // Other tests of this program may have put stand-ins under these paths.
-    eng::SceneRegistry::add(game::MainMenu::PATH, [] { return std::make_unique<game::MainMenu>(); });
-    eng::SceneRegistry::add(game::CharacterSelect::PATH, [] { return std::make_unique<game::CharacterSelect>(); });
-    game::StageSelect::register_scene();
-    game::VsScreen::register_scene();
-    game::fight::FightScene::register_scene();
-    game::Stage::register_scenes();
-    game::MainMenu::account = {};
-    game::VsScreen::fight_path = game::VsScreen::FIGHT_SCENE;
+    use_real_screens();
   }
 };
 
