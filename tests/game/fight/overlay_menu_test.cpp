@@ -46,15 +46,6 @@ struct OverlayMenuTest : test_util::FrontendFixture {
     for (const auto& a : actions) key_event(key_of(a), false);
     tree->step_frames(1);
   }
-  void point_at(eng::Control* c) {
-    const eng::Rect2 r = c->global_rect();
-    eng::InputEvent m;
-    m.type = eng::InputEvent::Type::MOUSE_MOTION;
-    m.x = r.x + r.w / 2;
-    m.y = r.y + r.h / 2;
-    input->feed(m);
-    tree->step_frames(1);
-  }
 };
 
 TEST_F(OverlayMenuTest, OneActPerFrameInOrderDownUpOkBack) {

@@ -86,19 +86,6 @@ struct PauseMenuTest : test_util::FrontendFixture {
     escape(false);
   }
   void press(const char* action) { tap_action(action); }
-  void point_at(const eng::Control* c) {
-    const eng::Rect2 r = c->global_rect();
-    eng::InputEvent m;
-    m.type = eng::InputEvent::Type::MOUSE_MOTION;
-    m.x = r.x + r.w / 2;
-    m.y = r.y + r.h / 2;
-    input->feed(m);
-    tree->step_frames(1);
-  }
-  void click_on(const eng::Control* c) {
-    const eng::Rect2 r = c->global_rect();
-    click(r.x + r.w / 2, r.y + r.h / 2);
-  }
   // Items are chosen the way a player does: down to the item, then light punch.
   void choose(int item) {
     while (menu->selection() != item) press("p1_down");

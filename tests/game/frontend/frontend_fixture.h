@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/scene_tree.h"
+#include "engine/gui/control.h"
 #include "engine/input/input_binding.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
@@ -107,6 +108,20 @@ struct FrontendFixture : OptionsFixture {
     e.pressed = false;
     input->feed(e);
     tree->step_frames(1);
+  }
+  // The pointer moved onto the middle of a control (hover), then one frame.
+  void point_at(const eng::Control* c) {
+    const eng::Rect2 r = c->global_rect();
+    eng::InputEvent m;
+    m.type = eng::InputEvent::Type::MOUSE_MOTION;
+    m.x = r.x + r.w / 2;
+    m.y = r.y + r.h / 2;
+    input->feed(m);
+    tree->step_frames(1);
+  }
+  void click_on(const eng::Control* c) {
+    const eng::Rect2 r = c->global_rect();
+    click(r.x + r.w / 2, r.y + r.h / 2);
   }
 
   void stop_sounds() const {
