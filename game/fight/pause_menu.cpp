@@ -293,14 +293,7 @@ void PauseMenu::leave_to(const std::string& path) {
 }
 
 void PauseMenu::open_options() {
-  std::unique_ptr<eng::Node> screen = OverlayScreens::options ? OverlayScreens::options() : nullptr;
-  if (!screen) {
-    eng::log_error("PauseMenu", "no options screen to open");
-    return;
-  }
-  options_layer_ = add<eng::CanvasLayer>(OPTIONS_LAYER, "OptionsLayer");
-  options_layer_->set_process_mode(ProcessMode::ALWAYS);
-  options_layer_->add_child(std::move(screen));
+  if (!options_.open(*this)) eng::log_error("PauseMenu", "no options screen to open");
 }
 
 // ---- views ------------------------------------------------------------------------------
@@ -469,18 +462,7 @@ void PauseMenu::view_input() {
 // ---- per frame --------------------------------------------------------------------------
 
 void PauseMenu::process(double /*delta*/) {
-  if (options_layer_ && options_layer_->child_count() == 0) {
-    // The options screen has left: its layer goes too, and the grace starts now.
-    options_layer_->queue_free();
-    options_layer_ = nullptr;
-    grace_ = OPTIONS_GRACE;
-    return;
-  }
-  if (!options_layer_ && grace_ > 0) {
-    grace_ -= tree() ? tree()->last_real_delta() : 0;
-    if (grace_ > 0) return;
-    grace_ = 0;
-  }
+  options_.update(tree() ? tree()->last_real_delta() : 0);
   if (!open_ || ignoring_input()) return;
   if (view_ != View::NONE) {
     view_input();

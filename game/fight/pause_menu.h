@@ -12,6 +12,7 @@
 #include "engine/render/color.h"
 #include "engine/render/canvas_layer.h"
 #include "game/combat/attack_data.h"
+#include "game/fight/options_over_fight.h"
 
 namespace eng {
 class Button;
@@ -29,8 +30,7 @@ struct FighterContent;
 class PauseMenu : public eng::CanvasLayer {
  public:
   static constexpr int LAYER = 5;
-  static constexpr int OPTIONS_LAYER = 20;
-  static constexpr double OPTIONS_GRACE = 0.2;  // real seconds after the options screen left
+  static constexpr int OPTIONS_LAYER = OptionsOverFight::LAYER;
   static constexpr float SCROLL_STEP = 26;
   static constexpr const char* ART = "assets/ui/menu/art_night";
   static constexpr const char* SELECT_SCENE = "scenes/character_select";
@@ -79,9 +79,9 @@ class PauseMenu : public eng::CanvasLayer {
   int selection() const { return selection_; }
   int tip_index() const { return tip_; }
   View view() const { return view_; }
-  bool options_open() const { return options_layer_ != nullptr; }
+  bool options_open() const { return options_.showing(); }
   // The options screen is open or has just left: the menu takes no input of its own.
-  bool ignoring_input() const { return options_layer_ != nullptr || grace_ > 0; }
+  bool ignoring_input() const { return options_.blocking(); }
   eng::Button* item_button(int i) const;
   eng::Button* close_button() const { return close_; }
   eng::Control* page() const { return page_; }
@@ -121,8 +121,7 @@ class PauseMenu : public eng::CanvasLayer {
   int selection_ = 0;
   int tip_ = 0;
   View view_ = View::NONE;
-  eng::CanvasLayer* options_layer_ = nullptr;
-  double grace_ = 0;
+  OptionsOverFight options_;
 
   eng::Control* page_ = nullptr;
   eng::Button* close_ = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/input/input_binding.h"
 #include "engine/input/keys.h"
 #include "engine/render/canvas.h"
-#include "game/core/overlay_screens.h"
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
 #include "game/fight/demo_controller.h"
@@ -210,28 +209,9 @@ bool TrainingMode::pad_just(int button) {
 }
 
 void TrainingMode::process(double /*delta*/) {
-  watch_options();
+  options_.update(tree() ? tree()->last_real_delta() : 0);
   handle_keys();
   surface_->queue_redraw();
-}
-
-void TrainingMode::watch_options() {
-  // The screen frees itself when closed: its token tells, also once its memory is gone.
-  if (options_layer_ && (!eng::token_alive(options_token_) || options_screen_->is_queued_for_deletion() ||
-                         !options_screen_->is_inside_tree())) {
-    // The player closed the options: the press that did it must not reach the menu beneath.
-    options_layer_->queue_free();
-    options_layer_ = nullptr;
-    options_screen_ = nullptr;
-    grace_left_ = OPTIONS_GRACE;
-  }
-  if (grace_left_ >= 0 && tree()) {
-    grace_left_ -= tree()->last_real_delta();
-    if (grace_left_ <= 0) {
-      grace_left_ = -1;
-      _options_open = false;
-    }
-  }
 }
 
 void TrainingMode::handle_keys() {
@@ -259,7 +239,7 @@ void TrainingMode::handle_keys() {
 }
 
 void TrainingMode::menu_input(bool close_request) {
-  if (_options_open) return;
+  if (options_.blocking()) return;
   if (list_open) {
     list_input(close_request);
     return;
@@ -325,7 +305,7 @@ void TrainingMode::_menu_ok() {
     reset_position();
     open_menu(false);
   } else if (key == "options") {
-    open_options();
+    options_.open(*this);
   } else if (key == "select") {
     leave(SELECT_SCENE);
   } else if (key == "menu") {
@@ -336,18 +316,6 @@ void TrainingMode::_menu_ok() {
   } else {
     change_value(cursor, 1);
   }
-}
-
-void TrainingMode::open_options() {
-  if (_options_open || !OverlayScreens::options) return;
-  std::unique_ptr<eng::Node> screen = OverlayScreens::options();
-  if (!screen) return;
-  options_layer_ = add<eng::CanvasLayer>(OPTIONS_LAYER, "OptionsLayer");
-  options_layer_->set_process_mode(ProcessMode::ALWAYS);
-  options_screen_ = options_layer_->add_child(std::move(screen));
-  options_token_ = options_screen_->track_token();
-  _options_open = true;
-  grace_left_ = -1;
 }
 
 void TrainingMode::leave(const char* scene) {
@@ -392,7 +360,7 @@ eng::Rect2 TrainingMode::list_rect(int i) {
 }
 
 void TrainingMode::input(eng::InputEvent& e) {
-  if (!menu_open || _options_open) return;
+  if (!menu_open || options_.blocking()) return;
   if (e.type != eng::InputEvent::Type::MOUSE_BUTTON || !e.pressed || e.button != 1) return;
   e.handled = true;
   if (list_open) {

@@ -15,6 +15,7 @@
 #include "engine/render/color.h"
 #include "engine/render/node2d.h"
 #include "game/fight/fight_controllers.h"
+#include "game/fight/options_over_fight.h"
 #include "game/fight/sim/trial_runner.h"
 #include "game/fight/sim/training_dummy.h"
 #include "game/fight/sim/training_measure.h"
@@ -56,8 +57,6 @@ class TrainingMode : public eng::CanvasLayer {
   static constexpr eng::Color DIM{0.75f, 0.75f, 0.8f};
   static constexpr int RESET_GAP = 420;
   static constexpr int CORNER_GAP = 300;
-  static constexpr double OPTIONS_GRACE = 0.2;
-  static constexpr int OPTIONS_LAYER = 20;
   // The menu box, centred on the 1920 x 1080 canvas.
   static constexpr float MENU_W = 760;
   static constexpr float ROW_H = 46;
@@ -104,8 +103,9 @@ class TrainingMode : public eng::CanvasLayer {
   int setting(const std::string& key) const;
 
   TrainingMeasure measure;
-  bool options_open() const { return _options_open; }
-  eng::Node* options_layer() const { return options_layer_; }
+  // The options screen is shown, or was closed less than its grace ago.
+  bool options_open() const { return options_.blocking(); }
+  eng::Node* options_layer() const { return options_.layer(); }
 
   // The geometry the pointer uses: the menu box and row i's area.
   static eng::Rect2 menu_box();
@@ -127,9 +127,7 @@ class TrainingMode : public eng::CanvasLayer {
   void use_demo_input(bool on);
   void _menu_ok();
   void change_value(int row, int step);
-  void open_options();
   void leave(const char* scene);
-  void watch_options();
   bool key_just(int scancode);
   bool pad_just(int button);
   static bool action_just(const char* action);
@@ -149,11 +147,7 @@ class TrainingMode : public eng::CanvasLayer {
   TrainingDummy* dummy_input = nullptr;
   Stage* stage = nullptr;
 
-  bool _options_open = false;
-  double grace_left_ = -1;
-  eng::CanvasLayer* options_layer_ = nullptr;
-  eng::Node* options_screen_ = nullptr;
-  std::weak_ptr<eng::TrackState> options_token_;
+  OptionsOverFight options_;
   std::map<std::string, bool> _keys_prev;
   eng::Node2D* surface_ = nullptr;
   std::unique_ptr<SideController> _player_input;
