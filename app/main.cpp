@@ -19,6 +19,7 @@
 #include "game/core/core_services.h"
 #include "game/core/game_settings.h"
 #include "game/fight/resource_content_source.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "game/combat/content_source.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/input_word.h"
+#include "leg_res_dir.h"
 
 namespace fight_bench {
 

@@ -15,6 +15,7 @@
 #include "engine/render/graphics.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_scene.h"
+#include "leg_res_dir.h"
 
 namespace {
 

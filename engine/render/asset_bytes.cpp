@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/io/resources.h"
+#include "leg_res_dir.h"
 
 namespace eng {
 

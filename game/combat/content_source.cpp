@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "game/combat/content_path.h"
+#include "leg_res_dir.h"
 
 namespace game {
 namespace {

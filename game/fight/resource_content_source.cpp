@@ -2,6 +2,7 @@
 
 #include "engine/io/resources.h"
 #include "game/combat/content_path.h"
+#include "leg_res_dir.h"
 
 namespace game {
 

@@ -13,6 +13,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "game/core/avatar_art.h"
+#include "leg_res_dir.h"
 
 using game::AvatarArt;
 

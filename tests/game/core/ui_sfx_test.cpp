@@ -11,6 +11,7 @@
 #include "engine/io/file_util.h"
 #include "engine/io/resources.h"
 #include "game/core/pref.h"
+#include "leg_res_dir.h"
 
 using game::UiSfx;
 

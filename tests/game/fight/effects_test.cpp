@@ -12,6 +12,7 @@
 #include "game/fight/hit_spark.h"
 #include "game/fight/impact_fx.h"
 #include "game/fight/run_dust.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "engine/io/resources.h"
 #include "fight_rig.h"
 #include "game/fight/fight_hud.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "game/combat/content_source.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/sim/fighter.h"
+#include "leg_res_dir.h"
 
 namespace fight_test {
 

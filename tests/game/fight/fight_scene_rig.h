@@ -16,6 +16,7 @@
 #include "fight_rig.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_scene.h"
+#include "leg_res_dir.h"
 
 namespace fight_test {
 

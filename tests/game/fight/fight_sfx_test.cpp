@@ -20,6 +20,7 @@
 #include "engine/io/resources.h"
 #include "game/fight/sim/replay.h"
 #include "tests/game/fight/fight_rig.h"
+#include "leg_res_dir.h"
 
 using game::fight::FightSfx;
 

@@ -15,6 +15,7 @@
 #include "game/fight/palette_material.h"
 #include "game/fight/fight_rig.h"
 #include "game/fight/fighter_view.h"
+#include "leg_res_dir.h"
 
 namespace fight_test {
 namespace {

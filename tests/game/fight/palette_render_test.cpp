@@ -10,6 +10,7 @@
 #include "engine/render/texture.h"
 #include "game/combat/palettes.h"
 #include "game/fight/palette_material.h"
+#include "leg_res_dir.h"
 
 using game::Palettes;
 

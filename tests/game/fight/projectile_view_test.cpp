@@ -10,6 +10,7 @@
 #include "engine/io/resources.h"
 #include "game/fight/palette_material.h"
 #include "tests/game/fight/match_rig.h"
+#include "leg_res_dir.h"
 
 namespace fight_test {
 namespace {

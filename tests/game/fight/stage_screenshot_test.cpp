@@ -15,6 +15,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
 #include "game/dev/stage_demo.h"
+#include "leg_res_dir.h"
 
 namespace {
 

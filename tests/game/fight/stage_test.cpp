@@ -13,6 +13,7 @@
 #include "engine/render/image.h"
 #include "game/fight/stage.h"
 #include "game/fight/stage_weather.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "game/fight/sim/fight_match.h"
 #include "game/fight/sim/trial_runner.h"
 #include "tests/game/fight/fight_rig.h"
+#include "leg_res_dir.h"
 
 namespace fight_test {
 

@@ -27,6 +27,7 @@
 #include "game/frontend/character_select.h"
 #include "game/frontend/select_stage_fx.h"
 #include "tests/game/core/temp_dir.h"
+#include "leg_res_dir.h"
 
 using game::CharacterSelect;
 using game::GameSettings;

@@ -26,6 +26,7 @@
 #include "game/frontend/options_menu.h"
 #include "game/packs/pack_manager.h"
 #include "tests/game/core/temp_dir.h"
+#include "leg_res_dir.h"
 
 namespace test_util {
 

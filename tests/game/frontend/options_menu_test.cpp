@@ -16,6 +16,7 @@
 #include "game/core/choice_row.h"
 #include "game/core/settings.h"
 #include "tests/game/frontend/options_fixture.h"
+#include "leg_res_dir.h"
 
 using game::OptionsMenu;
 using game::Pref;

@@ -10,6 +10,7 @@
 #include "engine/render/image.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_data.h"
+#include "leg_res_dir.h"
 
 namespace {
 

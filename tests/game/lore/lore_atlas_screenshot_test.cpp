@@ -18,6 +18,7 @@
 #include "engine/render/image.h"
 #include "game/lore/lore_atlas.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "leg_res_dir.h"
 
 using game::LoreAtlas;
 

@@ -23,6 +23,7 @@
 #include "game/lore/lore_atlas.h"
 #include "tests/engine/gui/gui_fixture.h"
 #include "tests/game/core/temp_dir.h"
+#include "leg_res_dir.h"
 
 using game::GameSettings;
 using game::CharacterSelect;

@@ -20,6 +20,7 @@
 #include "game/lore/lore_map.h"
 #include "game/lore/lore_menu.h"
 #include "tests/engine/gui/gui_fixture.h"
+#include "leg_res_dir.h"
 
 using game::LoreData;
 using game::LoreMenu;

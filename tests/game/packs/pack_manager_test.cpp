@@ -14,6 +14,7 @@
 #include "game/core/pref.h"
 #include "game/core/web_bridge.h"
 #include "tests/game/core/temp_dir.h"
+#include "leg_res_dir.h"
 
 using game::PackManager;
 using game::PackRecord;

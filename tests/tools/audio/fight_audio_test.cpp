@@ -19,6 +19,7 @@
 
 #include "../../../tools/content/audio/loudness.h"
 #include "engine/audio/audio_stream.h"
+#include "leg_res_dir.h"
 
 namespace {
 

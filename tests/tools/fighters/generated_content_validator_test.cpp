@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "game/combat/content_source.h"
 #include "game/combat/content_validator.h"
+#include "leg_res_dir.h"
 
 TEST(GeneratedContent, EveryCharacterPassesTheValidator) {
   eng::set_log_sink([](const std::string&) {});

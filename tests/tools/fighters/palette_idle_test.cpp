@@ -13,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "game/combat/palettes.h"
 #include "game/fight/palette_material.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "leg_res_dir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;

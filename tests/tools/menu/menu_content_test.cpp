@@ -7,6 +7,7 @@
 
 #include "engine/io/file_util.h"
 #include "engine/render/image.h"
+#include "leg_res_dir.h"
 
 namespace {
 

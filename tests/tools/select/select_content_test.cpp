@@ -12,6 +12,7 @@
 #include "game/combat/content_loader.h"
 #include "game/fight/resource_content_source.h"
 #include "game/frontend/select_model.h"
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "leg_res_dir.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "game/combat/content_source.h"
 #include "game/combat/content_validator.h"
 #include "game/combat/roster.h"
+#include "leg_res_dir.h"
 
 int main(int argc, char** argv) {
   std::string root = LEG_DEFAULT_RES_DIR;
