@@ -160,9 +160,9 @@ bool ArcadeMode::press_test() {
 
 void ArcadeMode::leave(const std::string& scene) {
   // Whoever paused unpauses before the fight scene goes.
+  if (!tree()->change_scene(scene)) return;
   left_ = true;
   tree()->set_paused(false);
-  tree()->change_scene(scene);
 }
 
 // ---- drawing ----------------------------------------------------------------------------

@@ -320,9 +320,8 @@ void TrainingMode::_menu_ok() {
 
 void TrainingMode::leave(const char* scene) {
   eng::SceneTree* t = tree();
-  if (!t) return;
+  if (!t || !t->change_scene(scene)) return;
   t->set_paused(false);
-  t->change_scene(scene);
 }
 
 eng::Rect2 TrainingMode::menu_box() {

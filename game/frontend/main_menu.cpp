@@ -173,7 +173,29 @@ void MainMenu::_select(int i) {
   }
 }
 
+const char* MainMenu::target(int action) {
+  switch (action) {
+    case -2: return LORE_ATLAS;
+    case -3: return OPTIONS;
+    case -4: return SHOP;
+    case -1:
+    case MODE_VERSUS: return nullptr;
+    default: return CHARACTER_SELECT;
+  }
+}
+
+bool MainMenu::_refuse_missing(const char* path) {
+  if (!path || eng::SceneRegistry::has(path)) return false;
+  // No confirm for a screen this build does not have yet: the menu stays as it was.
+  eng::log_error("menu", std::string("écran absent de cette version : ") + path);
+  _note = SOON;
+  _note_t = NOTE_TIME;
+  sound("back");
+  return true;
+}
+
 void MainMenu::_confirm() {
+  if (_refuse_missing(target(ITEMS[static_cast<std::size_t>(cursor)].action))) return;
   _press = PRESS_TIME;
   _flash[static_cast<std::size_t>(cursor)] = 1;
   _shake = 1.5f;
@@ -204,6 +226,7 @@ void MainMenu::_start_mode() {
 }
 
 void MainMenu::_sub_choose(int i) {
+  if (i != 0 && _refuse_missing(ONLINE_LOBBY)) return;
   sound("confirm");
   _sub = false;
   if (i == 0) {
@@ -215,6 +238,7 @@ void MainMenu::_sub_choose(int i) {
 }
 
 void MainMenu::_open_profile() {
+  if (_refuse_missing(PROFILE)) return;
   sound("confirm");
   account.profile_first_run = false;
   account.profile_return_scene = PATH;

@@ -403,16 +403,21 @@ void OptionsMenu::_tab_storage() {
 }
 
 void OptionsMenu::_wipe_downloads() {
+  // Without the boot screen to download again, deleting would only leave the game without its packs.
+  if (!eng::SceneRegistry::has(BOOT_SCENE)) {
+    eng::log_error("options", std::string("écran de démarrage absent, rien n'est supprimé : ") + BOOT_SCENE);
+    return;
+  }
   PackManager::wipe_downloads();
   _go_check();
 }
 
 void OptionsMenu::_go_check() {
+  eng::SceneTree* t = tree();
+  // A paused fight stays paused under the overlay when the boot screen cannot open.
+  if (!t || !t->change_scene(BOOT_SCENE)) return;
   PackManager::check_requested = true;
-  if (eng::SceneTree* t = tree()) {
-    t->set_paused(false);
-    go_to(BOOT_SCENE);
-  }
+  t->set_paused(false);
 }
 
 void OptionsMenu::_tab_help() {

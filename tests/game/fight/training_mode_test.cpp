@@ -336,15 +336,25 @@ TEST_F(TrainingModeTest, LeavingUnpauses) {
   for (auto [row, path] : std::vector<std::pair<int, const char*>>{{ROW_SELECT, TrainingMode::SELECT_SCENE},
                                                                    {ROW_MENU, TrainingMode::MENU_SCENE}}) {
     SCOPED_TRACE(path);
-    // The screens are not registered here: the scene stays, with the menu open.
+    // Not registered yet: the change is refused and the fight stays paused with its menu open.
+    eng::SceneRegistry::remove(path);
     if (!tm->menu_open) open_menu();
     to_row(row);
     key_event(key_of("p1_lp"), true);
     tree->step_frames(1);
     key_event(key_of("p1_lp"), false);
     EXPECT_EQ(tree->requested_scene_path(), path);
-    EXPECT_FALSE(tree->is_paused());
+    EXPECT_TRUE(tree->is_paused());
+    EXPECT_TRUE(tm->menu_open);
+    EXPECT_FALSE(tree->has_pending_scene_change());
   }
+  // Registered, the same choice leaves and unpauses.
+  eng::SceneRegistry::add(TrainingMode::MENU_SCENE, [] { return std::make_unique<eng::Node>("Menu"); });
+  key_event(key_of("p1_lp"), true);
+  tree->step_frames(1);
+  key_event(key_of("p1_lp"), false);
+  EXPECT_EQ(tree->current_scene_path(), TrainingMode::MENU_SCENE);
+  EXPECT_FALSE(tree->is_paused());
 }
 
 TEST_F(TrainingModeTest, DummyInEveryStance) {

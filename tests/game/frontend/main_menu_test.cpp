@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "engine/input/sdl_input.h"
@@ -24,6 +25,11 @@ struct MainMenuTest : test_util::FrontendFixture {
     FrontendFixture::SetUp();
     // Another test program part may have put a stand-in under the menu's path.
     eng::SceneRegistry::add(MainMenu::PATH, [] { return std::make_unique<MainMenu>(); });
+    // Every screen the menu opens, as an empty stand-in unless a real one is registered.
+    for (const char* path : {MainMenu::CHARACTER_SELECT, MainMenu::ONLINE_LOBBY, MainMenu::LORE_ATLAS,
+                             MainMenu::SHOP, MainMenu::PROFILE})
+      if (!eng::SceneRegistry::has(path))
+        eng::SceneRegistry::add(path, [] { return std::make_unique<eng::Node>("StandIn"); });
     MainMenu::account = {};
   }
   void TearDown() override {
@@ -164,6 +170,46 @@ TEST_F(MainMenuTest, OtherCardsGoToTheirScenes) {
   tap_key(SC_ENTER);
   tree->step_frames(20);
   EXPECT_TRUE(tree->quit_requested());
+}
+
+TEST_F(MainMenuTest, AScreenNotInTheBuildIsRefusedWithoutTheConfirm) {
+  // The shop card, VS then EN LIGNE, the badge and P, each with its screen missing.
+  struct Case {
+    const char* missing;
+    std::function<void(MainMenuTest&, MainMenu*)> act;
+  };
+  const Case cases[] = {
+      {MainMenu::SHOP, [](MainMenuTest& t, MainMenu* m) { m->cursor = 4; t.tap_key(SC_ENTER); }},
+      {MainMenu::ONLINE_LOBBY,
+       [](MainMenuTest& t, MainMenu* m) {
+         t.tap_key(SC_ENTER);
+         t.tree->step_frames(20);
+         ASSERT_TRUE(m->_sub);
+         t.stop_sounds();
+         m->_sub_sel = 1;
+         t.tap_key(SC_ENTER);
+       }},
+      {MainMenu::PROFILE, [](MainMenuTest& t, MainMenu* m) { t.click(m->_badge.center().x, m->_badge.center().y); }},
+      {MainMenu::PROFILE, [](MainMenuTest& t, MainMenu*) { t.tap_key(SC_P); }},
+  };
+  for (const Case& c : cases) {
+    eng::SceneRegistry::remove(c.missing);
+    MainMenu* m = entered_menu();
+    c.act(*this, m);
+    tree->step_frames(20);
+    EXPECT_FALSE(sound_playing("confirm")) << c.missing;
+    EXPECT_EQ(m->_press, 0) << c.missing;
+    EXPECT_EQ(requested(), MainMenu::PATH) << c.missing << ": refused before any change";
+    EXPECT_EQ(tree->current_scene_path(), MainMenu::PATH) << c.missing << ": the menu stays";
+    EXPECT_NE(backend->find_text(MainMenu::SOON), nullptr) << c.missing;
+    // The menu still answers.
+    if (m->_sub) tap_key(SC_ESCAPE);
+    m->cursor = 3;
+    tap_key(SC_ENTER);
+    tree->step_frames(20);
+    EXPECT_EQ(requested(), MainMenu::LORE_ATLAS) << c.missing;
+    eng::SceneRegistry::add(c.missing, [] { return std::make_unique<eng::Node>("StandIn"); });
+  }
 }
 
 TEST_F(MainMenuTest, OkTwiceWithinThePressRunsOneAction) {

@@ -137,16 +137,29 @@ TEST_F(OptionsMenuTest, AsAScreenClosingGoesToTheMainMenu) {
 }
 
 TEST_F(OptionsMenuTest, CheckForUpdatesLeavesThePausedFightForTheBoot) {
-  OptionsMenu* m = overlay_over_paused_fight();
-  m->_select_tab(4);
-  auto* check = row_control<eng::Button>(m->page(), "Vérifier les mises à jour");
-  ASSERT_NE(check, nullptr);
-  EXPECT_EQ(check->text(), "VÉRIFIER");
-  check->press();
-  EXPECT_FALSE(tree->is_paused());
-  EXPECT_EQ(tree->requested_scene_path(), OptionsMenu::BOOT_SCENE);
-  EXPECT_EQ(host->closed, 0) << "leaving for the boot is not a close";
-  EXPECT_TRUE(game::PackManager::check_requested) << "the boot is told to check even on a full build";
+  // Without the boot screen in the build, the paused fight and the overlay stay as they were.
+  for (bool boot_there : {false, true}) {
+    eng::SceneRegistry::remove(OptionsMenu::BOOT_SCENE);
+    if (boot_there)
+      eng::SceneRegistry::add(OptionsMenu::BOOT_SCENE, [] { return std::make_unique<eng::Node>("Boot"); });
+    game::PackManager::check_requested = false;
+    OptionsMenu* m = overlay_over_paused_fight();
+    m->_select_tab(4);
+    auto* check = row_control<eng::Button>(m->page(), "Vérifier les mises à jour");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "VÉRIFIER");
+    check->press();
+    tree->step_frames(1);
+    EXPECT_EQ(tree->is_paused(), !boot_there) << boot_there;
+    EXPECT_EQ(tree->current_scene_path(), boot_there ? OptionsMenu::BOOT_SCENE : "") << boot_there;
+    EXPECT_EQ(host->closed, 0) << "leaving for the boot is not a close";
+    EXPECT_EQ(game::PackManager::check_requested, boot_there) << "the boot is told to check even on a full build";
+    if (!boot_there) {
+      EXPECT_TRUE(host->screen) << "the overlay is still open";
+      host->queue_free();
+      tree->step_frames(1);
+    }
+  }
 }
 
 TEST_F(OptionsMenuTest, ResetGroupsTouchOnlyTheirKeys) {
