@@ -8,6 +8,7 @@
 #include "engine/gui/canvas_painter.h"
 #include "engine/input/input.h"
 #include "engine/input/input_binding.h"
+#include "game/core/french.h"
 #include "engine/input/keys.h"
 #include "engine/render/canvas.h"
 #include "game/core/ui_kit.h"
@@ -513,10 +514,10 @@ void TrainingMode::draw_list(eng::Canvas& c) {
     if (runner.completed.count(std::string(t.name)))
       text(c, b.x + b.w - 40, y, "✓ réussi", 20, GREEN, ALIGN_RIGHT);
     else
-      text(c, b.x + b.w - 40, y, std::to_string(t.steps.size()) + " coups", 20, DIM, ALIGN_RIGHT);
+      text(c, b.x + b.w - 40, y, count_text(static_cast<long long>(t.steps.size()), "coup", "coups"), 20, DIM, ALIGN_RIGHT);
   }
   text(c, W / 2, b.y + b.h + 36,
-       std::to_string(trial_store::completed_count(runner.completed)) + " défis réussis sur " +
+       count_text(trial_store::completed_count(runner.completed), "défi réussi", "défis réussis") + " sur " +
            std::to_string(combo_trials::trial_count()),
        22, GOLD, ALIGN_CENTER);
   text(c, W / 2, b.y + b.h + 70, "↑ ↓ : choisir   U / Entrée : lancer le défi   I / Échap : retour", 18, DIM,

@@ -75,10 +75,10 @@ const std::array<KeyAction, 10> OptionsMenu::KEY_ACTIONS = {{
     {"right", "Droite"},
     {"lp", "Poing léger"},
     {"mp", "Poing moyen"},
-    {"hp", "Poing fort"},
+    {"hp", "Poing fort (retour dans les menus)"},
     {"lk", "Pied léger"},
     {"mk", "Pied moyen"},
-    {"hk", "Pied fort"},
+    {"hk", "Pied fort (sans coup pour l'instant)"},
 }};
 
 const std::array<PackName, 20> OptionsMenu::CHAR_NAMES = {{
@@ -113,8 +113,8 @@ const std::array<std::pair<const char*, const char*>, 8> OptionsMenu::HELP_TOPIC
      "Maintiens la direction opposée à l'adversaire pour te protéger. Bas-arrière protège accroupi\u00a0: "
      "les coups bas passent sous une garde debout."},
     {"Frapper",
-     "Trois poings et trois pieds\u00a0: léger, moyen et fort. Les coups légers s'enchaînent\u00a0; les moyens "
-     "et les forts font plus mal mais laissent plus de temps à l'adversaire."},
+     "Deux poings et deux pieds\u00a0: léger et moyen. Les coups légers s'enchaînent\u00a0; les moyens font "
+     "plus mal mais laissent plus de temps à l'adversaire."},
     {"Coups spéciaux",
      "↓ ↘ → puis une attaque lance un projectile. → ↓ ↘ puis une attaque donne une attaque montante. "
      "Plus la manipulation est nette, plus le coup sort facilement."},
@@ -449,7 +449,7 @@ void OptionsMenu::_tab_about() {
       ("Légendes d'Afrique : Kor Belam, Samilore, Dulvaran, Marekoba Tiyel, Pelunari Vréto, Temiral, Borulo, Fadi "
        "Kesso et leurs rivaux."),
       "Illustrations et planches d'animation : générées par IA et retravaillées.",
-      "Voix et sons : synthèse sonore maison de Brenquil Studio.",
+      "Voix et sons : voix de synthèse eSpeak NG retravaillées avec SoX, sons et musiques de synthèse maison.",
       "Carte de l'Afrique : Natural Earth, domaine public.",
   };
   for (const char* l : lines) adopt(page_, UiKit::label(l, 28, UiKit::DIM.with_alpha(0.95f)));

@@ -10,6 +10,7 @@
 #include "game/fight/sim/combo_trials.h"
 #include "game/fight/stage.h"
 #include "game/fight/training_mode.h"
+#include "game/core/french.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace {
@@ -390,3 +391,9 @@ TEST_F(TrainingModeTest, DummyInEveryStance) {
 }
 
 }  // namespace
+
+TEST(TrainingTexts, CountsTakeTheSingularBelowTwo) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "0 défi réussi"}, {1, "1 défi réussi"}, {2, "2 défis réussis"}, {12, "12 défis réussis"}};
+  for (auto [n, text] : cases) EXPECT_EQ(game::count_text(n, "défi réussi", "défis réussis"), text);
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <tuple>
 
 #include "engine/audio/wav_writer.h"
@@ -307,11 +309,11 @@ TEST_F(OptionsMenuTest, KeyCaptureTakesOneRealKey) {
   // A first capture, moved to another row by pressing its button.
   button(0, "Poing léger")->press();
   EXPECT_EQ(button(0, "Poing léger")->text(), "Appuie sur une touche…");
-  button(1, "Pied fort")->press();
+  button(1, "Pied fort (sans coup pour l'instant)")->press();
   ASSERT_TRUE(m->capture());
   EXPECT_EQ(m->capture()->p, 1);
   EXPECT_EQ(button(0, "Poing léger")->text(), p1_lp);
-  EXPECT_EQ(button(1, "Pied fort")->text(), "Appuie sur une touche…");
+  EXPECT_EQ(button(1, "Pied fort (sans coup pour l'instant)")->text(), "Appuie sur une touche…");
   // Changing tab drops it.
   m->_select_tab(0);
   EXPECT_FALSE(m->capture());
@@ -426,4 +428,30 @@ TEST_F(OptionsMenuTest, VoiceSampleUsesTheFirstFileThatExists) {
   EXPECT_FALSE(m->voice_player()->is_playing()) << "no sample, no sound";
   eng::res::init(LEG_DEFAULT_RES_DIR);
   eng::fs::remove_tree(root);
+}
+
+TEST(OptionsTexts, TheHelpPromisesOnlyTheButtonsTheFightersUse) {
+  // Every button a move of the built fighters is bound to, read from the generated content.
+  std::set<std::string> used;
+  const std::filesystem::path root = std::filesystem::path(LEG_DEFAULT_RES_DIR) / "assets/characters";
+  ASSERT_TRUE(std::filesystem::is_directory(root));
+  for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
+    if (f.path().extension() != ".json") continue;
+    const std::string text = eng::fs::read_file(f.path().string()).value_or("");
+    for (std::size_t at = text.find("\"input_action\""); at != std::string::npos;
+         at = text.find("\"input_action\"", at + 1)) {
+      const std::size_t p = text.find("p1_", at);
+      if (p != std::string::npos) used.insert(text.substr(p + 3, 2));
+    }
+  }
+  ASSERT_FALSE(used.empty());
+  const std::string hit = OptionsMenu::HELP_TOPICS[2].second;
+  for (const auto& [strength, word] : {std::pair{"h", "fort"}, {"m", "moyen"}, {"l", "léger"}}) {
+    const bool has = used.count(std::string(strength) + "p") || used.count(std::string(strength) + "k");
+    EXPECT_EQ(hit.find(word) != std::string::npos, has) << word << ": " << hit;
+  }
+  for (const auto& a : OptionsMenu::KEY_ACTIONS) {
+    if (std::string_view("lmh").find(a.action[0]) == std::string_view::npos) continue;  // the buttons
+    EXPECT_EQ(std::string(a.label).find('(') == std::string::npos, used.count(a.action) > 0) << a.label;
+  }
 }
