@@ -451,7 +451,7 @@ TEST(OptionsTexts, TheHelpPromisesOnlyTheButtonsTheFightersUse) {
     EXPECT_EQ(hit.find(word) != std::string::npos, has) << word << ": " << hit;
   }
   for (const auto& a : OptionsMenu::KEY_ACTIONS) {
-    if (std::string_view("lmh").find(a.action[0]) == std::string_view::npos) continue;  // the buttons
+    if (std::string_view(a.action).size() != 2 || std::string_view("lmh").find(a.action[0]) == std::string_view::npos) continue;
     EXPECT_EQ(std::string(a.label).find('(') == std::string::npos, used.count(a.action) > 0) << a.label;
   }
 }
