@@ -141,6 +141,17 @@ std::vector<std::string> MainMenu::_wrap(const std::string& text, float limit,
   return lines;
 }
 
+std::vector<std::string> MainMenu::fit_desc(const std::string& text, float limit, float& size, float min_size,
+                                            const std::function<float(const std::string&, float)>& width_at) {
+  // Two lines at most: below the second the arrow and the card's bottom edge would meet the text.
+  for (;;) {
+    const float s = size;
+    auto lines = _wrap(text, limit, [&](const std::string& l) { return width_at(l, s); });
+    if (lines.size() <= 2 || size - 1 < min_size) return lines;
+    size -= 1;
+  }
+}
+
 float MainMenu::fit_title(float size, float limit, const std::function<float(float)>& width_at) {
   while (width_at(size) > limit && size > 24) size = std::max(24.0f, size - 2);
   return size;
@@ -730,9 +741,11 @@ void MainMenu::_draw_card(eng::Canvas& c, int i) {
     probe.size = sz;
     return c.measure_text(item.title, probe);
   });
-  const float desc_size = 24 * z;
-  probe.size = desc_size;
-  const auto lines = _wrap(item.desc, r.w - 130, [&](const std::string& l) { return c.measure_text(l, probe); });
+  float desc_size = 24 * z;
+  const auto lines = fit_desc(item.desc, r.w - 130, desc_size, 14 * z, [&](const std::string& l, float size) {
+    probe.size = size;
+    return c.measure_text(l, probe);
+  });
   const float nl = static_cast<float>(std::max<std::size_t>(1, lines.size()));
   const float base = r.bottom() - (big ? 44.0f : 34.0f) * z - s * (30 * z + (desc_size + 6) * (nl - 1));
   const float tx = r.x + 26;

@@ -117,6 +117,10 @@ class MainMenu : public eng::Node2D {
                                         const std::function<float(const std::string&)>& width);
   // A title's size, shrunk by 2 while too wide and above 24.
   static float fit_title(float size, float limit, const std::function<float(float)>& width_at);
+  // A card's description wrapped to `limit`, its size lowered a point at a time to `min_size`
+  // while it takes more than two lines.
+  static std::vector<std::string> fit_desc(const std::string& text, float limit, float& size, float min_size,
+                                           const std::function<float(const std::string&, float)>& width_at);
   // The screen a card's action opens, or nullptr when it opens none.
   static const char* target(int action);
 

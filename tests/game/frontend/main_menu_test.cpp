@@ -8,6 +8,10 @@
 
 #include "engine/input/sdl_input.h"
 #include "engine/render/design_view.h"
+#include "leg_res_dir.h"
+#include "engine/io/resources.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/font.h"
 #include "game/frontend/main_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -444,6 +448,28 @@ TEST(MainMenuText, WrapAndTitleShrink) {
   EXPECT_EQ(MainMenu::fit_title(56, 1000, width_at), 56);
   EXPECT_EQ(MainMenu::fit_title(56, 500, width_at), 50);
   EXPECT_EQ(MainMenu::fit_title(56, 10, width_at), 24);
+}
+
+TEST(MainMenuText, EveryDescriptionFitsTwoLinesOfEveryCardWithTheRealFont) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  auto width_at = [&](const std::string& l, float size) { return eng::measure_text_width(*font, l, size); };
+  // Every card as laid out on the 1920 x 1080 canvas, selected (grown by 10 on each side), on a
+  // computer and with the phone's larger type.
+  for (bool mobile : {false, true}) {
+    MainMenu m;
+    m._mobile = mobile;
+    const float z = mobile ? 1.35f : 1.0f;
+    for (std::size_t i = 0; i < MainMenu::ITEMS.size(); ++i) {
+      const auto& item = MainMenu::ITEMS[i];
+      const float limit = m.card_rect(static_cast<int>(i)).w + 20 - 130;
+      float size = 24 * z;
+      const auto lines = MainMenu::fit_desc(item.desc, limit, size, 14 * z, width_at);
+      EXPECT_LE(lines.size(), 2u) << item.title << " mobile " << mobile << " limit " << limit << " size " << size;
+      for (const auto& l : lines) EXPECT_LE(width_at(l, size), limit) << item.title << ": " << l;
+    }
+  }
 }
 
 }  // namespace
