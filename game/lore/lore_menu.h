@@ -110,6 +110,23 @@ class LoreMenu : public eng::Node2D {
     bool fits = true;  // every fact above the floor
   };
   static PanelText panel_text(const LoreEntry& e, eng::Rect2 panel, bool linked, bool playable);
+  static constexpr const char* HINT = "Touche un médaillon ou un pays · glisse pour explorer · molette pour zoomer";
+  // Where the timeline's words stand, measured with the font, so that none meets another or
+  // the panel: the event's caption (centred in the room left of the panel, shrunk to fit it),
+  // the year above the cursor (kept left of the panel) and the hint (on the caption's line
+  // when no event is near). `panel_left` is where the shown panel starts, or 1920 without one.
+  struct TimeText {
+    float caption_size = 28;
+    eng::Vec2 caption_at;
+    eng::Rect2 caption_box;
+    eng::Vec2 year_at;
+    eng::Rect2 year_box;
+    bool hint = false;
+    eng::Vec2 hint_at;
+    eng::Rect2 hint_box;
+  };
+  static TimeText time_text(const std::string& caption, const std::string& year, float cursor_x, float panel_left,
+                            bool hint);
   struct Slots {
     std::vector<eng::Vec2> slots;  // per entry, in the order of the places given
     int offset_step = 0;           // the s of the offset kept

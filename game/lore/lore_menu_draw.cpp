@@ -253,9 +253,8 @@ void LoreMenu::draw_top_bar(eng::Canvas& c) {
   button(c, {24, 106, 54, 54}, "+", 30, "zoom_in", 0, false);
   button(c, {24, 168, 54, 54}, "–", 30, "zoom_out", 0, false);
   button(c, {24, 230, 54, 54}, "⌂", 30, "reset", 0, false);
-  if (sel_ < 0)
-    text(c, {960, time_on_ ? 975.0f : 1058.0f}, "Touche un médaillon ou un pays · glisse pour explorer · molette pour zoomer",
-         22, alpha(DIM, 0.75f), eng::HAlign::CENTER);
+  // With the timeline shown, the strip draws the hint on its caption line.
+  if (sel_ < 0 && !time_on_) text(c, {960, 1058.0f}, HINT, 22, alpha(DIM, 0.75f), eng::HAlign::CENTER);
 }
 
 LoreMenu::PanelText LoreMenu::panel_text(const LoreEntry& e, eng::Rect2 p, bool linked, bool is_playable) {

@@ -612,6 +612,32 @@ TEST(LoreMenuPanel, EveryFactOfEveryEntryFitsInThePanelWithTheRealFont) {
   }
 }
 
+TEST(LoreMenuPanel, TheTimelinesWordsMeetNeitherEachOtherNorThePanel) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  ASSERT_NE(eng::default_font(), nullptr);
+  auto meet = [](const eng::Rect2& a, const eng::Rect2& b) {
+    return a.w > 0 && b.w > 0 && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  std::vector<std::string> captions = {""};
+  for (const auto& ev : LoreData::EVENTS) captions.push_back(std::to_string(ev.year) + " · " + ev.caption);
+  const eng::Rect2 panel = LoreMenu::PANEL_RECT;
+  for (const std::string& caption : captions)
+    for (double year : {-3000.0, 1400.0, 1750.0, 1880.0, 1910.0})
+      for (bool shown : {false, true}) {
+        const float x = LoreMenu::year_x(year);
+        const LoreMenu::TimeText t = LoreMenu::time_text(caption, LoreData::year_label(year), x,
+                                                         shown ? panel.x : 1920.0f, !shown);
+        const std::string at = caption + " @" + std::to_string(year) + (shown ? " panel" : "");
+        EXPECT_FALSE(meet(t.caption_box, t.year_box)) << at;
+        EXPECT_FALSE(meet(t.hint_box, t.year_box)) << at;
+        EXPECT_FALSE(t.hint && !caption.empty()) << at;
+        for (const eng::Rect2& b : {t.caption_box, t.year_box, t.hint_box}) {
+          if (shown) { EXPECT_FALSE(meet(b, panel)) << at; }
+          if (b.w > 0) { EXPECT_TRUE(b.x >= 0 && b.right() <= 1920) << at; }
+        }
+      }
+}
+
 TEST_F(LoreMenuTest, TheAtlasOpensTheScreenByEveryDeviceAndItsBackGoesToTheMainMenu) {
   enum class Way { MOUSE, TOUCH, KEY, PAD };
   for (Way way : {Way::MOUSE, Way::TOUCH, Way::KEY, Way::PAD}) {
