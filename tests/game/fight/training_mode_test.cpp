@@ -153,7 +153,7 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   game::fight::Fighter& p1 = *scene->fighter();
   game::fight::Fighter& d = *scene->opponent();
   ASSERT_EQ(scene->stage()->width, 2600);
-  ASSERT_EQ(scene->stage()->wall_margin, 120);
+  ASSERT_EQ(scene->stage()->wall_margin, 230);
   struct Case {
     int where;
     int p1_x, dummy_x;
@@ -164,7 +164,7 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   tap_action("p1_right");
   ASSERT_EQ(tm->setting("meter"), 1);
   tap_action("p1_mk");
-  for (const Case& c : std::vector<Case>{{1, 420, 120}, {2, 2180, 2480}, {0, 1090, 1510}}) {
+  for (const Case& c : std::vector<Case>{{1, 530, 230}, {2, 2070, 2370}, {0, 1090, 1510}}) {
     SCOPED_TRACE(c.where);
     tm->settings["reset_pos"] = c.where;
     tree->step_frames(30);
