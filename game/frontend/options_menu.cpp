@@ -255,9 +255,16 @@ void OptionsMenu::show_tab(int i, std::optional<Capture> capture) {
     default: _tab_about(); break;
   }
 
+  // Right from the tab column enters the page at its first control and Left from the page goes
+  // back to the tab shown; the geometric search would take whatever row stands level with the
+  // tab (or the way out), which a player does not expect.
+  std::vector<Control*> now;
+  collect_focusable(page_, now);
+  for (eng::Button* b : tab_buttons_) b->set_focus_neighbor(Control::Side::RIGHT, now.empty() ? static_cast<Control*>(b) : now.front());
+  back_->set_focus_neighbor(Control::Side::RIGHT, now.empty() ? static_cast<Control*>(back_) : now.front());
+  for (Control* c : now) c->set_focus_neighbor(Control::Side::LEFT, tab_buttons_[static_cast<std::size_t>(i)]);
+
   if (focus_index >= 0 && g) {
-    std::vector<Control*> now;
-    collect_focusable(page_, now);
     if (!now.empty()) {
       g->set_focus(now[std::min(now.size() - 1, static_cast<std::size_t>(focus_index))], false);
     } else {

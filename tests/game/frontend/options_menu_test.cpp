@@ -16,6 +16,7 @@
 #include "engine/io/config_file.h"
 #include "engine/render/canvas_layer.h"
 #include "game/core/choice_row.h"
+#include "game/core/ui_kit.h"
 #include "game/core/settings.h"
 #include "tests/game/frontend/options_fixture.h"
 #include "leg_res_dir.h"
@@ -453,5 +454,57 @@ TEST(OptionsTexts, TheHelpPromisesOnlyTheButtonsTheFightersUse) {
   for (const auto& a : OptionsMenu::KEY_ACTIONS) {
     if (std::string_view(a.action).size() != 2 || std::string_view("lmh").find(a.action[0]) == std::string_view::npos) continue;
     EXPECT_EQ(std::string(a.label).find('(') == std::string::npos, used.count(a.action) > 0) << a.label;
+  }
+}
+
+TEST_F(OptionsMenuTest, RightFromATabEntersItsPageAndLeftComesBack) {
+  OptionsMenu* m = open_scene();
+  ASSERT_NE(m, nullptr);
+  eng::Gui* g = eng::Gui::of(tree.get());
+  auto first_control = [&]() -> eng::Control* {
+    std::function<eng::Control*(eng::Node*)> walk = [&](eng::Node* n) -> eng::Control* {
+      for (const auto& ch : n->children()) {
+        if (ch->is_queued_for_deletion()) continue;
+        auto* c = dynamic_cast<eng::Control*>(ch.get());
+        if (c && c->focus_mode() == eng::Control::FocusMode::ALL) return c;
+        if (eng::Control* found = walk(ch.get())) return found;
+      }
+      return nullptr;
+    };
+    return walk(m->page());
+  };
+  for (int tab = 0; tab < static_cast<int>(OptionsMenu::TABS.size()); ++tab) {
+    m->_select_tab(tab);
+    tree->step_frames(1);
+    g->set_focus(m->tab_button(tab));
+    eng::Control* first = first_control();
+    key(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(g->focus_owner(), first ? first : m->tab_button(tab)) << OptionsMenu::TABS[static_cast<std::size_t>(tab)].name;
+    EXPECT_EQ(m->tab(), tab) << "the page stays";
+    if (!first) continue;
+    if (dynamic_cast<eng::Button*>(first) && first->focus_neighbor(eng::Control::Side::LEFT)) {
+      key(SDL_SCANCODE_LEFT);
+      EXPECT_EQ(g->focus_owner(), m->tab_button(tab)) << OptionsMenu::TABS[static_cast<std::size_t>(tab)].name;
+    }
+  }
+  // Right from the way out enters the page too.
+  m->_select_tab(0);
+  tree->step_frames(1);
+  g->set_focus(m->back_button());
+  key(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(g->focus_owner(), first_control());
+  EXPECT_EQ(tree->current_scene_path(), OptionsMenu::PATH);
+}
+
+TEST(OptionsLook, AFocusedGoldButtonShowsItsFocus) {
+  for (bool primary : {true, false}) {
+    auto b = game::UiKit::button("RETOUR", primary, 40);
+    const eng::StyleBox& normal = b->style(eng::Button::State::NORMAL);
+    const eng::StyleBox& focus = b->focus_style();
+    const auto far = [](eng::Color a, eng::Color c) {
+      return std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 0.5f;
+    };
+    EXPECT_TRUE(far(focus.border, normal.bg) && far(focus.border, normal.border)) << primary;
+    EXPECT_GT(focus.border_width, normal.border_width) << primary;
   }
 }
