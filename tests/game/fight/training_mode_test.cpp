@@ -11,6 +11,10 @@
 #include "game/fight/stage.h"
 #include "game/fight/training_mode.h"
 #include "game/core/french.h"
+#include "engine/io/resources.h"
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
+#include "leg_res_dir.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace {
@@ -396,4 +400,29 @@ TEST(TrainingTexts, CountsTakeTheSingularBelowTwo) {
   const std::pair<long long, const char*> cases[] = {
       {0, "0 défi réussi"}, {1, "1 défi réussi"}, {2, "2 défis réussis"}, {12, "12 défis réussis"}};
   for (auto [n, text] : cases) EXPECT_EQ(game::count_text(n, "défi réussi", "défis réussis"), text);
+}
+
+TEST(TrainingTexts, EveryHintAndTipStaysInItsBoxWithTheRealFont) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  auto check = [&](const std::string& s, const TrainingMode::Fitted& f, float room, std::size_t max_lines) {
+    ASSERT_FALSE(f.lines.empty()) << s;
+    EXPECT_LE(f.lines.size(), max_lines) << s;
+    std::string joined;
+    for (const std::string& l : f.lines) {
+      EXPECT_LE(eng::measure_text_width(*font, l, f.size) + 12, room) << l;
+      joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, s) << "nothing is cut";
+  };
+  for (const auto& item : TrainingMode::items()) {
+    const std::string h = TrainingMode::hint(item.key);
+    if (h.empty()) continue;
+    check(h, TrainingMode::fit(h, 20, 14, TrainingMode::MENU_W - 40, 2), TrainingMode::MENU_W - 40, 2);
+  }
+  for (const auto& t : game::fight::combo_trials::TRIALS) {
+    const std::string tip(t.tip);
+    check(tip, TrainingMode::fit(tip, 16, 12, TrainingMode::TIP_ROOM, 1), TrainingMode::TIP_ROOM, 1);
+  }
 }
