@@ -338,6 +338,7 @@ void ShopMenu::_leave() {
 
 void ShopMenu::sound(const char* name) {
   last_sound_ = name;
+  ++sound_count_;
   if (UiSfx* s = UiSfx::find()) s->play(name);
 }
 
@@ -465,6 +466,10 @@ void ShopMenu::_pointer(eng::Vec2 p, bool press, bool motion) {
     return;
   }
   _activate(k);
+}
+
+void ShopMenu::set_focus(int slot) {
+  if (slot >= 0 && slot < static_cast<int>(slots_.size())) focus_ = slot;
 }
 
 // ---- pictures ----

@@ -111,6 +111,7 @@ class ShopMenu : public eng::Node2D {
   int pages() const;
   std::size_t cached_pictures() const { return cache_.size(); }
   const std::string& last_sound() const { return last_sound_; }
+  int sound_count() const { return sound_count_; }
   // The slot under a design-space point by the pointer's rule, or -1.
   int slot_at(eng::Vec2 p) const;
 
@@ -123,6 +124,8 @@ class ShopMenu : public eng::Node2D {
   void _say(const std::string& text);
   void _leave();
   void _pointer(eng::Vec2 p, bool press, bool motion);
+  // Puts the focus on a slot as the pointer does, silently (the tests start from any slot).
+  void set_focus(int slot);
 
  private:
   struct PrevKeys {
@@ -183,6 +186,7 @@ class ShopMenu : public eng::Node2D {
   bool logo_looked_ = false;
   PrevKeys prev_;
   std::string last_sound_;
+  int sound_count_ = 0;
 };
 
 }  // namespace game
