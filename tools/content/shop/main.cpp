@@ -120,10 +120,25 @@ void border(cairo_t* cr, const Box& b) {
 }
 
 // A card: its picture well, its name plate under the picture, its border and its status pill.
+// A woven lozenge emblem, faint, for a place no picture covers (an empty card, a spare cell).
+void emblem(cairo_t* cr, double cx, double cy, double r) {
+  for (int k = 3; k >= 1; --k) {
+    uiart::diamond(cr, cx, cy, r * k / 3);
+    set(cr, GOLD, 0.07 + 0.05 * (3 - k));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  }
+  uiart::diamond(cr, cx, cy, r / 6);
+  set(cr, GOLD, 0.3);
+  cairo_fill(cr);
+}
+
 void card(cairo_t* cr, const Box& rect, double picture_bottom, const Box& pill) {
   cairo_rectangle(cr, rect.x0 + 5, rect.y0 + 5, rect.w() - 10, picture_bottom - rect.y0 - 5);
-  set(cr, {0.04, 0.08, 0.21});
+  uiart::use(cr, uiart::radial((rect.x0 + rect.x1) / 2, (rect.y0 + picture_bottom) / 2, 10, rect.w() * 0.6,
+                               {{0, {0.07, 0.11, 0.28}}, {1, {0.03, 0.06, 0.17}}}));
   cairo_fill(cr);
+  emblem(cr, (rect.x0 + rect.x1) / 2, (rect.y0 + picture_bottom) / 2, std::min<double>(rect.w(), picture_bottom - rect.y0) * 0.22);
   cairo_rectangle(cr, rect.x0 + 5, picture_bottom, rect.w() - 10, rect.y1 - 5 - picture_bottom);
   uiart::use(cr, uiart::linear(0, picture_bottom, 0, rect.y1,
                                {{0, {0.08, 0.08, 0.22}}, {1, {0.03, 0.03, 0.1}}}));
@@ -149,7 +164,7 @@ void header(cairo_t* cr, int tab) {
   cairo_stroke(cr);
   for (int i = 0; i < 4; ++i) {
     const Box b = tab_box(i);
-    const Box inner{b.x0 + 14, b.y0 + 2, b.x1 - 14, b.y1 - 2};
+    const Box inner{b.x0 + 4, b.y0 + 2, b.x1 - 4, b.y1 - 2};
     if (i == tab) {
       rrect(cr, inner.x0, inner.y0, inner.x1, inner.y1, 6);
       uiart::use(cr, uiart::linear(0, inner.y0, 0, inner.y1, {{0, {0.22, 0.16, 0.3}}, {1, {0.08, 0.06, 0.16}}}));
@@ -230,6 +245,7 @@ void frame_packs(cairo_t* cr) {
       set(cr, GOLD, 0.7);
       cairo_set_line_width(cr, 1.5);
       cairo_stroke(cr);
+      emblem(cr, (c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2, std::min(c.w(), c.h()) * 0.3);
     }
     gold_pill(cr, pack_pill(p));
   }
