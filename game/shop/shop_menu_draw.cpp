@@ -300,6 +300,10 @@ void ShopMenu::draw_header(eng::Canvas& c) {
                                 static_cast<float>(logo_->height()) * k});
   }
   _text(c, "←", {318, 14, 368, 64}, 46, GOLD_HI);
+  // The arrow has no colour of its own for the focus: it glows like a card.
+  if (focus_ >= 0 && focus_ < static_cast<int>(slots_.size()) &&
+      slots_[static_cast<std::size_t>(focus_)].kind == ShopSlot::Kind::BACK)
+    _glow(c, focus_);
   _text_left(c, "BOUTIQUE", {402, 54}, 44, CREAM);
   for (int i = 0; i < 4; ++i) {
     const bool focused = focus_ >= 0 && focus_ < static_cast<int>(slots_.size()) &&
