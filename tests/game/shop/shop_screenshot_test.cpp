@@ -63,6 +63,14 @@ int slot(const ShopMenu* s, Kind kind, int n = 0) {
   return -1;
 }
 
+// Frames that run the screen without drawing it, to keep the test quick.
+void wait(eng::SceneTree& tree, int frames) {
+  auto* shop = dynamic_cast<ShopMenu*>(tree.current_scene());
+  if (shop) shop->hide();
+  tree.step_frames(frames);
+  if (shop) shop->show();
+}
+
 }  // namespace
 
 TEST(ShopScreenshot, EveryTabDialogAndNotice) {
@@ -80,7 +88,7 @@ TEST(ShopScreenshot, EveryTabDialogAndNotice) {
 
   const Shot fade = take(*graphics, tree, "fade");
   EXPECT_LT(fade.at(836, 470).sum(), 200) << "the screen opens from black";
-  tree.step_frames(30);
+  wait(tree, 30);
 
   // Featured: the large card's art, the gold border of an unfocused card, the name in gold.
   const Shot une = take(*graphics, tree, "une");
@@ -92,20 +100,17 @@ TEST(ShopScreenshot, EveryTabDialogAndNotice) {
   // Characters, last page: one card, the empty wells of the frame beside it.
   s->_set_tab(1);
   s->_turn_page(-1);
-  tree.step_frames(1);
   const Shot last = take(*graphics, tree, "persos_last");
   EXPECT_EQ(s->page(), 3);
   const int empty = last.mean(620, 200, 1060, 420);
   EXPECT_LT(empty, 130) << "no picture in the second card's place";
   EXPECT_GT(last.mean(80, 200, 560, 420), empty + 30) << "the last character's card picture";
   s->_turn_page(1);
-  tree.step_frames(1);
   const Shot persos = take(*graphics, tree, "persos");
   EXPECT_TRUE(gold(persos.at(595.5f, 300))) << "the second card's border";
 
   // Icons: the large disc with its gold ring, the navy boxes of the page arrows.
   s->_set_tab(2);
-  tree.step_frames(1);
   const Shot icons = take(*graphics, tree, "icones");
   const float ring_y = 126 + 270 - 215 - 4;
   EXPECT_TRUE(gold(icons.at(431, ring_y))) << "the large icon's ring";
@@ -114,14 +119,12 @@ TEST(ShopScreenshot, EveryTabDialogAndNotice) {
 
   // Packs: three panels with their member slices and gold pills.
   s->_set_tab(3);
-  tree.step_frames(1);
   const Shot packs = take(*graphics, tree, "packs");
   EXPECT_TRUE(gold(packs.at(100, 839))) << "the first pack's gold pill";
   EXPECT_GT(packs.mean(60, 200, 570, 600), 150) << "the members' slices";
 
   // The coming-soon dialog on a pack, then the preview of a character.
   s->_activate(slot(s, Kind::ITEM, 1));
-  tree.step_frames(1);
   const Shot soon = take(*graphics, tree, "soon");
   EXPECT_LT(soon.at(100, 100).sum(), 40) << "the screen darkened under the dialog";
   EXPECT_TRUE(gold(soon.at(380.3f, 500))) << "the dialog's border";
@@ -131,7 +134,8 @@ TEST(ShopScreenshot, EveryTabDialogAndNotice) {
 
   // A fresh screen for the preview and the notice.
   ASSERT_TRUE(tree.change_scene(ShopMenu::PATH));
-  tree.step_frames(30);
+  tree.step_frames(1);
+  wait(tree, 30);
   s = dynamic_cast<ShopMenu*>(tree.current_scene());
   ASSERT_NE(s, nullptr);
   s->_set_tab(1);
@@ -146,7 +150,8 @@ TEST(ShopScreenshot, EveryTabDialogAndNotice) {
   ASSERT_TRUE(s->dialog());
   // Close it by the screen's own rule, then a released character gives the notice.
   ASSERT_TRUE(tree.change_scene(ShopMenu::PATH));
-  tree.step_frames(30);
+  tree.step_frames(1);
+  wait(tree, 30);
   s = dynamic_cast<ShopMenu*>(tree.current_scene());
   ASSERT_NE(s, nullptr);
   s->_activate(slot(s, Kind::ITEM, 0));
