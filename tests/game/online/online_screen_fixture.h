@@ -43,13 +43,7 @@ struct OnlineScreenFixture : FrontendFixture {
     game::ProfileScreen::first_run = false;
     game::ProfileScreen::return_scene = game::ProfileScreen::MAIN_MENU;
     answer = [](const game::AccountRequest&) { return std::optional<eng::net::HttpResponse>(); };
-    game::OnlineAccount& a = account();
-    a.base_url = "https://jeu.example.com";
-    a.transport = [this](eng::SceneTree*, const game::AccountRequest& req) {
-      sent.push_back({req, {}});
-      if (auto r = answer(req)) sent.back().reply.set(*r);
-      return sent.back().reply;
-    };
+    SetUpTransport();
     eng::os::set_url_opener([this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -65,6 +59,16 @@ struct OnlineScreenFixture : FrontendFixture {
     game::ProfileScreen::return_scene = game::ProfileScreen::MAIN_MENU;
   }
 
+  // The shared account talks to the script.
+  void SetUpTransport() {
+    game::OnlineAccount& a = account();
+    a.base_url = "https://jeu.example.com";
+    a.transport = [this](eng::SceneTree*, const game::AccountRequest& req) {
+      sent.push_back({req, {}});
+      if (auto r = answer(req)) sent.back().reply.set(*r);
+      return sent.back().reply;
+    };
+  }
   static game::OnlineAccount& account() { return game::OnlineAccount::shared(); }
 
   static eng::net::HttpResponse reply(int status, const nlohmann::json& body) {
