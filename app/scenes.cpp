@@ -18,6 +18,8 @@
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_menu.h"
+#include "game/online/login_screen.h"
+#include "game/online/profile_screen.h"
 #include "game/shop/shop_menu.h"
 
 namespace app {
@@ -37,6 +39,8 @@ void register_scenes() {
   game::StageSelect::register_scene();
   game::VsScreen::register_scene();
   game::fight::FightScene::register_scene();
+  game::LoginScreen::register_scene();
+  game::ProfileScreen::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

@@ -241,7 +241,9 @@ Response Api::handle(const Request& req) {
   const std::string& p = req.path;
   if (p.rfind("/api/online/", 0) == 0 || p.rfind("/api/auth/", 0) == 0) {
     if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
-    return online(req);
+    Response r = online(req);
+    r.delay_ms = faults_.online_delay_ms;
+    return r;
   }
   if (p == "/fake/google" || p == "/fake/google/choose") {
     if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
@@ -554,6 +556,7 @@ Response Api::test_control(const Request& req) {
     b("login_500", faults_.login_500);
     b("login_not_json", faults_.login_not_json);
     i("catalog_delay_ms", faults_.catalog_delay_ms);
+    i("online_delay_ms", faults_.online_delay_ms);
     b("chunked", faults_.chunked);
     i("overrun", faults_.overrun);
     return json_response(200, {{"status", "ok"}});

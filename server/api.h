@@ -45,6 +45,7 @@ struct Faults {
   bool login_500 = false;      // both logins answer 500
   bool login_not_json = false; // both logins answer 200 with a body that is not JSON
   int catalog_delay_ms = 0;    // the catalogue answers this late
+  int online_delay_ms = 0;     // the online API answers this late (a slow server)
   bool chunked = false;        // pack bodies come chunked, with no Content-Length
   int64_t overrun = 0;         // pack bodies run this many zero bytes past the file's size
   int link_ttl_s = 300;
