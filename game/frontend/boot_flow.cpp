@@ -29,7 +29,6 @@ using eng::TextureRect;
 namespace {
 
 constexpr float W = 1920, H = 1080;
-constexpr const char* REFUSED_HINT = "Réessaie plus tard ; le jeu reste jouable avec ce qui est installé.";
 
 // The boot's own primary button: gold, bright when pointed at, grey when disabled, an outline
 // only when it holds the focus; dark brown 40-point text; at least 96 high.
@@ -393,9 +392,8 @@ eng::Task<void> BootFlow::_refused() {
     _downloading = false;
     Label* l = nullptr;
     waiting_panel(PackManager::SESSION_REFUSED, 40, &l);
-    centred_label(waiting_, REFUSED_HINT, 28, eng::Color(0.8f, 0.8f, 0.85f), {460, 520, 1000, 60});
     refused_retry_ = adopt(waiting_, primary_button(RETRY, {500, 96}));
-    refused_retry_->set_position({(W - 500) / 2, 620});
+    refused_retry_->set_position({(W - 500) / 2, 560});
     refused_retry_->pressed.connect([this] {
       if (tree()) tree()->change_scene(PATH);
     });

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <set>
@@ -132,6 +137,10 @@ TEST_F(BootFlowTest, RoutingByTokenContentAndCatalogue) {
     if (!c.ends[0] && c.through == BootFlow::Step::DOWNLOAD) {
       EXPECT_TRUE(boot()->retry_button()->is_visible());
       EXPECT_FALSE(boot()->downloading());
+      // After an error the slides stand still until the retry.
+      const double t = boot()->story_time();
+      tree->step_frames(60);
+      EXPECT_EQ(boot()->story_time(), t);
     }
     if (!eng::SceneRegistry::has("scenes/empty"))
       eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
@@ -140,7 +149,7 @@ TEST_F(BootFlowTest, RoutingByTokenContentAndCatalogue) {
   }
 }
 
-TEST_F(BootFlowTest, SplashFadesAndSlidesTurnWithoutFadesForTheSamePicture) {
+TEST_F(BootFlowTest, SplashFadesInAndOutAndEveryGeneratedSlideHasItsPicture) {
   eng::os::set_args(std::vector<std::string>{});
   tree->change_scene(BootFlow::PATH);
   tree->step_frames(1);
@@ -161,4 +170,74 @@ TEST_F(BootFlowTest, SplashFadesAndSlidesTurnWithoutFadesForTheSamePicture) {
     EXPECT_FALSE(s.name.empty());
     EXPECT_LE(s.text.size(), 260u) << s.name;
   }
+}
+
+TEST_F(BootFlowTest, SlidesHoldThenCrossFadeOnlyBetweenDifferentPictures) {
+  // A server that takes the connection and never answers: the catalogue wait lasts, the slides turn.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  eng::os::set_args(std::vector<std::string>{"--server=http://127.0.0.1:" + std::to_string(ntohs(a.sin_port))});
+  data.write("session.cfg", "[session]\ntoken=\"t0k\"\n");
+  tree->change_scene(BootFlow::PATH);
+  tree->step_frames(1);
+  BootFlow* b = boot();
+  ASSERT_NE(b, nullptr);
+  tree->step_frames(125);
+  ASSERT_EQ(b->step(), BootFlow::Step::DOWNLOAD);
+  ASSERT_TRUE(b->downloading());
+  EXPECT_EQ(b->status_text(), BootFlow::CHECKING);
+  b->_on_progress(0, 0, "vide");
+  EXPECT_EQ(b->bar_value(), 0) << "a total of nothing leaves the bar at 0";
+  EXPECT_EQ(b->status_text(), "Téléchargement de « vide » — 0 / 0 Mo");
+  b->_on_progress(3 * 1048576 + 5, 12 * 1048576, "ana");
+  EXPECT_EQ(b->bar_value(), 250);
+  EXPECT_EQ(b->status_text(), "Téléchargement de « ana » — 3 / 12 Mo");
+
+  struct Case {
+    const char* what;
+    std::vector<game::StorySlide> slides;
+    int fades;  // after one hold
+    const char* title;
+  };
+  const Case cases[] = {
+      {"one slide", {{"anansi_web", "A", "a"}}, 0, "A"},
+      {"the same picture twice", {{"anansi_web", "A", "a"}, {"anansi_web", "B", "b"}}, 0, "B"},
+      {"two pictures", {{"anansi_web", "A", "a"}, {"oya_wind", "B", "b"}}, 1, "B"},
+  };
+  for (const Case& c : cases) {
+    const int before = b->fades_started();
+    b->set_slides(c.slides);
+    EXPECT_EQ(b->title_text(), "A") << c.what;
+    tree->step_frames(int(BootFlow::STORY_HOLD * 60) + 2);
+    EXPECT_EQ(b->title_text(), c.title) << c.what;
+    EXPECT_EQ(b->slide_text(), c.title == std::string("A") ? "a" : "b") << c.what;
+    EXPECT_EQ(b->fades_started() - before, c.fades) << c.what;
+    tree->step_frames(int(BootFlow::STORY_FADE * 60) + 2);
+    const int shown = b->layer_alpha(0) > b->layer_alpha(1) ? 0 : 1;
+    EXPECT_FLOAT_EQ(b->layer_alpha(shown), 1.0f) << c.what;
+    EXPECT_FLOAT_EQ(b->layer_alpha(1 - shown), 0.0f) << c.what;
+  }
+  ::close(fd);
+}
+
+TEST_F(BootFlowTest, AStoriesFileThatIsNotAListGivesNoSlides) {
+  eng::res::init(bare_res);
+  eng::fs::make_dirs(bare_res + "/assets/ui/story");
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"not JSON", 0},
+      {R"({"image":"a","name":"b","text":"c"})", 0},
+      {R"([{"image":"a","name":"b","text":"c"},{"image":"a","name":"b"},{"name":1,"image":"a","text":"c"},7])", 1},
+  };
+  for (const auto& [text, n] : cases) {
+    eng::fs::write_file_atomic(bare_res + "/assets/ui/story/stories.json", text);
+    EXPECT_EQ(BootFlow::read_stories(BootFlow::STORIES).size(), n) << text;
+  }
+  eng::fs::remove_file(bare_res + "/assets/ui/story/stories.json");
+  EXPECT_TRUE(BootFlow::read_stories(BootFlow::STORIES).empty());
 }
