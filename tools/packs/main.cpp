@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pack_builder <resource root> <out folder> <id>:<version>[:optional]...\n");
     return 2;
   }
-  std::vector<packtool::PackSpec> specs;
+  std::vector<packtool::PackPlan> plans;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
     const auto c1 = a.find(':');
@@ -24,13 +24,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     const auto c2 = a.find(':', c1 + 1);
-    packtool::PackSpec s;
+    packtool::PackPlan s;
     s.id = a.substr(0, c1);
     s.version = a.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
     s.required = c2 == std::string::npos || a.substr(c2 + 1) != "optional";
-    specs.push_back(s);
+    plans.push_back(s);
   }
-  const std::string err = packtool::build_all(argv[1], specs, argv[2]);
+  const std::string err = packtool::build_all(argv[1], plans, argv[2]);
   if (!err.empty()) {
     std::fprintf(stderr, "pack_builder: %s\n", err.c_str());
     return 1;

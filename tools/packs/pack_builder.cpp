@@ -60,13 +60,13 @@ std::string read_all(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-std::string file_name(const PackSpec& s) { return s.id + "_v" + s.version + ".pck"; }
+std::string file_name(const PackPlan& s) { return s.id + "_v" + s.version + ".pck"; }
 
 }  // namespace
 
-std::string build_character(const std::string& res_root, const PackSpec& spec, const std::string& out_dir, Built& out) {
-  if (!good_id(spec.id) || spec.id == "game" || !good_version(spec.version)) return "bad id or version: " + spec.id;
-  const std::string rel = "assets/characters/" + spec.id;
+std::string build_character(const std::string& res_root, const PackPlan& plan, const std::string& out_dir, Built& out) {
+  if (!good_id(plan.id) || plan.id == "game" || !good_version(plan.version)) return "bad id or version: " + plan.id;
+  const std::string rel = "assets/characters/" + plan.id;
   const fs::path dir = fs::path(res_root) / rel;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return "no character folder " + dir.string();
@@ -78,19 +78,19 @@ std::string build_character(const std::string& res_root, const PackSpec& spec, c
   std::sort(entries.begin(), entries.end());
   if (entries.empty()) return "empty character folder " + dir.string();
   fs::create_directories(out_dir, ec);
-  out = {spec.id, spec.version, (fs::path(out_dir) / file_name(spec)).string(), rel + "/idle", spec.required};
+  out = {plan.id, plan.version, (fs::path(out_dir) / file_name(plan)).string(), rel + "/idle", plan.required};
   return write_zip(out.file, entries);
 }
 
-std::string build_patch(const PackSpec& spec, const std::string& out_dir, Built& out) {
-  if (spec.id != "game" || spec.version.empty() ||
-      !std::all_of(spec.version.begin(), spec.version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+std::string build_patch(const PackPlan& plan, const std::string& out_dir, Built& out) {
+  if (plan.id != "game" || plan.version.empty() ||
+      !std::all_of(plan.version.begin(), plan.version.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return "a patch is \"game\" with a whole number";
-  const std::string probe = "config/patch_v" + spec.version;
-  const nlohmann::json record = {{"patch", std::stoi(spec.version)}};
+  const std::string probe = "config/patch_v" + plan.version;
+  const nlohmann::json record = {{"patch", std::stoi(plan.version)}};
   std::error_code ec;
   fs::create_directories(out_dir, ec);
-  out = {spec.id, spec.version, (fs::path(out_dir) / file_name(spec)).string(), probe, spec.required};
+  out = {plan.id, plan.version, (fs::path(out_dir) / file_name(plan)).string(), probe, plan.required};
   return write_zip(out.file, {{probe + ".json", record.dump() + "\n"}});
 }
 
@@ -103,9 +103,9 @@ std::string write_catalog(const std::vector<Built>& packs, const std::string& ou
   return f ? "" : "cannot write the catalogue";
 }
 
-std::string build_all(const std::string& res_root, const std::vector<PackSpec>& specs, const std::string& out_dir) {
+std::string build_all(const std::string& res_root, const std::vector<PackPlan>& plans, const std::string& out_dir) {
   std::vector<Built> built;
-  for (const PackSpec& s : specs) {
+  for (const PackPlan& s : plans) {
     Built b;
     const std::string err = s.id == "game" ? build_patch(s, out_dir, b) : build_character(res_root, s, out_dir, b);
     if (!err.empty()) return err;

@@ -6,7 +6,7 @@
 
 namespace packtool {
 
-struct PackSpec {
+struct PackPlan {
   std::string id;       // a character folder, or "game" for a patch
   std::string version;  // for "game" a whole number
   bool required = true;
@@ -19,12 +19,12 @@ struct Built {
 
 // A character pack: every file under <res_root>/assets/characters/<id>/, stored at that path,
 // probed by the character's idle animation.
-std::string build_character(const std::string& res_root, const PackSpec& spec, const std::string& out_dir, Built& out);
+std::string build_character(const std::string& res_root, const PackPlan& plan, const std::string& out_dir, Built& out);
 // A game patch: data only, a record of its number under config/ (its probe).
-std::string build_patch(const PackSpec& spec, const std::string& out_dir, Built& out);
+std::string build_patch(const PackPlan& plan, const std::string& out_dir, Built& out);
 // Writes <out_dir>/catalog.json listing the packs in order (the server adds hashes and sizes).
 std::string write_catalog(const std::vector<Built>& packs, const std::string& out_dir);
 // Character packs and one patch into out_dir; "" or a message.
-std::string build_all(const std::string& res_root, const std::vector<PackSpec>& specs, const std::string& out_dir);
+std::string build_all(const std::string& res_root, const std::vector<PackPlan>& plans, const std::string& out_dir);
 
 }  // namespace packtool
