@@ -159,8 +159,11 @@ TEST_F(BootFlowTest, SplashFadesInAndOutAndEveryGeneratedSlideHasItsPicture) {
   EXPECT_NEAR(b->splash_alpha(), 0.5f, 0.05f);
   tree->step_frames(45);
   EXPECT_FLOAT_EQ(b->splash_alpha(), 1.0f);
-  tree->step_frames(75);
-  EXPECT_EQ(b->step(), BootFlow::Step::ROUTING);
+  tree->step_frames(45);  // fading out
+  EXPECT_LT(b->splash_alpha(), 0.6f);
+  EXPECT_GT(b->splash_alpha(), 0.3f);
+  tree->step_frames(30);  // the routing frees the screen
+  EXPECT_EQ(tree->requested_scene_path(), game::MainMenu::PATH);
 
   // The stories file the generators make: every slide has its picture.
   const auto slides = BootFlow::read_stories(BootFlow::STORIES);
