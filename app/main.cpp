@@ -19,6 +19,7 @@
 #include "game/core/core_services.h"
 #include "game/core/game_settings.h"
 #include "game/fight/resource_content_source.h"
+#include "game/packs/patch_loader.h"
 #include "leg_res_dir.h"
 
 namespace {
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
     graphics->attach(tree);
     eng::Gui::install(tree);
     game::install_core_services(tree, &graphics->window());
+    // Before the first screen, so a recorded game patch is mounted before anything is loaded.
+    tree.add_service(std::make_unique<game::PatchLoader>());
     sdl_input.set_touch_mode(game::GameSettings::touch_ui());
 
     app::register_scenes();

@@ -11,6 +11,7 @@
 #include "game/dev/render_demo.h"
 #include "game/dev/stage_demo.h"
 #include "game/fight/fight_scene.h"
+#include "game/frontend/boot_flow.h"
 #include "game/frontend/character_select.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/options_menu.h"
@@ -41,6 +42,7 @@ void register_scenes() {
   game::fight::FightScene::register_scene();
   game::LoginScreen::register_scene();
   game::ProfileScreen::register_scene();
+  game::BootFlow::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

@@ -30,6 +30,20 @@ bool valid_id(const std::string& s) {
   static const std::regex re("[a-z0-9_]{1,40}");
   return std::regex_match(s, re);
 }
+bool valid_probe(const std::string& s) {
+  if (s.empty() || s.size() > 256 || s.find(':') != std::string::npos || s.front() == '/') return false;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = std::min(s.find('/', start), s.size());
+    std::string seg = s.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool valid_version(const std::string& s) {
   static const std::regex re("[A-Za-z0-9.]{1,20}");
   return std::regex_match(s, re);
@@ -177,6 +191,12 @@ void Api::load_packs() {
   for (auto& k : list) {
     if (!valid_id(k.id) || !valid_version(k.version)) {
       std::fprintf(stderr, "[server] paquet ignoré: identifiant ou version invalide\n");
+      continue;
+    }
+    // A pack without a probe could never count as present on the device: it would be
+    // downloaded again at every start. Probes come from the pack builder's catalogue.
+    if (!valid_probe(k.probe)) {
+      std::fprintf(stderr, "[server] paquet ignoré: sonde absente ou invalide (catalog.json du constructeur)\n");
       continue;
     }
     k.file = (dir / (k.id + "_v" + k.version + ".pck")).string();
@@ -439,6 +459,7 @@ Response Api::content(const Request& req) {
     if (faults_.login_429 || !limiter_.allow("content:" + req.peer, cfg_.rate_per_minute))
       return json_response(429, {{"error", "rate_limited"}});
     if (field<bool>(body_object(req), "guest") != true) return json_response(400, {{"error", "guest"}});
+    if (faults_.login_no_token) return json_response(200, {{"status", "ok"}});
     return json_response(200, {{"token", store_.issue_token("content", 0)}});
   }
   auto q = [&](const char* k) {
@@ -516,6 +537,7 @@ Response Api::serve_file(const Request& req) {
   if (!good || now_s() > exp) return json_response(403, {{"error", "expired"}});
   Response r;
   r.file = it->file;
+  r.delay_ms = faults_.file_delay_ms;
   return r;
 }
 
@@ -559,6 +581,8 @@ Response Api::test_control(const Request& req) {
     i("online_delay_ms", faults_.online_delay_ms);
     b("chunked", faults_.chunked);
     i("overrun", faults_.overrun);
+    b("login_no_token", faults_.login_no_token);
+    i("file_delay_ms", faults_.file_delay_ms);
     return json_response(200, {{"status", "ok"}});
   }
   return json_response(404, {{"error", "not_found"}});

@@ -49,6 +49,8 @@ struct Faults {
   bool chunked = false;        // pack bodies come chunked, with no Content-Length
   int64_t overrun = 0;         // pack bodies run this many zero bytes past the file's size
   int link_ttl_s = 300;
+  bool login_no_token = false; // the content login answers 200 without a token
+  int file_delay_ms = 0;       // pack files answer this late (no response head meanwhile)
 };
 
 struct Request {

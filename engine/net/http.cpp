@@ -202,6 +202,9 @@ Completion<DownloadResult> HttpClient::download(DownloadRequest req) {
   // A stalled body, or a server that never answers, ends the attempt; the bytes stay.
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(t->dl.idle_timeout_s))));
+  if (t->dl.deadline_s > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(t->dl.deadline_s));
+  // Large reads: fewer writes and progress calls per megabyte.
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 262144L);
   std::string range = "Range: bytes=" + std::to_string(have) + "-";
   t->headers = curl_slist_append(t->headers, range.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);

@@ -49,6 +49,8 @@ struct DownloadRequest {
   std::function<void(int64_t, int64_t)> on_progress;
   // As HttpRequest::ca_file.
   std::string ca_file;
+  // The whole transfer ends after this long, bytes kept (0: no limit).
+  double deadline_s = 0.0;
 };
 
 struct DownloadResult {
