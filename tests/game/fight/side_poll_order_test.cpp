@@ -43,11 +43,12 @@ TEST(SidePollOrder, TheComputerSeesAJumpAfterItsReactionTime) {
     SceneRig rig;
     ASSERT_NE(rig.scene, nullptr);
     rig.scene->controller(1)->set_level(level);
+    // Up until side 1 is in the air (a hit may stop the first try), then nothing.
     bool go = false, jumped = false;
-    rig.script(0, [&go, &jumped](std::int64_t, const Fighter&) -> std::string {
+    rig.script(0, [&go, &jumped](std::int64_t, const Fighter& f) -> std::string {
+      jumped = jumped || f.is_airborne();
       if (!go || jumped) return "5";
-      jumped = true;
-      return "8";
+      return f.state == game::fight::State::JUMP ? "5" : "8";
     });
     into_fight(rig);
     auto* ai = dynamic_cast<game::fight::ComputerController*>(rig.scene->controller(1));
