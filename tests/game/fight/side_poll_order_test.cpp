@@ -144,3 +144,39 @@ TEST(SidePollOrder, APressDuringTheOtherSidesSuperFreezeIsActedOnAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The view switches are not fight state: switching any of them leaves the fingerprint as it was,
+// and a fight played with boxes and onion skin shown reaches the same fingerprints as without.
+TEST(ViewSwitches, NeverEnterTheFingerprint) {
+  Settings s;
+  GameSettings::mode = GameSettings::Mode::VERSUS;
+  GameSettings::p2_human = false;
+  std::vector<std::uint64_t> plain, shown;
+  for (bool on : {false, true}) {
+    SceneRig rig;
+    ASSERT_NE(rig.scene, nullptr);
+    Fighter& p1 = *rig.scene->fighter();
+    if (on) {
+      for (bool Fighter::*sw : {&Fighter::walk_in_place, &Fighter::anim_paused, &Fighter::show_boxes,
+                                &Fighter::show_onion}) {
+        const std::uint64_t before = rig.scene->fight().checksum();
+        p1.*sw = true;
+        EXPECT_EQ(rig.scene->fight().checksum(), before);
+        p1.*sw = false;
+      }
+      p1.show_boxes = p1.show_onion = true;
+      rig.scene->opponent()->show_boxes = true;
+    }
+    const Fighter* target = rig.scene->opponent();
+    rig.script(0, walk_and_punch(target));
+    auto& out = on ? shown : plain;
+    rig.scene->fight().stepped.connect([&] { out.push_back(rig.scene->fight().checksum()); });
+    rig.frames(600);
+  }
+  EXPECT_GT(plain.size(), 500u);
+  EXPECT_EQ(plain, shown);
+}
+
+}  // namespace
