@@ -38,6 +38,17 @@ struct CinematicHooks {
   std::function<void(FightMatch&, CinematicState&)> step;
 };
 
+// Gives a side's input word right before that side steps, and only when it steps: side 2 is
+// asked after side 1 has stepped, so a computer or dummy reading side 1 sees this tick; a side
+// held by the other's super freeze is not asked, so its presses wait for it.
+class SidePoll {
+ public:
+  virtual InputWord word(int side, const Fighter& f) = 0;
+
+ protected:
+  ~SidePoll() = default;
+};
+
 class FightMatch {
  public:
   // Tunables.
@@ -96,8 +107,12 @@ class FightMatch {
   Fighter& opponent_of(const Fighter& f) const;
   Fighter& side(int s) const { return s == 0 ? *p1 : *p2; }
 
-  // The engine's fixed tick: asks the gate, then steps. The words are each side's input for this
-  // tick; a fighter that is not stepped (super freeze) does not read its word.
+  // The engine's fixed tick: asks the gate, then steps, asking `poll` for each side's word as
+  // that side steps.
+  void physics_tick(SidePoll& poll);
+  void step(SidePoll& poll);
+  // The same with words known before the tick (replays, scripted tests); a fighter that is not
+  // stepped (super freeze) does not read its word.
   void physics_tick(InputWord w1, InputWord w2);
   void step(InputWord w1, InputWord w2);
 

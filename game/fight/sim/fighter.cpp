@@ -674,7 +674,6 @@ void Fighter::_launch_projectile() {
   p.facing = facing;
   p.min_x = stage_min_x - 400;
   p.max_x = stage_max_x + 400;
-  p.show_box = show_boxes;
   projectile_serial = p.serial;
   projectile_live = true;
   projectile_launched.emit(p);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "game/combat/fighter_input.h"
+#include "game/fight/sim/input_bits.h"
 
 namespace game::fight {
 namespace {
@@ -142,7 +142,7 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     if (it != move_ids.end()) return it->second;
     MoveTable m;
     m.data = *ref;
-    m.action = FighterInput::action_index(ref->input_action);
+    m.action = input::action_index(ref->input_action);
     m.anim = anim_id(ref->anim);
     m.whiff_anim = anim_id(ref->whiff_anim);
     m.back_anim = anim_id(ref->back_anim);

@@ -50,7 +50,7 @@ struct MotionAlt {
 
 struct MoveTable {
   AttackData data;  // the copied record
-  int action = -1;  // index into FighterInput::ACTIONS, -1 when it has none
+  int action = -1;  // index into input::ACTIONS, -1 when it has none
   int anim = NO_ID, whiff_anim = NO_ID, back_anim = NO_ID, attack_fx_anim = NO_ID, projectile_anim = NO_ID;
   std::vector<MotionAlt> motion;
 };
