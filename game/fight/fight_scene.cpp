@@ -17,6 +17,7 @@
 #include "game/core/pref.h"
 #include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
+#include "game/fight/fight_pictures.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/fighter_view.h"
@@ -180,8 +181,7 @@ void FightScene::build() {
   // 2. Cut-in layer 1, HUD layer 2.
   cutin_layer_ = add<eng::CanvasLayer>(1, "CutinLayer");
   cutin_ = cutin_layer_->add<eng::Sprite2D>("Cutin");
-  const char* default_cutin = "assets/characters/sabreur/super_cutin";
-  if (eng::texture_exists(default_cutin)) cutin_->set_texture(eng::load_texture(default_cutin));
+  if (eng::texture_exists(DEFAULT_CUTIN)) cutin_->set_texture(eng::load_texture(DEFAULT_CUTIN));
   cutin_->set_visible(false);
   flash_rect_ = cutin_layer_->add<eng::Node2D>("Flash");
   flash_rect_->on_draw = [this](eng::Canvas& c) {
@@ -218,8 +218,13 @@ void FightScene::build() {
   update_help();
   // 6, 7. The fighters from the authored content, bounds from the stage.
   ContentLoader loader(std::make_shared<ResourceSource>());
-  fighter_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p1_key()), 0, fight_.start_x[0], FLOOR_Y);
-  opponent_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p2_key()), 1, fight_.start_x[1], FLOOR_Y);
+  auto content_for = [&](std::size_t side, const std::string& key) {
+    if (prepared_content_[side] && prepared_keys_[side] == key) return std::move(prepared_content_[side]);
+    return load_fighter_content(loader, key);
+  };
+  fighter_ = std::make_unique<Fighter>(content_for(0, GameSettings::p1_key()), 0, fight_.start_x[0], FLOOR_Y);
+  opponent_ = std::make_unique<Fighter>(content_for(1, GameSettings::p2_key()), 1, fight_.start_x[1], FLOOR_Y);
+  prepared_content_ = {};
   base_content_ = {fighter_->content_ptr(), opponent_->content_ptr()};
   fighter_->walk_in_place = eng::os::has_arg("--walk-in-place");
   for (Fighter* f : {fighter_.get(), opponent_.get()}) {
@@ -296,8 +301,16 @@ void FightScene::build() {
     if (GameSettings::p2_human) return local_held_word("p2_");
     return std::nullopt;
   };
+  hold_pictures();
   // 33.
   fight_.new_match();
+}
+
+void FightScene::hold_pictures() {
+  held_pictures_.clear();
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
+    if (eng::texture_exists(p))
+      if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
 }
 
 void FightScene::make_controllers() {

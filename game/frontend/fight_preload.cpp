@@ -7,6 +7,11 @@
 #include "engine/io/resources.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "game/combat/content_loader.h"
+#include "game/fight/fight_pictures.h"
+#include "game/fight/fight_scene.h"
+#include "game/fight/fighter_factory.h"
+#include "game/fight/resource_content_source.h"
 
 namespace game {
 
@@ -52,6 +57,11 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   pictures_ = std::move(pictures);
   status_ = Status::LOADING;
   worker_ = std::thread([this] {
+    if (!keys_[0].empty() && !keys_[1].empty()) {
+      ContentLoader loader(std::make_shared<ResourceSource>());
+      for (std::size_t s = 0; s < 2 && !cancel_; ++s) content_[s] = fight::load_fighter_content(loader, keys_[s]);
+      if (content_[0] && content_[1]) pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
+    }
     for (const std::string& p : pictures_) {
       if (cancel_) break;
       std::optional<std::string> bytes;
@@ -68,13 +78,22 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   });
 }
 
+void FightPreload::start_fight(std::string path, std::array<std::string, 2> keys, std::string stage_scene) {
+  if (status_ != Status::IDLE) return;
+  keys_ = std::move(keys);
+  stage_scene_ = std::move(stage_scene);
+  start(std::move(path), {});
+}
+
 std::unique_ptr<eng::Node> FightPreload::take() {
   if (status_ != Status::DONE || !eng::SceneRegistry::has(path_)) return nullptr;
   wait();
   if (eng::Renderer* r = eng::Renderer::current())
     for (const auto& [p, img] : decoded_) r->textures().adopt(p, img);
   decoded_.clear();
-  return eng::SceneRegistry::make(path_);
+  std::unique_ptr<eng::Node> scene = eng::SceneRegistry::make(path_);
+  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) fight->use_prepared_content(keys_, std::move(content_));
+  return scene;
 }
 
 }  // namespace game

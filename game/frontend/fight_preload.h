@@ -1,7 +1,9 @@
 #pragma once
-// Loads a fight's pictures while a splash plays: the files are read and decoded on a worker
-// thread; the textures are made on the main thread when the scene is taken. The scene itself
-// is a registered class, built at that moment.
+// Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
+// compiled and every picture the fight can draw is read and decoded; the textures are made on
+// the main thread when the scene is taken, and the fight scene is handed the compiled content.
+// The scene itself is a registered class, built at that moment.
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "game/fight/sim/fighter_content.h"
 
 namespace eng {
 class Node;
@@ -28,6 +31,9 @@ class FightPreload {
 
   // Starts decoding the pictures (resource paths without extension) for the scene at `path`.
   void start(std::string path, std::vector<std::string> pictures);
+  // Starts preparing the fight of the two fighter keys on the stage file `stage_scene`: their
+  // content, then every picture that fight draws.
+  void start_fight(std::string path, std::array<std::string, 2> keys, std::string stage_scene);
   Status status() const { return status_.load(); }
   const std::string& path() const { return path_; }
 
@@ -43,6 +49,9 @@ class FightPreload {
  private:
   std::string path_;
   std::vector<std::string> pictures_;
+  std::array<std::string, 2> keys_;
+  std::string stage_scene_;
+  std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
   std::vector<std::pair<std::string, eng::Image>> decoded_;
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
