@@ -1,6 +1,10 @@
 #include "game/frontend/fight_preload.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
@@ -72,7 +76,9 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       }
       if (!bytes) continue;
       eng::Image img = eng::Image::decode(*bytes);
-      if (!img.empty()) decoded_.emplace_back(p, std::move(img));
+      if (img.empty()) continue;
+      const std::lock_guard lock(decoded_mutex_);
+      decoded_.emplace_back(p, std::move(img));
     }
     status_ = Status::DONE;
   });
@@ -85,12 +91,32 @@ void FightPreload::start_fight(std::string path, std::array<std::string, 2> keys
   start(std::move(path), {});
 }
 
+void FightPreload::pump(double budget_ms) {
+  eng::Renderer* r = eng::Renderer::current();
+  if (!r || status_ == Status::IDLE) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (;;) {
+    std::pair<std::string, eng::Image> next;
+    {
+      const std::lock_guard lock(decoded_mutex_);
+      if (adopted_ >= decoded_.size()) return;
+      next = std::move(decoded_[adopted_++]);
+    }
+    if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms) return;
+  }
+}
+
 std::unique_ptr<eng::Node> FightPreload::take() {
   if (status_ != Status::DONE || !eng::SceneRegistry::has(path_)) return nullptr;
   wait();
-  if (eng::Renderer* r = eng::Renderer::current())
-    for (const auto& [p, img] : decoded_) r->textures().adopt(p, img);
+  pump(std::numeric_limits<double>::infinity());
   decoded_.clear();
+  decoded_.shrink_to_fit();
+  adopted_ = 0;
+  // The decoded pictures are textures now: their buffers go back to the system rather than
+  // staying in the process's heap for the whole fight.
+  malloc_trim(0);
   std::unique_ptr<eng::Node> scene = eng::SceneRegistry::make(path_);
   if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) fight->use_prepared_content(keys_, std::move(content_));
   return scene;

@@ -6,12 +6,14 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "game/fight/sim/fighter_content.h"
 
 namespace eng {
@@ -37,6 +39,9 @@ class FightPreload {
   Status status() const { return status_.load(); }
   const std::string& path() const { return path_; }
 
+  // Makes the textures of what is decoded so far, for about `budget_ms` (main thread, once a
+  // frame of the splash), so that the switch itself has little left to upload.
+  void pump(double budget_ms);
   // When done and the scene is registered: the textures go into the renderer's cache and the
   // scene is built. nullptr otherwise (the caller then changes scene by path).
   std::unique_ptr<eng::Node> take();
@@ -52,7 +57,10 @@ class FightPreload {
   std::array<std::string, 2> keys_;
   std::string stage_scene_;
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
-  std::vector<std::pair<std::string, eng::Image>> decoded_;
+  std::mutex decoded_mutex_;
+  std::vector<std::pair<std::string, eng::Image>> decoded_;  // the worker appends under the mutex
+  std::size_t adopted_ = 0;                                   // the first ones are textures already
+  std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
   std::thread worker_;

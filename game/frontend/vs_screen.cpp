@@ -210,6 +210,7 @@ void VsScreen::make_bolts() {
 
 void VsScreen::process(double delta) {
   _t += delta;
+  preload_.pump(UPLOAD_MS_PER_FRAME);
   const float t = static_cast<float>(_t);
   const float p = std::clamp(t / 0.55f, 0.0f, 1.0f);
   const float e = 1 - std::pow(1 - p, 3.0f);
