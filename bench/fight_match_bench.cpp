@@ -28,9 +28,15 @@ using fight_bench::content;
 
 constexpr int MATCH_CAP = 3 * 99 * 60 + 3000;  // three full rounds with their intros and ends
 
+// Compiled once: the content is read-only and shared by every match.
+const std::shared_ptr<const game::fight::FighterContent>& compiled(int side) {
+  static const std::array<std::shared_ptr<const game::fight::FighterContent>, 2> c{content("korbelam"), content("pelunari")};
+  return c[static_cast<std::size_t>(side)];
+}
+
 // A headless match between the computer on both sides, with what the fight did counted.
 struct ComputerMatch {
-  game::fight::HeadlessFight fight{content("korbelam"), content("pelunari"), 120, 2480, 950};
+  game::fight::HeadlessFight fight{compiled(0), compiled(1), 120, 2480, 950};
   std::array<AiInput, 2> ai{AiInput(AiInput::SEED_FIGHT), AiInput(AiInput::SEED_FIGHT + 1)};
   std::array<State, 2> before{};
   bool over = false;
