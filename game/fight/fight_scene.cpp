@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/os/os.h"
 #include "engine/render/canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
@@ -308,6 +309,8 @@ void FightScene::build() {
 
 void FightScene::hold_pictures() {
   held_pictures_.clear();
+  // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
+  if (!eng::Renderer::current()) return;
   for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
     if (eng::texture_exists(p))
       if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
