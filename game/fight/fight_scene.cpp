@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/os/os.h"
 #include "engine/render/canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
@@ -18,6 +19,7 @@
 #include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
 #include "game/fight/engine_action_source.h"
+#include "game/fight/fight_pictures.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/fighter_view.h"
@@ -205,8 +207,7 @@ void FightScene::build() {
   // 2. Cut-in layer 1, HUD layer 2.
   cutin_layer_ = add<eng::CanvasLayer>(1, "CutinLayer");
   cutin_ = cutin_layer_->add<eng::Sprite2D>("Cutin");
-  const char* default_cutin = "assets/characters/sabreur/super_cutin";
-  if (eng::texture_exists(default_cutin)) cutin_->set_texture(eng::load_texture(default_cutin));
+  if (eng::texture_exists(DEFAULT_CUTIN)) cutin_->set_texture(eng::load_texture(DEFAULT_CUTIN));
   cutin_->set_visible(false);
   flash_rect_ = cutin_layer_->add<eng::Node2D>("Flash");
   flash_rect_->on_draw = [this](eng::Canvas& c) {
@@ -243,8 +244,13 @@ void FightScene::build() {
   update_help();
   // 6, 7. The fighters from the authored content, bounds from the stage.
   ContentLoader loader(std::make_shared<ResourceSource>());
-  fighter_ = std::make_unique<Fighter>(load_fighter_content(loader, setup_.characters[0]), 0, fight_.start_x[0], FLOOR_Y);
-  opponent_ = std::make_unique<Fighter>(load_fighter_content(loader, setup_.characters[1]), 1, fight_.start_x[1], FLOOR_Y);
+  auto content_for = [&](std::size_t side, const std::string& key) {
+    if (prepared_content_[side] && prepared_keys_[side] == key) return std::move(prepared_content_[side]);
+    return load_fighter_content(loader, key);
+  };
+  fighter_ = std::make_unique<Fighter>(content_for(0, setup_.characters[0]), 0, fight_.start_x[0], FLOOR_Y);
+  opponent_ = std::make_unique<Fighter>(content_for(1, setup_.characters[1]), 1, fight_.start_x[1], FLOOR_Y);
+  prepared_content_ = {};
   base_content_ = {fighter_->content_ptr(), opponent_->content_ptr()};
   fighter_->walk_in_place = eng::os::has_arg("--walk-in-place");
   for (Fighter* f : {fighter_.get(), opponent_.get()}) {
@@ -317,8 +323,18 @@ void FightScene::build() {
     if (side == 1 && !setup_.p2_human()) return std::nullopt;
     return stepped_word(side) & input::HELD_MASK;
   };
+  hold_pictures();
   // 33.
   fight_.new_match();
+}
+
+void FightScene::hold_pictures() {
+  held_pictures_.clear();
+  // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
+  if (!eng::Renderer::current()) return;
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
+    if (eng::texture_exists(p))
+      if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
 }
 
 void FightScene::make_controllers() {

@@ -55,6 +55,7 @@ class FightScene : public eng::Node {
   static constexpr int FLOOR_Y = 950;
   static constexpr double ONLINE_RETURN_SECONDS = 5.0;
   static constexpr int TEST_HIT_SHOW_TICKS = 90;
+  static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin";
   static const std::array<const char*, 7> HELP;
 
   // The seams the later pieces fill: the computer opponent, the online link and driver, the
@@ -93,6 +94,17 @@ class FightScene : public eng::Node {
   std::unique_ptr<SideController> take_controller(int side) {
     return std::move(controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)]);
   }
+
+  // Fighters' content compiled ahead (the VS screen's background preparation), by key; the
+  // fight takes what still matches its fighters when it is built and compiles the rest itself.
+  void use_prepared_content(std::array<std::string, 2> keys,
+                            std::array<std::shared_ptr<const FighterContent>, 2> content) {
+    prepared_keys_ = std::move(keys);
+    prepared_content_ = std::move(content);
+  }
+  // Every picture the fight can draw, held from its start to its end so that none is dropped
+  // from the cache and decoded again inside a frame.
+  const std::vector<eng::TexturePtr>& held_pictures() const { return held_pictures_; }
 
   // Members the presentation, the overlays and the tests reach.
   const MatchSetup& setup() const { return setup_; }
@@ -153,6 +165,7 @@ class FightScene : public eng::Node {
 
  private:
   void build();
+  void hold_pictures();
   void make_controllers();
   std::unique_ptr<SideController> make_controller(int side);
   void setup_online(const NetLinkInfo& link);
@@ -168,6 +181,9 @@ class FightScene : public eng::Node {
   std::unique_ptr<Fighter> fighter_, opponent_, retired_;
   // The workbench's content edits, applied to copies of the contents the fight started with.
   std::array<std::shared_ptr<const FighterContent>, 2> base_content_;
+  std::array<std::string, 2> prepared_keys_;
+  std::array<std::shared_ptr<const FighterContent>, 2> prepared_content_;
+  std::vector<eng::TexturePtr> held_pictures_;
   bool raw_idle_ = false, alt_walk_ = false;
   int walk_speed_ = 0;  // 0: the character's own
   void apply_workbench_content();

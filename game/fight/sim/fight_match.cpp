@@ -80,11 +80,6 @@ void FightMatch::setup(Fighter& a, Fighter* b) {
   }
 }
 
-std::vector<Fighter*> FightMatch::fighters() const {
-  if (!p2) return {p1};
-  return {p1, p2};
-}
-
 Fighter& FightMatch::opponent_of(const Fighter& f) const { return &f == p1 ? *p2 : *p1; }
 
 void FightMatch::launched(const ProjectileSpawn& spawn) {

@@ -21,6 +21,20 @@ namespace game::fight {
 
 class FightMatch;
 
+// The fighters of a match, side 1 first, without a copy: one or two pointers.
+class FighterList {
+ public:
+  FighterList(Fighter* a, Fighter* b) : list_{a, b}, size_(b ? 2 : 1) {}
+  Fighter* const* begin() const { return list_.data(); }
+  Fighter* const* end() const { return list_.data() + size_; }
+  std::size_t size() const { return size_; }
+  Fighter* operator[](std::size_t i) const { return list_[i]; }
+
+ private:
+  std::array<Fighter*, 2> list_;
+  std::size_t size_;
+};
+
 // Own sound sets: a voice prefix listed here plays its own recording of these sounds, named
 // "<prefix>_<base>". Static so that the referee needs no sound player.
 struct OwnSoundSet {
@@ -103,7 +117,7 @@ class FightMatch {
   // Binds the sides and relays each fighter's own signals; `b` may be null (the one-fighter
   // workbench). Called once: the relays stay connected for the fighters' lifetime.
   void setup(Fighter& a, Fighter* b);
-  std::vector<Fighter*> fighters() const;
+  FighterList fighters() const { return {p1, p2}; }
   Fighter& opponent_of(const Fighter& f) const;
   Fighter& side(int s) const { return s == 0 ? *p1 : *p2; }
 

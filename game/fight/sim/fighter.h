@@ -249,6 +249,7 @@ class Fighter : public FighterState {
   bool counter_window_open() const;
 
   // The buffered choices and tests, named as the rest of the fight uses them.
+  int _latest_press() const;
   int _buffered_move(bool down, int buffer) const;
   int _buffered_move(bool down) const { return _buffered_move(down, content_->input_buffer); }
   int _buffered_air() const;

@@ -55,6 +55,17 @@ struct MoveTable {
   std::vector<MotionAlt> motion;
 };
 
+// What the buffered-special check reads of a special every tick, in the specials' order, so that
+// it walks a few words per special rather than the whole move.
+struct SpecialKey {
+  int id = NO_ID;
+  int action = -1;
+  int buffer = 0;      // the button buffer in ticks
+  int window = 0;      // the motion window, 0 for the fighter's own
+  int meter_cost = 0;
+  bool projectile = false;
+};
+
 struct FighterContent {
   FighterDef def;  // the copied definition (names, images, voice) for presentation and the HUD
 
@@ -91,6 +102,9 @@ struct FighterContent {
 
   // Which actions some move or special uses (only those presses are recorded).
   std::array<bool, 10> recorded{};
+  // The longest button buffer of any special: a press older than that starts none.
+  int special_buffer = 0;
+  std::vector<SpecialKey> special_keys;
 
   const AnimTable* anim(int id) const { return id >= 0 && id < static_cast<int>(anims.size()) ? &anims[static_cast<std::size_t>(id)] : nullptr; }
   const MoveTable* move(int id) const {
