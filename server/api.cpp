@@ -10,6 +10,9 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/io/json_util.h"
+#include "engine/net/peer_codec.h"
+
 namespace stand_in {
 
 namespace fs = std::filesystem;
@@ -73,10 +76,7 @@ std::string sha256_file(const std::string& path) {
   return to_hex(md, n);
 }
 
-json body_object(const Request& req) {
-  json j = json::parse(req.body, nullptr, false);
-  return j.is_object() ? j : json();
-}
+json body_object(const Request& req) { return eng::json_util::parse_object(req.body, MESSAGE_LIMITS); }
 
 // Reads "guest" and other typed fields without throwing on a wrong type.
 template <class T>
@@ -94,6 +94,22 @@ std::optional<T> field(const json& j, const char* key) {
 }
 
 }  // namespace
+
+std::optional<std::string> hello_token(std::string_view text) {
+  json j = eng::json_util::parse_object(text, MESSAGE_LIMITS);
+  if (eng::json_util::get_string(j, "t") != "hello") return std::nullopt;
+  // A hello without a token is refused like a bad one.
+  const json* tok = eng::json_util::find(j, "token");
+  return tok && tok->is_string() ? tok->get<std::string>() : std::string(" ");
+}
+
+std::optional<int64_t> start_seq(std::string_view frame) {
+  auto v = eng::net::decode_peer(frame);
+  if (!v || !v->is_dict() || v->text_or("t", "") != "start") return std::nullopt;
+  const eng::net::PeerValue* seq = v->get("seq");
+  if (!seq || !seq->is_int() || seq->as_int() < 0) return std::nullopt;
+  return seq->as_int();
+}
 
 Response json_response(int status, const json& body) {
   Response r;
@@ -154,7 +170,9 @@ void Api::load_packs() {
   if (cfg_.packs_dir.empty()) return;
   std::vector<Pack> list;
   fs::path dir(cfg_.packs_dir);
-  json cat = json::parse(std::ifstream(dir / "catalog.json"), nullptr, false);
+  std::ifstream in(dir / "catalog.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json cat = eng::json_util::parse_or_null(text);
   if (cat.is_object() && cat.contains("packs") && cat["packs"].is_array()) {
     for (const auto& p : cat["packs"]) {
       Pack k;
@@ -340,6 +358,8 @@ Response Api::online(const Request& req) {
     auto room = store_.room(*code);
     if (!room || !room->used || (room->slot[0] != *account && room->slot[1] != *account))
       return json_response(403, {{"error", "not_member"}});
+    // Only a match the relay saw the host start can be reported, once.
+    if (*seq >= store_.started(*code)) return json_response(403, {{"error", "not_started"}});
     static const char* names[] = {"recorded", "confirmed", "duplicate", "voided", "void"};
     auto r = store_.report(*room, *seq, *account, int(*winner));
     return json_response(200, {{"status", names[int(r)]}});

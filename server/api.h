@@ -8,11 +8,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_util.h"
 #include "server/store.h"
 
 namespace stand_in {
@@ -122,6 +124,20 @@ class Api {
   std::vector<Pack> packs_;
   std::string link_key_;  // drawn at start: links die with the process
 };
+
+// Frames and bodies from outside are parsed within these bounds: far above anything the game
+// sends, far below what could hurt the server.
+constexpr std::size_t FRAME_CAP = 131072;
+constexpr std::size_t BODY_CAP = 64 * 1024;
+constexpr int MESSAGE_DEPTH = 32;
+inline constexpr eng::json_util::Limits MESSAGE_LIMITS{FRAME_CAP, MESSAGE_DEPTH};
+
+// The token of a WebSocket "hello" text frame (" " when it has none); nullopt for any other
+// frame.
+std::optional<std::string> hello_token(std::string_view text);
+// The match number of a host's "start" message in a relayed binary frame; nullopt for any other
+// frame.
+std::optional<int64_t> start_seq(std::string_view frame);
 
 Response json_response(int status, const nlohmann::json& body);
 std::string url_decode(const std::string& s);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/io/json_util.h"
 
 namespace eng::net {
 
@@ -244,8 +245,8 @@ void HttpClient::finish(Transfer* t, int curl_code) {
   } else {
     r.status = int(code);
     r.body = std::move(t->response_body);
-    r.json = nlohmann::json::parse(r.body, nullptr, false);
-    if (r.json.is_discarded()) r.json = nullptr;
+    // Bounded: a reply nested deep enough to break the copies on its way to the caller is no JSON.
+    r.json = json_util::parse_or_null(r.body, {MAX_REPLY_BYTES, json_util::MAX_DEPTH});
   }
   t->reply.set(std::move(r));
 }
