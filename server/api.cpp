@@ -21,7 +21,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int64_t GOOGLE_TTL_S = 600;
-constexpr int64_t ROOM_TTL_S = 900;
 
 bool is_hex(const std::string& s, size_t len) {
   return s.size() == len && std::all_of(s.begin(), s.end(), [](char c) {
@@ -545,7 +544,8 @@ Response Api::test_control(const Request& req) {
   }
   if (req.path == "/test/clock") {
     auto s = field<int64_t>(body, "advance_s");
-    if (!s || *s < 0) return json_response(400, {{"error", "advance_s"}});
+    // At most a century at a time, so the clock cannot overflow.
+    if (!s || *s < 0 || *s > int64_t(100) * 366 * 86400) return json_response(400, {{"error", "advance_s"}});
     advance_clock(*s);
     return json_response(200, {{"status", "ok"}});
   }
@@ -554,28 +554,30 @@ Response Api::test_control(const Request& req) {
     auto b = [&](const char* k, bool& v) {
       if (auto x = field<bool>(body, k)) v = *x;
     };
-    auto i = [&](const char* k, auto& v) {
-      if (auto x = field<int64_t>(body, k)) v = std::remove_reference_t<decltype(v)>(*x);
+    // Clamped, so that no switch can overflow the sums and timers it feeds.
+    auto i = [&](const char* k, auto& v, int64_t lo, int64_t hi) {
+      if (auto x = field<int64_t>(body, k)) v = std::remove_reference_t<decltype(v)>(std::clamp(*x, lo, hi));
     };
+    constexpr int64_t MS = 600000, BYTES = int64_t(1) << 40;
     b("online_404", faults_.online_404);
     b("google_503", faults_.google_503);
     b("login_429", faults_.login_429);
-    i("next_401", faults_.next_401);
-    i("relay_delay_ms_0", faults_.relay_delay_ms[0]);
-    i("relay_delay_ms_1", faults_.relay_delay_ms[1]);
-    i("relay_jitter_ms_0", faults_.relay_jitter_ms[0]);
-    i("relay_jitter_ms_1", faults_.relay_jitter_ms[1]);
+    i("next_401", faults_.next_401, 0, 1000000);
+    i("relay_delay_ms_0", faults_.relay_delay_ms[0], 0, MS);
+    i("relay_delay_ms_1", faults_.relay_delay_ms[1], 0, MS);
+    i("relay_jitter_ms_0", faults_.relay_jitter_ms[0], 0, MS);
+    i("relay_jitter_ms_1", faults_.relay_jitter_ms[1], 0, MS);
     b("drop_socket", faults_.drop_socket);
-    i("stall_after", faults_.stall_after);
-    i("truncate_after", faults_.truncate_after);
+    i("stall_after", faults_.stall_after, -1, BYTES);
+    i("truncate_after", faults_.truncate_after, -1, BYTES);
     b("wrong_hash", faults_.wrong_hash);
     b("ignore_range", faults_.ignore_range);
-    i("link_ttl_s", faults_.link_ttl_s);
+    i("link_ttl_s", faults_.link_ttl_s, -MS, MS);
     b("login_500", faults_.login_500);
     b("login_not_json", faults_.login_not_json);
-    i("catalog_delay_ms", faults_.catalog_delay_ms);
+    i("catalog_delay_ms", faults_.catalog_delay_ms, 0, MS);
     b("chunked", faults_.chunked);
-    i("overrun", faults_.overrun);
+    i("overrun", faults_.overrun, 0, BYTES);
     return json_response(200, {{"status", "ok"}});
   }
   return json_response(404, {{"error", "not_found"}});

@@ -110,6 +110,18 @@ eng::net::HttpResponse StandIn::call(const std::string& method, const std::strin
   return settle(http_, http_.request_json(method, base_ + path, body, token, 10.0));
 }
 
+eng::net::HttpResponse StandIn::send_text(const std::string& method, const std::string& path, const std::string& body,
+                                          const std::string& token) {
+  eng::net::HttpRequest req;
+  req.method = method;
+  req.url = base_ + path;
+  req.body = body;
+  req.timeout_s = 10.0;
+  req.headers = {"Content-Type: application/json"};
+  if (!token.empty()) req.headers.push_back("Authorization: Bearer " + token);
+  return settle(http_, http_.request(std::move(req)));
+}
+
 eng::net::DownloadResult StandIn::download(const std::string& url, const std::string& file, int64_t max_size,
                                            double idle_s) {
   eng::net::DownloadRequest req;
