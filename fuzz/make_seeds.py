@@ -358,6 +358,7 @@ def server_frames():
     """First byte odd: a text frame read as a hello; even: a binary frame read as a peer packet."""
     put("server_ws", "hello", b"\x01" + json.dumps({"t": "hello", "token": "abc"}).encode())
     put("server_ws", "hello_bare", b"\x01" + b'{"t":"hello"}')
+    put("server_ws", "hello_empty_token", b"\x01" + b'{"t": "hello", "token":""}')
     put("server_ws", "hello_deep", b"\x01" + b'{"t":"hello","token":' + b"[" * 2000 + b"]" * 2000 + b"}")
     put("server_ws", "start", b"\x00\x01" + peer({"t": "start", "p1": "korbelam", "p2": "marekoba", "pal1": 0,
                                                   "pal2": 4, "stage": 2, "delay": 5, "seq": 3}))

@@ -97,9 +97,10 @@ std::optional<T> field(const json& j, const char* key) {
 std::optional<std::string> hello_token(std::string_view text) {
   json j = eng::json_util::parse_object(text, MESSAGE_LIMITS);
   if (eng::json_util::get_string(j, "t") != "hello") return std::nullopt;
-  // A hello without a token is refused like a bad one.
-  const json* tok = eng::json_util::find(j, "token");
-  return tok && tok->is_string() ? tok->get<std::string>() : std::string(" ");
+  // A hello without a token, or with an empty one, is refused like a bad one (an empty text
+  // would read as a socket that ended, and leave the client neither answered nor closed).
+  std::string token = eng::json_util::get_string(j, "token");
+  return token.empty() ? std::string(" ") : token;
 }
 
 std::optional<int64_t> start_seq(std::string_view frame) {
@@ -156,6 +157,13 @@ size_t utf8_length(const std::string& s) {
 
 bool RateLimiter::allow(const std::string& key, int per_minute) {
   auto now = std::chrono::steady_clock::now();
+  // Keys come from tokens and addresses: forget the ones a minute old, or the table grows with
+  // every login for as long as the server runs.
+  if (++calls_ % 1024 == 0) {
+    std::erase_if(hits_, [&](const auto& entry) {
+      return entry.second.empty() || now - entry.second.back() > std::chrono::minutes(1);
+    });
+  }
   auto& q = hits_[key];
   while (!q.empty() && now - q.front() > std::chrono::minutes(1)) q.pop_front();
   if (int(q.size()) >= per_minute) return false;
@@ -572,6 +580,7 @@ Response Api::test_control(const Request& req) {
     i("truncate_after", faults_.truncate_after, -1, BYTES);
     b("wrong_hash", faults_.wrong_hash);
     b("ignore_range", faults_.ignore_range);
+    b("wrong_range", faults_.wrong_range);
     i("link_ttl_s", faults_.link_ttl_s, -MS, MS);
     b("login_500", faults_.login_500);
     b("login_not_json", faults_.login_not_json);

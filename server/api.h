@@ -44,6 +44,7 @@ struct Faults {
   int64_t truncate_after = -1; // a pack body closes after this many bytes
   bool wrong_hash = false;     // one byte of each pack body is flipped
   bool ignore_range = false;   // packs always come whole with 200
+  bool wrong_range = false;    // a 206 starts at byte 0, whatever was asked
   bool login_500 = false;      // both logins answer 500
   bool login_not_json = false; // both logins answer 200 with a body that is not JSON
   int catalog_delay_ms = 0;    // the catalogue answers this late
@@ -85,6 +86,7 @@ class RateLimiter {
 
  private:
   std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> hits_;
+  uint64_t calls_ = 0;
 };
 
 class Api {

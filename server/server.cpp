@@ -286,7 +286,7 @@ class Server {
           co_await asio::async_write(stream, asio::buffer(head), use_awaitable);
           co_return;
         }
-        start = a;
+        start = f.wrong_range ? 0 : a;
         end = std::min<int64_t>(b, size - 1);
         status = 206;
       }

@@ -123,12 +123,13 @@ eng::net::HttpResponse StandIn::send_text(const std::string& method, const std::
 }
 
 eng::net::DownloadResult StandIn::download(const std::string& url, const std::string& file, int64_t max_size,
-                                           double idle_s) {
+                                           double idle_s, double deadline_s) {
   eng::net::DownloadRequest req;
   req.url = url;
   req.path = file;
   req.max_size = max_size;
   req.idle_timeout_s = idle_s;
+  req.deadline_s = deadline_s;
   return settle(http_, http_.download(req));
 }
 

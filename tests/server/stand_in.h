@@ -43,7 +43,7 @@ class StandIn {
                                    const std::string& token = {});
   pid_t pid() const { return pid_; }
   eng::net::DownloadResult download(const std::string& url, const std::string& file, int64_t max_size,
-                                    double idle_s = 20.0);
+                                    double idle_s = 20.0, double deadline_s = 600.0);
   void fault(const json& switches);
 
   // Logs a device key in; returns the token (and the profile through *profile).

@@ -179,6 +179,7 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
   std::string code = server->post("/api/online/room", json::object(), ta).json.value("code", "");
   Case cases[] = {
       {"/api/online/ws?code=" + code, "bogus", "unauthorized"},
+      {"/api/online/ws?code=" + code, "", "unauthorized"},  // refused, not left open
       {"/api/online/ws?code=AAAAA", tb, "no_room"},
       {"/api/online/ws", tb, "no_room"},
   };
