@@ -18,6 +18,7 @@
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_menu.h"
+#include "game/shop/shop_menu.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ void register_scenes() {
   game::LoreAtlas::register_scene();
   game::StageDemo::register_scene();
   game::LoreMenu::register_scene();
+  game::ShopMenu::register_scene();
   game::OptionsMenu::register_scene();
   game::CharacterSelect::register_scene();
   game::MainMenu::register_scene();
