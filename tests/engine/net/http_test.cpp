@@ -73,3 +73,18 @@ TEST(Http, AServerThatNeverAnswersEndsAtTheTimeOutsWithMinusOne) {
   unlink((dir + "/f.part").c_str());
   rmdir(dir.c_str());
 }
+
+TEST(Http, ADeeplyNestedReplyIsNoJsonAndNoCrash) {
+  net_test::LoopbackServer server;
+  HttpClient c;
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  HttpResponse nested = settle(c, c.request_json("GET", base + "/nested"));
+  EXPECT_EQ(nested.status, 200);
+  EXPECT_EQ(nested.body.size(), 140000u);
+  EXPECT_TRUE(nested.json.is_null());
+  // The copy a coroutine receives is as harmless.
+  HttpResponse copy = nested;
+  EXPECT_TRUE(copy.json.is_null());
+  HttpResponse ok = settle(c, c.request_json("GET", base + "/x"));
+  EXPECT_EQ(ok.json, nlohmann::json({{"ok", true}}));
+}
