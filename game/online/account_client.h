@@ -12,6 +12,7 @@
 // Secrets travel over https/wss only; plain http/ws is accepted for a loopback server alone
 // (the stand-in). A reply is applied only when no operation sent after it has already stored
 // its own, so a late reply never undoes a newer sign-in, Google link or profile save.
+#include "game/core/json_reply.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,12 +30,6 @@ class SceneTree;
 
 namespace game {
 
-// The status of a reply (-1 when nothing came back) and its body parsed as JSON (null when it
-// is not JSON).
-struct JsonReply {
-  int code = -1;
-  nlohmann::json data;
-};
 
 // One request as the client sends it; the transport seam of the tests sees exactly this.
 struct AccountRequest {

@@ -8,6 +8,7 @@
 // Pack ids and versions come from the server and from files; they become file names only
 // after the checks of valid_id and valid_version, so no record can name a file outside the
 // packs folder.
+#include "game/core/json_reply.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,12 +38,6 @@ struct PackRecord {
   static std::optional<PackRecord> from_json(const nlohmann::json& j);
 };
 
-// The reply of a JSON request: the HTTP status (-1 when nothing came back) and the parsed
-// body (null when it is not JSON).
-struct JsonReply {
-  int code = -1;
-  nlohmann::json data;
-};
 
 // Time limits of the network half; tests shorten them.
 struct PackLimits {
