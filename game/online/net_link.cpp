@@ -115,6 +115,12 @@ int NetLink::join(const std::string& address) {
 }
 
 int NetLink::connect_relay(const std::string& url, const std::string& token) {
+  if (relay_maker) {
+    auto s = relay_maker(url);
+    if (!s) return -1;
+    use_relay(std::move(s), token);
+    return 0;
+  }
   auto s = std::make_unique<WsRelay>();
   if (!s->ws.connect(url, 15.0)) return -1;
   use_relay(std::move(s), token);

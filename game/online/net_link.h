@@ -86,6 +86,8 @@ class NetLink : public eng::Node {
   // move the port and keep the host on loopback).
   static inline int listen_port = PORT;
   static inline std::string listen_address;
+  // Makes the relay's socket for a URL (tests put a script here); a WebSocket when unset.
+  static inline std::function<std::unique_ptr<RelaySocket>(const std::string& url)> relay_maker;
 
   NetLink();
   ~NetLink() override;

@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/net/enet_link.h"
 #include "game/core/game_settings.h"
+#include "tests/game/online/fake_relay.h"
 #include "tests/game/online/memory_pipe.h"
 
 using eng::net::PeerValue;
@@ -28,30 +29,6 @@ void inject(LinkPair& p, int to, const PeerValue& v) {
   ASSERT_TRUE(bytes);
   p.pipe->to[to].push_back({p.pipe->now, 0, true, *bytes});
 }
-
-// The relay's socket as a script; the script outlives the socket the link drops.
-struct RelayScript {
-  RelaySocket::State st = RelaySocket::State::CONNECTING;
-  std::deque<RelaySocket::Frame> in;
-  std::vector<std::string> texts, binaries;
-  std::string reason;
-};
-struct FakeRelay : RelaySocket {
-  std::shared_ptr<RelayScript> s = std::make_shared<RelayScript>();
-  void poll() override {}
-  State state() const override { return s->st; }
-  std::deque<Frame> take_frames() override { return std::exchange(s->in, {}); }
-  bool send_text(const std::string& t) override {
-    s->texts.push_back(t);
-    return true;
-  }
-  bool send_binary(const std::string& b) override {
-    s->binaries.push_back(b);
-    return true;
-  }
-  void close() override { s->st = State::CLOSED; }
-  std::string close_reason() const override { return s->reason; }
-};
 
 // A link through a scripted relay, linked after "ready".
 std::shared_ptr<RelayScript> relay_linked(NetLink& link, int slot = 1) {
