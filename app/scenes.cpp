@@ -18,6 +18,7 @@
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_menu.h"
+#include "game/online/online_lobby.h"
 #include "game/online/online_play.h"
 
 namespace app {
@@ -37,6 +38,7 @@ void register_scenes() {
   game::VsScreen::register_scene();
   game::fight::FightScene::register_scene();
   game::online::install_online_play();
+  game::online::OnlineLobby::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

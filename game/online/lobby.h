@@ -32,7 +32,7 @@ class LobbyAccount {
   virtual void clear_token() = 0;
   virtual bool has_profile() const = 0;
   virtual std::string profile_name() const = 0;
-  virtual std::string profile_avatar() const { return {}; }
+  virtual long long profile_avatar() const { return 0; }
 };
 
 class Lobby : public eng::Trackable {

@@ -115,14 +115,8 @@ int NetLink::join(const std::string& address) {
 }
 
 int NetLink::connect_relay(const std::string& url, const std::string& token) {
-  if (relay_maker) {
-    auto s = relay_maker(url);
-    if (!s) return -1;
-    use_relay(std::move(s), token);
-    return 0;
-  }
-  auto s = std::make_unique<WsRelay>();
-  if (!s->ws.connect(url, 15.0)) return -1;
+  auto s = relay_maker ? relay_maker(url) : open_socket(url);
+  if (!s) return -1;
   use_relay(std::move(s), token);
   return 0;
 }
@@ -393,6 +387,12 @@ std::string NetLink::apply_start(const PeerValue& m) {
   // What the previous match left in the tables is not this match's.
   if (current_) current_->clear_tables();
   return GameSettings::fight_scene();
+}
+
+std::unique_ptr<RelaySocket> NetLink::open_socket(const std::string& url) {
+  auto s = std::make_unique<WsRelay>();
+  if (!s->ws.connect(url, 15.0)) return nullptr;
+  return s;
 }
 
 std::vector<std::string> NetLink::local_addresses() { return eng::net::local_addresses(); }

@@ -101,6 +101,9 @@ class NetLink : public eng::Node {
   // Applies a start message to the match configuration; the scene to go to.
   static std::string apply_start(const PeerValue& m);
   static std::vector<std::string> local_addresses();
+  // A WebSocket to the server as the relay and the quick-match queue speak it; null when the
+  // address cannot even be tried.
+  static std::unique_ptr<RelaySocket> open_socket(const std::string& url);
 
   // 0 on success, else an error code.
   int host();
