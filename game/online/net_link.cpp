@@ -346,7 +346,12 @@ void NetLink::close() {
   closed_ = true;
   linked = false;
   if (peer_) peer_->close();
-  if (socket_) socket_->close();
+  if (socket_) {
+    // The close frame goes out now and the socket with it, so the relay tells the peer at once.
+    socket_->close();
+    socket_->poll();
+    socket_.reset();
+  }
   if (current_ == this) current_ = nullptr;
   if (is_inside_tree()) queue_free();
 }
