@@ -20,6 +20,7 @@
 #include "game/lore/lore_menu.h"
 #include "game/online/online_lobby.h"
 #include "game/online/online_play.h"
+#include "game/shop/shop_menu.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ void register_scenes() {
   game::LoreAtlas::register_scene();
   game::StageDemo::register_scene();
   game::LoreMenu::register_scene();
+  game::ShopMenu::register_scene();
   game::OptionsMenu::register_scene();
   game::CharacterSelect::register_scene();
   game::MainMenu::register_scene();
