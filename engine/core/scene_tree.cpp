@@ -28,6 +28,7 @@ std::vector<Visit> snapshot(const std::vector<Node*>& nodes) {
 
 void SceneRegistry::add(const std::string& path, Factory factory) { registry()[path] = std::move(factory); }
 bool SceneRegistry::has(const std::string& path) { return registry().count(path) > 0; }
+void SceneRegistry::remove(const std::string& path) { registry().erase(path); }
 std::unique_ptr<Node> SceneRegistry::make(const std::string& path) {
   auto it = registry().find(path);
   if (it == registry().end()) return nullptr;
@@ -119,7 +120,7 @@ Node* SceneTree::service(const std::string& name) const {
 bool SceneTree::change_scene(const std::string& path) {
   requested_path_ = path;
   if (!SceneRegistry::has(path)) {
-    log_error("scene", "unknown scene: " + path);
+    log_error("scene", "scène inconnue, rien ne change : " + path);
     return false;
   }
   pending_scene_.reset();

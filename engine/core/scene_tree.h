@@ -23,6 +23,7 @@ class SceneRegistry {
   using Factory = std::function<std::unique_ptr<Node>()>;
   static void add(const std::string& path, Factory factory);
   static bool has(const std::string& path);
+  static void remove(const std::string& path);
   static std::unique_ptr<Node> make(const std::string& path);
   static std::vector<std::string> paths();
 };

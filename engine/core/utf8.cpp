@@ -82,4 +82,17 @@ bool is_break_space(char32_t cp) {
   return cp == U' ' || cp == U'\t' || category(cp) == UTF8PROC_CATEGORY_ZS;
 }
 
+bool is_break_space_at(const std::u32string& text, std::size_t i) {
+  if (i >= text.size() || !is_break_space(text[i])) return false;
+  std::size_t b = i, a = i;
+  while (b > 0 && is_break_space(text[b - 1])) --b;
+  while (a < text.size() && is_break_space(text[a])) ++a;
+  if (b > 0 && text[b - 1] == U'«') return false;
+  if (a < text.size()) {
+    const char32_t next = text[a];
+    if (next == U':' || next == U';' || next == U'!' || next == U'?' || next == U'»') return false;
+  }
+  return true;
+}
+
 }  // namespace eng::utf8

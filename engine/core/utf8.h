@@ -23,5 +23,8 @@ bool is_number(char32_t cp);
 bool is_control(char32_t cp);
 // A space where a line may break: not the no-break spaces U+00A0, U+2007, U+202F.
 bool is_break_space(char32_t cp);
+// The space at `i` as a line break sees it: French typography keeps a space before : ; ! ? »
+// and after « with its word, whichever space was typed, so those never break.
+bool is_break_space_at(const std::u32string& text, std::size_t i);
 
 }  // namespace eng::utf8

@@ -15,8 +15,9 @@ std::vector<Word> split_words(const std::u32string& para) {
   std::vector<Word> words;
   Word cur;
   bool in_word = false;
-  for (char32_t cp : para) {
-    if (utf8::is_break_space(cp)) {
+  for (std::size_t i = 0; i < para.size(); ++i) {
+    const char32_t cp = para[i];
+    if (utf8::is_break_space_at(para, i)) {
       if (in_word) {
         words.push_back(std::move(cur));
         cur = {};

@@ -5,6 +5,7 @@ namespace eng::key {
 
 constexpr int A = 4;
 constexpr int D = 7;
+constexpr int F = 9;
 constexpr int I = 12;
 constexpr int J = 13;
 constexpr int K = 14;

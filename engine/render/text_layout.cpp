@@ -20,6 +20,10 @@ float width_of(Font& font, std::u32string_view cps, float size, float spacing) {
 }
 
 bool breaks(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x200B; }
+// A space French typography keeps with its word (before : ; ! ? », after «).
+bool glued(const std::u32string& s, std::size_t i) {
+  return (s[i] == U' ' || s[i] == U'\t') && !utf8::is_break_space_at(s, i);
+}
 
 }  // namespace
 
@@ -72,8 +76,8 @@ std::vector<std::string> wrap_text(Font& font, std::string_view text, float size
   std::size_t i = 0;
   while (true) {
     std::u32string gap, word;
-    while (i < all.size() && breaks(all[i])) gap += all[i++];
-    while (i < all.size() && !breaks(all[i]) && all[i] != U'\n') word += all[i++];
+    while (i < all.size() && breaks(all[i]) && !glued(all, i)) gap += all[i++];
+    while (i < all.size() && (!breaks(all[i]) || glued(all, i)) && all[i] != U'\n') word += all[i++];
     if (!word.empty()) {
       if (!line_has_word) {
         start_line_with(word);

@@ -98,7 +98,10 @@ void UiKit::style_button(Button* b, bool primary) {
   b->set_style(State::PRESSED, hover);
   b->set_style(State::HOVER_PRESSED, hover);
   b->set_style(State::DISABLED, disabled);
-  b->set_focus_style(styled(GOLD_HI.with_alpha(0.12f), GOLD_HI, 5));
+  // A gold button takes a white ring and a lighter face, a dark one a bright gold ring: either
+  // way the focus reads against the button's own colours.
+  b->set_focus_style(primary ? styled({1, 1, 1, 0.22f}, eng::colors::WHITE, 6)
+                             : styled(GOLD_HI.with_alpha(0.12f), GOLD_HI, 5));
   const Color ink = primary ? Color(0.16f, 0.08f, 0.02f) : GOLD;
   for (State s : {State::NORMAL, State::HOVER, State::PRESSED, State::HOVER_PRESSED}) b->set_font_color(s, ink);
   b->set_focus_font_color(ink);

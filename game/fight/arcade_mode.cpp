@@ -9,6 +9,8 @@
 #include "engine/input/input.h"
 #include "engine/render/node2d.h"
 #include "game/core/game_settings.h"
+#include "game/core/pref.h"
+#include "game/fight/fight_hud.h"
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
 
@@ -76,6 +78,7 @@ std::string ArcadeMode::beaten_line() {
 
 void ArcadeMode::setup(FightMatch& fight, const Fighter& p1) {
   p1_ = &p1;
+  rounds_ = fight.rounds_to_win;
   fight.auto_rematch = false;
   fight.match_end.connect([this, token = track_token()](Fighter& winner) {
     if (!eng::token_alive(token)) return;
@@ -160,9 +163,9 @@ bool ArcadeMode::press_test() {
 
 void ArcadeMode::leave(const std::string& scene) {
   // Whoever paused unpauses before the fight scene goes.
+  if (!tree()->change_scene(scene)) return;
   left_ = true;
   tree()->set_paused(false);
-  tree()->change_scene(scene);
 }
 
 // ---- drawing ----------------------------------------------------------------------------
@@ -180,9 +183,10 @@ void ArcadeMode::draw_markers(eng::Canvas& c, eng::Vec2 center) const {
 
 void ArcadeMode::draw(eng::Canvas& c) {
   if (screen_ == Screen::FIGHT) {
-    // Just under the round timer.
-    text(c, {960, 150}, "ARCADE", 22, UiKit::DIM);
-    draw_markers(c, {960, 182});
+    // Under the round timer and the round diamonds, whatever the HUD's scale.
+    const FightHud::TopEdge edge = FightHud::top_edge(rounds_, Pref::get_real("hud_scale"));
+    text(c, {960, edge.ladder_word_y}, "ARCADE", 22, UiKit::DIM);
+    draw_markers(c, {960, edge.ladder_y});
     return;
   }
   c.draw_rect({0, 0, 1920, 1080}, {0.01f, 0.01f, 0.02f, 0.78f});

@@ -70,6 +70,7 @@ class ArcadeMode : public eng::CanvasLayer {
   const eng::TexturePtr& portrait() const { return portrait_; }
 
  private:
+  int rounds_ = 2;  // the fight's rounds to win, for the HUD's top edge
   void ladder_step();
   void run_screen(double delta);
   bool press_test();

@@ -319,6 +319,27 @@ void FightHud::draw_side(eng::Canvas& c, int side, double k) {
   c.pop_transform();
 }
 
+FightHud::TopEdge FightHud::top_edge(int rounds, double hud_scale) {
+  TopEdge t;
+  const auto k = static_cast<float>(hud_scale);
+  t.diamond_half = 15 * k;
+  // The diamonds are drawn in the scaled group, which grows about the top centre.
+  for (int s = 0; s < 2; ++s)
+    for (int r = 0; r < rounds; ++r) {
+      float x = 855.0f - 46.0f * static_cast<float>(r);
+      if (s == 1) x = 1920 - x;
+      t.diamonds[static_cast<std::size_t>(s)].push_back({960 * (1 - k) + k * x, 150 * k});
+    }
+  // Damage numbers end short of the outermost diamond (side 1) or start past it (side 2).
+  const float outer = 855.0f - 46.0f * static_cast<float>(std::max(rounds, 1) - 1);
+  t.pop_x[0] = std::min(765.0f, 960 * (1 - k) + k * outer - t.diamond_half - 14);
+  t.pop_x[1] = 1920 - t.pop_x[0];
+  // The ladder under both the timer's digits and the diamonds.
+  t.ladder_word_y = std::max(150.0f, 110 * k + 40);
+  t.ladder_y = std::max(t.ladder_word_y + 32, 165 * k + 34);
+  return t;
+}
+
 void FightHud::draw(eng::Canvas& c) {
   const double k = setting_or("hud_scale");
   for (int s = 0; s < 2; ++s) draw_side(c, s, k);
@@ -355,6 +376,7 @@ void FightHud::draw(eng::Canvas& c) {
   c.pop_transform();
   // Unscaled.
   const bool dmg_on = setting_or("damage_numbers") != 0;
+  const TopEdge edge = top_edge(match ? match->rounds_to_win : 2, k);
   for (int s = 0; s < 2; ++s) {
     const Combo& cb = combo_[static_cast<std::size_t>(s)];
     const std::string t = combo_shown ? combo_text(cb, setting_or("combo_counter") != 0) : std::string();
@@ -368,8 +390,8 @@ void FightHud::draw(eng::Canvas& c) {
     for (std::size_t i = 0; i < pops_.size(); ++i) {
       const int s = pop_side_[i];
       const double age = pops_[i].t;
-      text(c, {s == 0 ? 765.0f : 1155.0f, static_cast<float>(205 - 26 * age / DAMAGE_LIFE)}, pops_[i].txt, 40, 10,
-           {1.0f, 0.45f, 0.4f}, s == 0 ? -1 : 1, clamp01(1 - age / DAMAGE_LIFE));
+      text(c, {edge.pop_x[static_cast<std::size_t>(s)], static_cast<float>(205 - 26 * age / DAMAGE_LIFE)}, pops_[i].txt,
+           40, 10, {1.0f, 0.45f, 0.4f}, s == 0 ? 1 : -1, clamp01(1 - age / DAMAGE_LIFE));
     }
   if (setting_or("input_display") != 0)
     for (int s = 0; s < 2; ++s) {

@@ -108,6 +108,16 @@ class FightHud : public eng::Node2D {
   static void ghost_step(double& ghost, int& hold, double& last, double f, double delta);
   static double banner_scale(double p);
   static double banner_alpha(double p);
+  // The top edge at a HUD scale: each side's round diamonds (centres, half-diagonal), where each
+  // side's damage numbers end (side 1) or start (side 2) so they stay outside the diamonds, and
+  // where the arcade ladder's word and markers sit below the timer and the diamonds.
+  struct TopEdge {
+    std::array<std::vector<eng::Vec2>, 2> diamonds;
+    float diamond_half = 15;
+    std::array<float, 2> pop_x{};
+    float ladder_word_y = 150, ladder_y = 182;
+  };
+  static TopEdge top_edge(int rounds_to_win, double hud_scale);
   bool has_image(const std::string& key) const;
 
  private:

@@ -283,13 +283,13 @@ void PauseMenu::choose(int i) {
 }
 
 void PauseMenu::leave_to(const std::string& path) {
+  eng::SceneTree* t = tree();
+  // A screen that cannot open leaves the menu open over the paused fight.
+  if (!t || !t->change_scene(path)) return;
   open_ = false;
   set_visible(false);
-  eng::SceneTree* t = tree();
-  if (!t) return;
   // The next scene starts running; the fight scene's exit puts the time scale back to 1.
   t->set_paused(false);
-  t->change_scene(path);
 }
 
 void PauseMenu::open_options() {

@@ -8,6 +8,9 @@
 #include "engine/gui/canvas_painter.h"
 #include "engine/input/input.h"
 #include "engine/input/input_binding.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/font.h"
+#include "game/core/french.h"
 #include "engine/input/keys.h"
 #include "engine/render/canvas.h"
 #include "game/core/ui_kit.h"
@@ -320,9 +323,8 @@ void TrainingMode::_menu_ok() {
 
 void TrainingMode::leave(const char* scene) {
   eng::SceneTree* t = tree();
-  if (!t) return;
+  if (!t || !t->change_scene(scene)) return;
   t->set_paused(false);
-  t->change_scene(scene);
 }
 
 eng::Rect2 TrainingMode::menu_box() {
@@ -392,6 +394,18 @@ void TrainingMode::input(eng::InputEvent& e) {
 }
 
 // ---- drawing ----------------------------------------------------------------------------
+
+TrainingMode::Fitted TrainingMode::fit(const std::string& s, float size, float min_size, float room, int max_lines) {
+  Fitted out;
+  const eng::FontPtr font = eng::default_font();
+  const float inner = room - 2 * 6;  // the outline on both ends
+  for (out.size = size;; out.size -= 1) {
+    out.lines = font ? eng::wrap_text(*font, s, out.size, inner) : std::vector<std::string>{s};
+    bool fits = static_cast<int>(out.lines.size()) <= max_lines;
+    for (const std::string& l : out.lines) fits = fits && (!font || eng::measure_text_width(*font, l, out.size) <= inner);
+    if (fits || out.size - 1 < min_size) return out;
+  }
+}
 
 void TrainingMode::text(eng::Canvas& c, float x, float y, const std::string& s, float size, eng::Color color,
                         int align) {
@@ -481,7 +495,14 @@ void TrainingMode::draw_menu(eng::Canvas& c) {
   }
   const eng::Rect2 hint_box{b.x, b.y + b.h + 18, b.w, 62};
   style_box(c, hint_box, {0.03f, 0.02f, 0.09f, 0.82f}, alpha(GOLD, 0.4f), 2, 14);
-  text(c, W / 2, hint_box.y + 39, hint(rows[static_cast<std::size_t>(cursor)].key), 20, WHITE, ALIGN_CENTER);
+  // One line at 20 when it fits, else two smaller lines inside the box.
+  const Fitted h = fit(hint(rows[static_cast<std::size_t>(cursor)].key), 20, 14, hint_box.w - 40, 2);
+  const float step = h.size + 4;
+  float hy = hint_box.y + 39 - step * 0.5f * static_cast<float>(h.lines.size() - 1);
+  for (const std::string& l : h.lines) {
+    text(c, W / 2, hy, l, h.size, WHITE, ALIGN_CENTER);
+    hy += step;
+  }
   text(c, W / 2, hint_box.y + hint_box.h + 36,
        "↑ ↓ : choisir   ← → : changer   U / Entrée : valider   I / Échap : fermer", 18, DIM, ALIGN_CENTER);
 }
@@ -514,10 +535,10 @@ void TrainingMode::draw_list(eng::Canvas& c) {
     if (runner.completed.count(std::string(t.name)))
       text(c, b.x + b.w - 40, y, "✓ réussi", 20, GREEN, ALIGN_RIGHT);
     else
-      text(c, b.x + b.w - 40, y, std::to_string(t.steps.size()) + " coups", 20, DIM, ALIGN_RIGHT);
+      text(c, b.x + b.w - 40, y, count_text(static_cast<long long>(t.steps.size()), "coup", "coups"), 20, DIM, ALIGN_RIGHT);
   }
   text(c, W / 2, b.y + b.h + 36,
-       std::to_string(trial_store::completed_count(runner.completed)) + " défis réussis sur " +
+       count_text(trial_store::completed_count(runner.completed), "défi réussi", "défis réussis") + " sur " +
            std::to_string(combo_trials::trial_count()),
        22, GOLD, ALIGN_CENTER);
   text(c, W / 2, b.y + b.h + 70, "↑ ↓ : choisir   U / Entrée : lancer le défi   I / Échap : retour", 18, DIM,
@@ -554,7 +575,8 @@ void TrainingMode::draw_panel(eng::Canvas& c) {
     text(c, 710, y, combo_trials::notation(p1->content(), key), 22, matched ? GREEN : GOLD, ALIGN_RIGHT);
   }
   const float bottom = panel.y + panel.h;
-  text(c, 50, bottom - 50, std::string(t->tip), 16, DIM, ALIGN_LEFT);
+  const Fitted tip = fit(std::string(t->tip), 16, 12, TIP_ROOM, 1);
+  text(c, 50, bottom - 50, tip.lines.empty() ? std::string() : tip.lines.front(), tip.size, DIM, ALIGN_LEFT);
   text(c, 50, bottom - 20, "O : démonstration   ·   L : défi suivant   ·   Retour arrière : recommencer", 16, DIM,
        ALIGN_LEFT);
   if (!runner.trial_msg.empty()) {

@@ -70,6 +70,15 @@ class TrainingMode : public eng::CanvasLayer {
   };
   static const std::vector<Item>& items();
   static const char* hint(std::string_view key);
+  // Text fitted to a box with the interface font: its lines (at most `max_lines`, wrapped at
+  // spaces) and the size, lowered a point at a time from `size` to `min_size` until it fits
+  // `room` wide. The outline counts in the width.
+  struct Fitted {
+    float size = 0;
+    std::vector<std::string> lines;
+  };
+  static Fitted fit(const std::string& s, float size, float min_size, float room, int max_lines);
+  static constexpr float TIP_ROOM = 700 - 40;  // the trial panel less its margins
   static constexpr std::array<const char*, 8> SETTINGS{"stance", "guard",  "health", "meter",
                                                        "boxes",  "frames", "inputs", "reset_pos"};
 

@@ -311,6 +311,13 @@ float CharacterSelect::name_size(const std::string& name) {
   return eng::utf8::length(name) < 12 ? 30.0f : 24.0f;
 }
 
+float CharacterSelect::fit_name(const std::string& name, const std::function<float(float)>& width_at) {
+  // The plate's inner room with the outline counted; a long name shrinks a point at a time.
+  float size = name_size(name);
+  while (size > 14 && width_at(size) + 2 * std::max(6.0f, size / 5) > NAME_ROOM) size -= 1;
+  return size;
+}
+
 double CharacterSelect::cell_pop(int cell, double clock) {
   const int col = cell % SelectModel::COLS, row = cell / SelectModel::COLS;
   return std::clamp((clock - 0.35 - (col + row) * 0.04) / 0.4, 0.0, 1.0);
@@ -553,7 +560,12 @@ void CharacterSelect::draw_side(eng::Canvas& c, int i) {
   if (eng::TexturePtr logo = NameLogos::for_key(e.key)) {
     c.draw_texture_rect(logo, NameLogos::fit(logo, {cx - 112, 793, 224, 38}));
   } else {
-    text(c, {cx, 823}, e.name, name_size(e.name), GOLD);
+    const float size = fit_name(e.name, [&](float s) {
+      eng::TextStyle st;
+      st.size = s;
+      return c.measure_text(e.name, st);
+    });
+    text(c, {cx, 823}, e.name, size, GOLD);
   }
   draw_flag(c, e.flag, {cx - 24, 846, 48, 32});
   if (!SelectModel::selectable(entry)) text(c, {cx, 912}, "BIENTÔT", 22, {1, 1, 1, 0.7f});

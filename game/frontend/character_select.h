@@ -4,6 +4,7 @@
 // animated preview of each side's fighter before a hologram of its figure, the prompts,
 // messages, buttons and help line, and the spoken fighter names; the stage behind it is
 // SelectStageFx.
+#include <functional>
 #include <array>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ class CharacterSelect : public eng::Node2D {
   static std::vector<std::string> voice_takes(const std::string& announce);
   // Size of a side's name text: 30 below 12 characters, else 24.
   static float name_size(const std::string& name);
+  // The name's size on its plate: name_size, lowered until the name fits NAME_ROOM.
+  static constexpr float NAME_ROOM = 240;
+  static float fit_name(const std::string& name, const std::function<float(float)>& width_at);
   // The cell of an animation shown at a clock (idle loop) or an intro time; a negative entry
   // gives the idle's first cell.
   static int idle_cell(const SpriteAnim& idle, double clock);

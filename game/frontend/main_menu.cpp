@@ -141,6 +141,17 @@ std::vector<std::string> MainMenu::_wrap(const std::string& text, float limit,
   return lines;
 }
 
+std::vector<std::string> MainMenu::fit_desc(const std::string& text, float limit, float& size, float min_size,
+                                            const std::function<float(const std::string&, float)>& width_at) {
+  // Two lines at most: below the second the arrow and the card's bottom edge would meet the text.
+  for (;;) {
+    const float s = size;
+    auto lines = _wrap(text, limit, [&](const std::string& l) { return width_at(l, s); });
+    if (lines.size() <= 2 || size - 1 < min_size) return lines;
+    size -= 1;
+  }
+}
+
 float MainMenu::fit_title(float size, float limit, const std::function<float(float)>& width_at) {
   while (width_at(size) > limit && size > 24) size = std::max(24.0f, size - 2);
   return size;
@@ -173,7 +184,29 @@ void MainMenu::_select(int i) {
   }
 }
 
+const char* MainMenu::target(int action) {
+  switch (action) {
+    case -2: return LORE_ATLAS;
+    case -3: return OPTIONS;
+    case -4: return SHOP;
+    case -1:
+    case MODE_VERSUS: return nullptr;
+    default: return CHARACTER_SELECT;
+  }
+}
+
+bool MainMenu::_refuse_missing(const char* path) {
+  if (!path || eng::SceneRegistry::has(path)) return false;
+  // No confirm for a screen this build does not have yet: the menu stays as it was.
+  eng::log_error("menu", std::string("écran absent de cette version : ") + path);
+  _note = SOON;
+  _note_t = NOTE_TIME;
+  sound("back");
+  return true;
+}
+
 void MainMenu::_confirm() {
+  if (_refuse_missing(target(ITEMS[static_cast<std::size_t>(cursor)].action))) return;
   _press = PRESS_TIME;
   _flash[static_cast<std::size_t>(cursor)] = 1;
   _shake = 1.5f;
@@ -204,6 +237,7 @@ void MainMenu::_start_mode() {
 }
 
 void MainMenu::_sub_choose(int i) {
+  if (i != 0 && _refuse_missing(ONLINE_LOBBY)) return;
   sound("confirm");
   _sub = false;
   if (i == 0) {
@@ -215,6 +249,7 @@ void MainMenu::_sub_choose(int i) {
 }
 
 void MainMenu::_open_profile() {
+  if (_refuse_missing(PROFILE)) return;
   sound("confirm");
   account.profile_first_run = false;
   account.profile_return_scene = PATH;
@@ -706,9 +741,11 @@ void MainMenu::_draw_card(eng::Canvas& c, int i) {
     probe.size = sz;
     return c.measure_text(item.title, probe);
   });
-  const float desc_size = 24 * z;
-  probe.size = desc_size;
-  const auto lines = _wrap(item.desc, r.w - 130, [&](const std::string& l) { return c.measure_text(l, probe); });
+  float desc_size = 24 * z;
+  const auto lines = fit_desc(item.desc, r.w - 130, desc_size, 14 * z, [&](const std::string& l, float size) {
+    probe.size = size;
+    return c.measure_text(l, probe);
+  });
   const float nl = static_cast<float>(std::max<std::size_t>(1, lines.size()));
   const float base = r.bottom() - (big ? 44.0f : 34.0f) * z - s * (30 * z + (desc_size + 6) * (nl - 1));
   const float tx = r.x + 26;

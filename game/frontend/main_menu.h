@@ -79,6 +79,7 @@ class MainMenu : public eng::Node2D {
   static constexpr eng::Color DIM{0.8f, 0.8f, 0.85f};
   static constexpr const char* HINT = "Flèches ou 1 clic : choisir      Entrée / U / Start / 2e clic : entrer";
   static constexpr const char* NO_PROFILE = "CRÉER MON PROFIL";
+  static constexpr const char* SOON = "Cet écran arrive bientôt.";
 
   static const std::array<MenuItem, 7> ITEMS;
   static const std::array<MenuChoice, 2> VS_CHOICES;
@@ -116,6 +117,12 @@ class MainMenu : public eng::Node2D {
                                         const std::function<float(const std::string&)>& width);
   // A title's size, shrunk by 2 while too wide and above 24.
   static float fit_title(float size, float limit, const std::function<float(float)>& width_at);
+  // A card's description wrapped to `limit`, its size lowered a point at a time to `min_size`
+  // while it takes more than two lines.
+  static std::vector<std::string> fit_desc(const std::string& text, float limit, float& size, float min_size,
+                                           const std::function<float(const std::string&, float)>& width_at);
+  // The screen a card's action opens, or nullptr when it opens none.
+  static const char* target(int action);
 
   int cursor = 0;
   bool _sub = false;
@@ -147,6 +154,8 @@ class MainMenu : public eng::Node2D {
 
   void _select(int i);
   void _confirm();
+  // True (and a short note instead of the confirm) when `path` is a screen this build lacks.
+  bool _refuse_missing(const char* path);
   void _validate();
   void _start_mode();
   void _sub_choose(int i);

@@ -75,10 +75,10 @@ const std::array<KeyAction, 10> OptionsMenu::KEY_ACTIONS = {{
     {"right", "Droite"},
     {"lp", "Poing léger"},
     {"mp", "Poing moyen"},
-    {"hp", "Poing fort"},
+    {"hp", "Poing fort (retour dans les menus)"},
     {"lk", "Pied léger"},
     {"mk", "Pied moyen"},
-    {"hk", "Pied fort"},
+    {"hk", "Pied fort (sans coup pour l'instant)"},
 }};
 
 const std::array<PackName, 20> OptionsMenu::CHAR_NAMES = {{
@@ -113,8 +113,8 @@ const std::array<std::pair<const char*, const char*>, 8> OptionsMenu::HELP_TOPIC
      "Maintiens la direction opposée à l'adversaire pour te protéger. Bas-arrière protège accroupi\u00a0: "
      "les coups bas passent sous une garde debout."},
     {"Frapper",
-     "Trois poings et trois pieds\u00a0: léger, moyen et fort. Les coups légers s'enchaînent\u00a0; les moyens "
-     "et les forts font plus mal mais laissent plus de temps à l'adversaire."},
+     "Deux poings et deux pieds\u00a0: léger et moyen. Les coups légers s'enchaînent\u00a0; les moyens font "
+     "plus mal mais laissent plus de temps à l'adversaire."},
     {"Coups spéciaux",
      "↓ ↘ → puis une attaque lance un projectile. → ↓ ↘ puis une attaque donne une attaque montante. "
      "Plus la manipulation est nette, plus le coup sort facilement."},
@@ -255,9 +255,16 @@ void OptionsMenu::show_tab(int i, std::optional<Capture> capture) {
     default: _tab_about(); break;
   }
 
+  // Right from the tab column enters the page at its first control and Left from the page goes
+  // back to the tab shown; the geometric search would take whatever row stands level with the
+  // tab (or the way out), which a player does not expect.
+  std::vector<Control*> now;
+  collect_focusable(page_, now);
+  for (eng::Button* b : tab_buttons_) b->set_focus_neighbor(Control::Side::RIGHT, now.empty() ? static_cast<Control*>(b) : now.front());
+  back_->set_focus_neighbor(Control::Side::RIGHT, now.empty() ? static_cast<Control*>(back_) : now.front());
+  for (Control* c : now) c->set_focus_neighbor(Control::Side::LEFT, tab_buttons_[static_cast<std::size_t>(i)]);
+
   if (focus_index >= 0 && g) {
-    std::vector<Control*> now;
-    collect_focusable(page_, now);
     if (!now.empty()) {
       g->set_focus(now[std::min(now.size() - 1, static_cast<std::size_t>(focus_index))], false);
     } else {
@@ -403,16 +410,21 @@ void OptionsMenu::_tab_storage() {
 }
 
 void OptionsMenu::_wipe_downloads() {
+  // Without the boot screen to download again, deleting would only leave the game without its packs.
+  if (!eng::SceneRegistry::has(BOOT_SCENE)) {
+    eng::log_error("options", std::string("écran de démarrage absent, rien n'est supprimé : ") + BOOT_SCENE);
+    return;
+  }
   PackManager::wipe_downloads();
   _go_check();
 }
 
 void OptionsMenu::_go_check() {
+  eng::SceneTree* t = tree();
+  // A paused fight stays paused under the overlay when the boot screen cannot open.
+  if (!t || !t->change_scene(BOOT_SCENE)) return;
   PackManager::check_requested = true;
-  if (eng::SceneTree* t = tree()) {
-    t->set_paused(false);
-    go_to(BOOT_SCENE);
-  }
+  t->set_paused(false);
 }
 
 void OptionsMenu::_tab_help() {
@@ -444,7 +456,7 @@ void OptionsMenu::_tab_about() {
       ("Légendes d'Afrique : Kor Belam, Samilore, Dulvaran, Marekoba Tiyel, Pelunari Vréto, Temiral, Borulo, Fadi "
        "Kesso et leurs rivaux."),
       "Illustrations et planches d'animation : générées par IA et retravaillées.",
-      "Voix et sons : synthèse sonore maison de Brenquil Studio.",
+      "Voix et sons : voix de synthèse eSpeak NG retravaillées avec SoX, sons et musiques de synthèse maison.",
       "Carte de l'Afrique : Natural Earth, domaine public.",
   };
   for (const char* l : lines) adopt(page_, UiKit::label(l, 28, UiKit::DIM.with_alpha(0.95f)));

@@ -34,7 +34,7 @@ constexpr AuthoredRow AUTHORED[] = {
     {1, "ZAMBLE", false, "zamble", "", "CI", false, false},
     {7, "WENARO LA TIBUKÉ", false, "wenaro", "", "CM", false, false},
     {13, "MAMI WATA", false, "mamiwata", "", "", false, false},
-    {2, "TABRESI VENDAR IER", false, "tabresi", "", "CG", false, false},
+    {2, "TABRESI VENDAR Iᵉʳ", false, "tabresi", "", "CG", false, false},
     {4, "KASIFO", false, "kasifo", "", "CD", false, false},
     {16, "SHANGO", false, "shango", "", "NG", false, false},
     {12, "OYA", false, "oya", "", "NG", false, false},

@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/ui_actions.h"
+#include "engine/input/input_binding.h"
 #include "engine/io/resources.h"
 #include "engine/render/image.h"
 #include "engine/render/text_layout.h"
@@ -240,9 +241,14 @@ void LoreAtlas::process(double delta) {
 void LoreAtlas::input(eng::InputEvent& e) {
   using T = eng::InputEvent::Type;
   if (e.handled) return;
-  if (e.type == T::MOUSE_MOTION || e.type == T::MOUSE_BUTTON || e.type == T::MOUSE_WHEEL) {
+  if (eng::is_pointer_event(e)) {
     const eng::Vec2 p{e.x / S, e.y / S};
-    if (e.type == T::MOUSE_MOTION) {
+    // While a finger or the mouse drags the map, the other pointers wait.
+    if (drag_ && !eng::is_pointer_press(e) && e.type != T::MOUSE_WHEEL && eng::pointer_id(e) != drag_id_) {
+      e.handled = true;
+      return;
+    }
+    if (eng::is_pointer_motion(e)) {
       mouse_ = p;
       if (drag_ && page_ == 0) {
         if ((p - drag_from_).length() > 8) drag_moved_ = true;
@@ -255,9 +261,13 @@ void LoreAtlas::input(eng::InputEvent& e) {
         update_hover();
       }
       e.handled = true;
-    } else if (e.type == T::MOUSE_BUTTON && e.button == 1) {
+    } else if (eng::is_pointer_press(e) || eng::is_pointer_release(e)) {
       mouse_ = p;
       if (e.pressed) {
+        if (drag_) {
+          e.handled = true;
+          return;
+        }
         for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
           if (it->rect.has_point(p)) {
             const Hit h = *it;
@@ -267,6 +277,7 @@ void LoreAtlas::input(eng::InputEvent& e) {
           }
         if (page_ == 0 && MAP_RECT.has_point(p)) {
           drag_ = true;
+          drag_id_ = eng::pointer_id(e);
           drag_moved_ = false;
           drag_from_ = p;
           drag_cam_ = cam_;
@@ -317,10 +328,18 @@ void LoreAtlas::input(eng::InputEvent& e) {
       incarnate();
     else
       open_dossier();
+  } else if (page_ == 0 && ((e.type == T::KEY && e.scancode == VECTOR_KEY) ||
+                            (e.type == T::JOY_BUTTON && e.button == static_cast<int>(eng::PadButton::Y)))) {
+    open_vector();
   } else {
     return;
   }
   e.handled = true;
+}
+
+void LoreAtlas::open_vector() {
+  sfx("confirm");
+  leave_for(LoreMenu::PATH);
 }
 
 void LoreAtlas::run_hit(const Hit& h) {
@@ -350,8 +369,7 @@ void LoreAtlas::run_hit(const Hit& h) {
   } else if (h.action == "goto") {
     goto_entry(h.payload);
   } else if (h.action == "vector") {
-    sfx("confirm");
-    leave_for(LoreMenu::PATH);
+    open_vector();
   }
 }
 
@@ -611,7 +629,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     }
     // The way to the vector screen, with its timeline and guided tour.
     {
-      const char* label = "FRISE ET VOYAGE";
+      const char* label = VECTOR_LABEL;
       const float w = text_width(label, Face::REGULAR, 18, 3);
       const eng::Rect2 r{1636 - w - 24, 80, w + 24, 36};
       const bool hov = hovered(r) && page_ == 0;

@@ -14,6 +14,7 @@
 
 #include "engine/core/rng.h"
 #include "engine/gui/ui_actions.h"
+#include "engine/input/keys.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/lore/lore_data.h"
@@ -29,6 +30,9 @@ class LoreAtlas : public eng::Node2D {
  public:
   static constexpr const char* PATH = "scenes/lore_atlas";
   static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  // The way to the vector screen: its link in the header, the F key or the pad's Y.
+  static constexpr const char* VECTOR_LABEL = "FRISE ET VOYAGE (F)";
+  static constexpr int VECTOR_KEY = eng::key::F;
   static constexpr const char* SELECT_SCENE = "scenes/character_select";
   static constexpr const char* HUD = "assets/ui/lore/atlas_hud";
   static constexpr const char* CARD_DIR = "assets/ui/lore/card/";
@@ -127,6 +131,7 @@ class LoreAtlas : public eng::Node2D {
   void move_sel(int step);
   void set_filter(int f);
   void back();
+  void open_vector();
   void open_dossier();
   void zoom_by(float f);
   void clamp_cams();
@@ -186,6 +191,7 @@ class LoreAtlas : public eng::Node2D {
   int hover_pin_ = -1;
   eng::Vec2 mouse_{-1000, -1000};
   bool drag_ = false, drag_moved_ = false;
+  int drag_id_ = -1;  // the pointer that holds the drag (-1 the mouse, else a finger)
   eng::Vec2 drag_from_, drag_cam_;
   std::string toast_;
   float toast_t_ = 0;

@@ -40,7 +40,7 @@ const std::array<LoreEntry, 18> LoreData::CHARACTERS = {{
       "Il ramena de son voyage des architectes et des lettrés vers le Sahel.",
       "Sous son règne, Tombouctou devint l'un des grands foyers du savoir en Afrique."}},
     {"samilore", "samilore", "samilore", "SAMILORE", "Princesse guerrière des Mossi", "legende", "BFA",
-     "Burkina Faso", "Royaume de Dagomba", "vers le XIIe siècle", 1100, 1180, 12.4, -1.5, {0.95f, 0.35f, 0.3f},
+     "Burkina Faso", "Royaume de Dagomba", "vers le XIIᵉ siècle", 1100, 1180, 12.4, -1.5, {0.95f, 0.35f, 0.3f},
      "Fille d'un roi du Dagomba, Samilore maniait la lance mieux que les guerriers de son père. Lasse qu'on lui "
      "refuse un époux, elle partit seule à cheval et devint la mère légendaire des Mossi.",
      {"Cavalière hors pair, elle conduisait les troupes de son père dès l'adolescence.",
@@ -67,7 +67,7 @@ const std::array<LoreEntry, 18> LoreData::CHARACTERS = {{
      {"Il prit la tête des Zoulous en 1816 et agrandit leur territoire en quelques années.",
       "Ses guerriers combattaient pieds nus pour gagner en vitesse.",
       "Son règne bouleversa toute l'Afrique australe de son temps."}},
-    {"tabresi", "", "", "TABRESI", "Roi des Téké", "historique", "COG", "Congo", "Plateau téké", "XIXe siècle",
+    {"tabresi", "", "", "TABRESI", "Roi des Téké", "historique", "COG", "Congo", "Plateau téké", "XIXᵉ siècle",
      1850, 1892, -4.3, 15.3, {0.4f, 0.8f, 0.9f},
      "Souverain du plateau téké, Tabresi régnait sur les rives du grand fleuve Congo. En 1880, il signa avec un "
      "explorateur européen un traité qui allait livrer ses terres aux colons.",

@@ -446,10 +446,13 @@ bool LoreMenu::handle_action(const eng::InputEvent& e) {
 
 void LoreMenu::input(eng::InputEvent& e) {
   using T = eng::InputEvent::Type;
-  if (e.type == T::MOUSE_MOTION || e.type == T::MOUSE_BUTTON || e.type == T::MOUSE_WHEEL) {
+  if (eng::is_pointer_event(e)) {
     const eng::Vec2 p{e.x, e.y};
     e.handled = true;
-    if (e.type == T::MOUSE_MOTION) {
+    // While a finger or the mouse drags, the other pointers wait.
+    const bool dragging = map_drag_ || time_drag_;
+    if (dragging && e.type != T::MOUSE_WHEEL && eng::pointer_id(e) != drag_id_) return;
+    if (eng::is_pointer_motion(e)) {
       pointer_ = p;
       if (time_drag_) {
         set_year_from_x(p.x);
@@ -462,9 +465,10 @@ void LoreMenu::input(eng::InputEvent& e) {
       } else {
         update_hover(p);
       }
-    } else if (e.type == T::MOUSE_BUTTON && e.button == 1) {
+    } else if (eng::is_pointer_press(e) || eng::is_pointer_release(e)) {
       pointer_ = p;
       if (e.pressed) {
+        drag_id_ = eng::pointer_id(e);
         if (time_on_ && TIME_RECT.grown(14).has_point(p)) {
           time_drag_ = true;
           set_year_from_x(p.x);

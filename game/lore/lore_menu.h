@@ -53,7 +53,7 @@ class LoreMenu : public eng::Node2D {
  public:
   static constexpr const char* PATH = "scenes/lore_menu";
   // Reached from the lore atlas, so leaving goes back there.
-  static constexpr const char* MENU_SCENE = "scenes/lore_atlas";
+  static constexpr const char* MENU_SCENE = "scenes/main_menu";
   static constexpr const char* SILHOUETTE = "assets/ui/select/silhouette";
   static constexpr const char* VOICE_DIR = "assets/audio/voice/";
   static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
@@ -86,6 +86,47 @@ class LoreMenu : public eng::Node2D {
     std::string id;
     int payload = 0;
   };
+  // The panel's text for one entry, measured with the font: the name's size, the chips' boxes,
+  // the story's and the facts' lines and where they stand. The story and the facts shrink
+  // together, a little at a time, until every fact fits above the floor.
+  struct PanelText {
+    float name_size = 50;
+    struct Chip {
+      std::string text;
+      eng::Rect2 box;
+      bool gold = false;
+    };
+    std::vector<Chip> chips;
+    float story_size = 23, story_step = 30, fact_size = 20, fact_step = 26;
+    float story_y = 0;  // first baseline
+    std::vector<std::string> story;
+    float head_y = 0;  // the "À RETENIR" baseline
+    struct Fact {
+      float top = 0;
+      std::vector<std::string> lines;
+    };
+    std::vector<Fact> facts;
+    float floor = 0;
+    bool fits = true;  // every fact above the floor
+  };
+  static PanelText panel_text(const LoreEntry& e, eng::Rect2 panel, bool linked, bool playable);
+  static constexpr const char* HINT = "Touche un médaillon ou un pays · glisse pour explorer · molette pour zoomer";
+  // Where the timeline's words stand, measured with the font, so that none meets another or
+  // the panel: the event's caption (centred in the room left of the panel, shrunk to fit it),
+  // the year above the cursor (kept left of the panel) and the hint (on the caption's line
+  // when no event is near). `panel_left` is where the shown panel starts, or 1920 without one.
+  struct TimeText {
+    float caption_size = 28;
+    eng::Vec2 caption_at;
+    eng::Rect2 caption_box;
+    eng::Vec2 year_at;
+    eng::Rect2 year_box;
+    bool hint = false;
+    eng::Vec2 hint_at;
+    eng::Rect2 hint_box;
+  };
+  static TimeText time_text(const std::string& caption, const std::string& year, float cursor_x, float panel_left,
+                            bool hint);
   struct Slots {
     std::vector<eng::Vec2> slots;  // per entry, in the order of the places given
     int offset_step = 0;           // the s of the offset kept
@@ -225,6 +266,7 @@ class LoreMenu : public eng::Node2D {
   eng::Vec2 pointer_{-1000, -1000};
   std::vector<Hit> hits_;
   bool map_drag_ = false, drag_moved_ = false, time_drag_ = false;
+  int drag_id_ = -1;  // the pointer that holds a drag (-1 the mouse, else a finger)
   eng::Vec2 drag_from_, drag_cam_;
   eng::UiActionEdges edges_;  // pad sticks count once per push
   std::string last_sound_;

@@ -253,9 +253,61 @@ void LoreMenu::draw_top_bar(eng::Canvas& c) {
   button(c, {24, 106, 54, 54}, "+", 30, "zoom_in", 0, false);
   button(c, {24, 168, 54, 54}, "–", 30, "zoom_out", 0, false);
   button(c, {24, 230, 54, 54}, "⌂", 30, "reset", 0, false);
-  if (sel_ < 0)
-    text(c, {960, time_on_ ? 975.0f : 1058.0f}, "Touche un médaillon ou un pays · glisse pour explorer · molette pour zoomer",
-         22, alpha(DIM, 0.75f), eng::HAlign::CENTER);
+  // With the timeline shown, the strip draws the hint on its caption line.
+  if (sel_ < 0 && !time_on_) text(c, {960, 1058.0f}, HINT, 22, alpha(DIM, 0.75f), eng::HAlign::CENTER);
+}
+
+LoreMenu::PanelText LoreMenu::panel_text(const LoreEntry& e, eng::Rect2 p, bool linked, bool is_playable) {
+  PanelText out;
+  const eng::FontPtr font = eng::default_font();
+  auto width = [&](std::string_view s, float size) { return font ? eng::measure_text_width(*font, s, size) : 0.0f; };
+  auto wrap = [&](const char* s, float size, float w) {
+    return font ? eng::wrap_text(*font, s, size, w) : std::vector<std::string>{s};
+  };
+  // A long name shrinks to the panel's width less its margins.
+  while (out.name_size > 30 && width(e.name, out.name_size) > p.w - 56) out.name_size -= 2;
+  const float right = p.right();
+  const float name_y = p.y + 284;
+  std::vector<std::string> chips = {e.country, e.era, kind_label(e.kind)};
+  if (is_playable) chips.emplace_back("JOUABLE");
+  float chip_x = p.x + 26, chip_top = name_y + 58;
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    if (chips[i].empty()) continue;
+    const float w = width(chips[i], 19) + 24;
+    if (chip_x > p.x + 26 && chip_x + w > right - 22) {
+      chip_x = p.x + 26;
+      chip_top += 40;
+    }
+    out.chips.push_back({chips[i], {chip_x, chip_top, w, 32}, is_playable && i == chips.size() - 1});
+    chip_x += w + 8;
+  }
+  out.floor = p.bottom() - 22 - (linked ? 80.0f : 0.0f);
+  out.story_y = chip_top + 66;
+  // From the full sizes down to three quarters of them: the largest at which every fact fits.
+  for (int step = 0; step <= 8; ++step) {
+    const float k = 1 - 0.03125f * static_cast<float>(step);
+    out.story_size = 23 * k;
+    out.story_step = 30 * k;
+    out.fact_size = 20 * k;
+    out.fact_step = 26 * k;
+    out.story = wrap(e.story, out.story_size, p.w - 56);
+    out.head_y = out.story_y + out.story_step * static_cast<float>(out.story.size()) + 14 * k;
+    float top = out.head_y + 14 * k;
+    out.facts.clear();
+    out.fits = true;
+    for (const char* fact : e.facts) {
+      std::vector<std::string> lines = wrap(fact, out.fact_size, p.w - 84);
+      const float h = out.fact_step * static_cast<float>(lines.size());
+      if (top + h + 8 > out.floor) {
+        out.fits = false;
+        break;
+      }
+      out.facts.push_back({top, std::move(lines)});
+      top += h + 10 * k;
+    }
+    if (out.fits) break;
+  }
+  return out;
 }
 
 void LoreMenu::draw_panel(eng::Canvas& c) {
@@ -272,53 +324,31 @@ void LoreMenu::draw_panel(eng::Canvas& c) {
   button(c, {right - 150, p.y + 92, 132, 46}, "♪ NOM", 22, "voice", 0, false, *e->voice != '\0');
   const float cx = p.x + p.w / 2;
   const float name_y = p.y + 284;
-  text(c, {cx, name_y}, e->name, 50, GOLD_HI, eng::HAlign::CENTER);
+  const std::vector<int> links = linked(LoreData::index_of(e->id));
+  const PanelText pt = panel_text(*e, p, !links.empty(), playable(*e));
+  text(c, {cx, name_y}, e->name, pt.name_size, GOLD_HI, eng::HAlign::CENTER);
   text(c, {cx, name_y + 38}, e->title, 26, lighten(col, 0.25f).with_alpha(1), eng::HAlign::CENTER);
 
-  // Chips, wrapping to a new row at the right margin.
-  std::vector<std::string> chips = {e->country, e->era, kind_label(e->kind)};
-  if (playable(*e)) chips.emplace_back("JOUABLE");
-  float chip_x = p.x + 26, chip_top = name_y + 58;
-  for (std::size_t i = 0; i < chips.size(); ++i) {
-    if (chips[i].empty()) continue;
-    const float w = text_width(chips[i], 19) + 24;
-    if (chip_x > p.x + 26 && chip_x + w > right - 22) {
-      chip_x = p.x + 26;
-      chip_top += 40;
-    }
-    const bool gold = playable(*e) && i == chips.size() - 1;
-    c.draw_style_box({chip_x, chip_top, w, 32}, {gold ? GOLD : eng::Color{1, 1, 1, 0.08f}, GOLD, 2, 14, 0});
+  for (const PanelText::Chip& chip : pt.chips) {
+    c.draw_style_box(chip.box, {chip.gold ? GOLD : eng::Color{1, 1, 1, 0.08f}, GOLD, 2, 14, 0});
     eng::TextStyle st;
     st.size = 19;
-    st.color = gold ? NIGHT : eng::Color{1, 1, 1, 1};
+    st.color = chip.gold ? NIGHT : eng::Color{1, 1, 1, 1};
     st.align = eng::HAlign::CENTER;
-    c.draw_text({chip_x + w / 2, chip_top + 16 + 0.35f * 19}, chips[i], st);
-    chip_x += w + 8;
+    c.draw_text({chip.box.center().x, chip.box.y + 16 + 0.35f * 19}, chip.text, st);
   }
 
-  const eng::FontPtr font = eng::default_font();
-  auto wrap = [&](const char* s, float size, float width) {
-    return font ? eng::wrap_text(*font, s, size, width) : std::vector<std::string>{s};
-  };
-  float y = chip_top + 66;
-  const std::vector<std::string> story = wrap(e->story, 23, p.w - 56);
-  for (const std::string& line : story) {
-    text(c, {p.x + 28, y}, line, 23, {0.95f, 0.93f, 0.9f, 1});
-    y += 30;
+  float y = pt.story_y;
+  for (const std::string& line : pt.story) {
+    text(c, {p.x + 28, y}, line, pt.story_size, {0.95f, 0.93f, 0.9f, 1});
+    y += pt.story_step;
   }
-  // y is now the baseline after the story's last line.
-  const float head_y = y + 14;
-  text(c, {p.x + 28, head_y}, "À RETENIR", 19, GOLD);
-  const std::vector<int> links = linked(LoreData::index_of(e->id));
-  const float floor = bottom - 22 - (links.empty() ? 0.0f : 80.0f);
-  float top = head_y + 14;
-  for (const char* fact : e->facts) {
-    const std::vector<std::string> lines = wrap(fact, 20, p.w - 84);
-    if (top + 26 * static_cast<float>(lines.size()) + 8 > floor) break;
-    c.draw_circle({p.x + 38, top + 13}, 4, col);
-    for (std::size_t k = 0; k < lines.size(); ++k)
-      text(c, {p.x + 54, top + 20 + 26 * static_cast<float>(k)}, lines[k], 20, {0.88f, 0.86f, 0.84f, 1});
-    top += 26 * static_cast<float>(lines.size()) + 10;
+  text(c, {p.x + 28, pt.head_y}, "À RETENIR", 19, GOLD);
+  for (const PanelText::Fact& f : pt.facts) {
+    c.draw_circle({p.x + 38, f.top + pt.fact_step / 2}, 4, col);
+    for (std::size_t k = 0; k < f.lines.size(); ++k)
+      text(c, {p.x + 54, f.top + 20 * pt.fact_step / 26 + pt.fact_step * static_cast<float>(k)}, f.lines[k], pt.fact_size,
+           {0.88f, 0.86f, 0.84f, 1});
   }
   if (!links.empty()) {
     text(c, {p.x + 26, bottom - 88}, "EN LIEN AVEC", 17, GOLD);

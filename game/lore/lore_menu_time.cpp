@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/render/canvas.h"
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
 #include "game/lore/lore_menu.h"
 
 namespace game {
@@ -77,6 +79,38 @@ std::string LoreMenu::event_caption() const {
   return buf;
 }
 
+LoreMenu::TimeText LoreMenu::time_text(const std::string& caption, const std::string& year, float cursor_x,
+                                       float panel_left, bool hint) {
+  TimeText out;
+  const eng::FontPtr font = eng::default_font();
+  auto width = [&](std::string_view s, float size) { return font ? eng::measure_text_width(*font, s, size) : 0.0f; };
+  // A box from a baseline: the cap height above, the descenders below.
+  auto box = [](eng::Vec2 at, float w, float size, eng::HAlign align) {
+    const float x = align == eng::HAlign::CENTER ? at.x - w / 2 : at.x;
+    return eng::Rect2{x, at.y - 0.8f * size, w, size};
+  };
+  const eng::Rect2 r = TIME_RECT;
+  const float left = 20, right = std::min(1900.0f, panel_left - 20);
+  const float line = r.y - 52;
+  if (!caption.empty()) {
+    while (out.caption_size > 18 && width(caption, out.caption_size) > right - left) out.caption_size -= 1;
+    const float w = width(caption, out.caption_size);
+    const float cx = std::clamp(960.0f, left + w / 2, std::max(left + w / 2, right - w / 2));
+    out.caption_at = {cx, line};
+    out.caption_box = box(out.caption_at, w, out.caption_size, eng::HAlign::CENTER);
+  }
+  const float yw = width(year, 26);
+  const float yx = std::min(cursor_x, panel_left - 8 - yw / 2);
+  out.year_at = {yx, r.y - 12};
+  out.year_box = box(out.year_at, yw, 26, eng::HAlign::CENTER);
+  out.hint = hint && caption.empty();
+  if (out.hint) {
+    out.hint_at = {960, line};
+    out.hint_box = box(out.hint_at, width(HINT, 22), 22, eng::HAlign::CENTER);
+  }
+  return out;
+}
+
 void LoreMenu::draw_timeline(eng::Canvas& c) {
   const eng::Rect2 r = TIME_RECT;
   const float axis = r.y + 30;
@@ -102,11 +136,14 @@ void LoreMenu::draw_timeline(eng::Canvas& c) {
     c.draw_polygon(d, GOLD_HI);
   }
   const std::string caption = event_caption();
-  if (!caption.empty()) text(c, {960, r.y - 52}, caption, 28, GOLD, eng::HAlign::CENTER);
   const float cx = year_x(year_);
+  const float panel_left = panel_ > 0.02f ? PANEL_RECT.x + (1 - panel_) * 700 : 1920.0f;
+  const TimeText tt = time_text(caption, LoreData::year_label(year_), cx, panel_left, sel_ < 0);
+  if (!caption.empty()) text(c, tt.caption_at, caption, tt.caption_size, GOLD, eng::HAlign::CENTER);
+  if (tt.hint) text(c, tt.hint_at, HINT, 22, DIM.with_alpha(DIM.a * 0.75f), eng::HAlign::CENTER);
   c.draw_line({cx, r.y - 4}, {cx, r.bottom() - 2}, GOLD_HI, 3);
   c.draw_circle({cx, axis}, 11, GOLD_HI);
-  text(c, {cx, r.y - 12}, LoreData::year_label(year_), 26, GOLD_HI, eng::HAlign::CENTER, 4);
+  text(c, tt.year_at, LoreData::year_label(year_), 26, GOLD_HI, eng::HAlign::CENTER, 4);
 }
 
 void LoreMenu::draw_tour(eng::Canvas& c) {

@@ -21,6 +21,10 @@ TEST(TextWrap, BreaksAtSpacesAndCutsOnlyLoneLongWords) {
        {"Le", "Réinitiali", "sation"}},
       {"no-break spaces hold words together", "«\u00A0ROUND 1\u00A0» ok", 60, {"«\u00A0ROUND", "1\u00A0» ok"}},
       {"narrow no-break space too", "a\u202Fb c", 18, {"a\u202Fb", "c"}},
+      // French typography: a typed space before : ; ! ? » or after « holds like a no-break one.
+      {"ordinary space before a colon holds", "aaaaa bbb : c", 60, {"aaaaa", "bbb : c"}},
+      {"and before ! ? ;", "aaaa bb ! cc ? d ; e", 42, {"aaaa", "bb !", "cc ?", "d ; e"}},
+      {"ordinary spaces inside « »", "aaaa « b » c", 42, {"aaaa", "« b » c"}},
       {"width 0: only explicit breaks", "a b c d e f g h i j k l", 0, {"a b c d e f g h i j k l"}},
       {"spaces at the break are dropped", "aaaaa     bbbbb", 60, {"aaaaa", "bbbbb"}},
       {"empty text is one empty line", "", 60, {""}},

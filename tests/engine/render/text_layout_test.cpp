@@ -64,6 +64,8 @@ TEST_F(TextLayout, WrapsAtSpacesOnly) {
       // The non-breaking spaces of French typography hold their neighbours together.
       {"no break at U+00A0", "Allez\u00a0! vite", w("Allez") + space + 2, {"Allez\u00a0!", "vite"}},
       {"no break at U+202F", "Prêt\u202f? oui", w("Prêt") + 2, {"Prêt\u202f?", "oui"}},
+      {"a typed space before ! holds too", "Allez ! vite", w("Allez") + space + 2, {"Allez !", "vite"}},
+      {"and inside « »", "dit « oui » fin", w("dit") + 2, {"dit", "« oui »", "fin"}},
       {"newline forces a break", "un\ndeux", 10000, {"un", "deux"}},
       {"empty line kept", "un\n\ndeux", 10000, {"un", "", "deux"}},
       {"long word alone on its line", "le mot anticonstitutionnellement fin", w("le mot") + 4,

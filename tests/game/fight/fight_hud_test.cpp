@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
 #include "fight_rig.h"
 #include "game/fight/fight_hud.h"
 #include "leg_res_dir.h"
@@ -178,3 +180,43 @@ TEST(FightHud, InputDisplayEntries) {
 }
 
 }  // namespace
+
+TEST(FightHud, TheTopEdgeKeepsDiamondsLadderAndDamageNumbersApartAtAnyRoundCount) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  auto meet = [](const eng::Rect2& a, const eng::Rect2& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  // Boxes from a baseline: capitals and digits above it, the outline's width around.
+  auto text_box = [&](float x, float base, const std::string& s, float size, float outline, int align) {
+    const float w = eng::measure_text_width(*font, s, size) + 2 * outline;
+    const float left = align < 0 ? x - outline : align > 0 ? x - w + outline : x - w / 2;
+    return eng::Rect2{left, base - 0.75f * size - outline, w, 0.75f * size + 2 * outline};
+  };
+  const float ladder_gap = 64, ladder_r = 22;
+  for (int rounds = 1; rounds <= 5; ++rounds)
+    for (double k : {0.8, 1.0, 1.25}) {
+      const FightHud::TopEdge t = FightHud::top_edge(rounds, k);
+      const std::string at = std::to_string(rounds) + " rounds at " + std::to_string(k);
+      std::vector<eng::Rect2> diamonds, ladder, pops;
+      for (const auto& side : t.diamonds)
+        for (eng::Vec2 d : side) diamonds.push_back({d.x - t.diamond_half, d.y - t.diamond_half, 2 * t.diamond_half, 2 * t.diamond_half});
+      ASSERT_EQ(diamonds.size(), static_cast<std::size_t>(2 * rounds));
+      const auto kf = static_cast<float>(k);
+      const eng::Rect2 timer = text_box(960, 110 * kf, "99", 92 * kf, 14 * kf, 0);
+      ladder.push_back(text_box(960, t.ladder_word_y, "ARCADE", 22, 0, 0));
+      for (int i = 0; i < 4; ++i)
+        ladder.push_back({960 + (static_cast<float>(i) - 1.5f) * ladder_gap - ladder_r, t.ladder_y - ladder_r, 2 * ladder_r, 2 * ladder_r});
+      // A damage number over its whole rise.
+      for (int s = 0; s < 2; ++s)
+        for (float base : {205.0f, 179.0f}) pops.push_back(text_box(t.pop_x[static_cast<std::size_t>(s)], base, "-999", 40, 10, s == 0 ? 1 : -1));
+      for (const auto& l : ladder) {
+        EXPECT_FALSE(meet(l, timer)) << at;
+        for (const auto& d : diamonds) EXPECT_FALSE(meet(l, d)) << at;
+        for (const auto& p : pops) EXPECT_FALSE(meet(l, p)) << at;
+      }
+      for (const auto& p : pops)
+        for (const auto& d : diamonds) EXPECT_FALSE(meet(p, d)) << at;
+    }
+}

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/file_util.h"
 #include "engine/io/resources.h"
 #include "engine/render/image.h"
 #include "game/fight/stage.h"
+#include <nlohmann/json.hpp>
 #include "game/fight/stage_weather.h"
 #include "leg_res_dir.h"
 
@@ -305,3 +308,48 @@ TEST(StageWeather, DoubleFlickerPulse) {
 }
 
 }  // namespace
+
+TEST(Stage, AFighterAtTheWallIsDrawnWhole) {
+  // The farthest opaque pixel from the feet, in drawn pixels, of every fighter's standing,
+  // walking, crouching, guarding and hurt poses, on either side (a fighter may face the wall).
+  init_res();
+  const std::filesystem::path root = std::filesystem::path(LEG_DEFAULT_RES_DIR) / "assets/characters";
+  double widest = 0;
+  std::string who;
+  for (const auto& dir : std::filesystem::directory_iterator(root)) {
+    const std::string chr = eng::fs::read_file((dir.path() / "character.json").string()).value_or("");
+    if (chr.empty()) continue;
+    const double sprite_scale = nlohmann::json::parse(chr).value("sprite_scale", 1.0);
+    for (const char* anim : {"idle", "walk", "walk_back", "crouch", "block_stand", "block_crouch", "hurt_light",
+                             "hurt_medium", "hurt_crouch"}) {
+      const std::string rec = eng::fs::read_file((dir.path() / (std::string(anim) + ".json")).string()).value_or("");
+      if (rec.empty()) continue;
+      const nlohmann::json r = nlohmann::json::parse(rec);
+      const eng::Image img =
+          eng::Image::decode(eng::fs::read_file((dir.path() / r.value("texture", "")).string()).value_or(""));
+      ASSERT_FALSE(img.empty()) << dir.path() << " " << anim;
+      const int cols = std::max(r.value("hframes", 1), 1), rows = std::max(r.value("vframes", 1), 1);
+      const int cw = img.width / cols, ch = img.height / rows;
+      const double scale = sprite_scale * r.value("art_scale", 1.0);
+      const int feet = r.value("feet_x", cw / 2);
+      for (int cell = 0; cell < cols * rows; ++cell) {
+        const int x0 = (cell % cols) * cw, y0 = (cell / cols) * ch;
+        for (int y = 0; y < ch; ++y)
+          for (int x = 0; x < cw; ++x) {
+            if (img.at(x0 + x, y0 + y)[3] < 64) continue;
+            const double reach = std::abs(x + 0.5 - feet) * scale;
+            if (reach > widest) {
+              widest = reach;
+              who = dir.path().filename().string() + "/" + anim;
+            }
+          }
+      }
+    }
+  }
+  ASSERT_GT(widest, 0);
+  for (const char* path : Stage::STAGE_SCENES) {
+    const auto stage = Stage::load(path);
+    ASSERT_NE(stage, nullptr) << path;
+    EXPECT_GE(stage->wall_margin, widest) << path << ": " << who << " reaches " << widest << " px from its feet";
+  }
+}

@@ -10,6 +10,11 @@
 #include "game/fight/sim/combo_trials.h"
 #include "game/fight/stage.h"
 #include "game/fight/training_mode.h"
+#include "game/core/french.h"
+#include "engine/io/resources.h"
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
+#include "leg_res_dir.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace {
@@ -152,7 +157,7 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   game::fight::Fighter& p1 = *scene->fighter();
   game::fight::Fighter& d = *scene->opponent();
   ASSERT_EQ(scene->stage()->width, 2600);
-  ASSERT_EQ(scene->stage()->wall_margin, 120);
+  ASSERT_EQ(scene->stage()->wall_margin, 230);
   struct Case {
     int where;
     int p1_x, dummy_x;
@@ -163,7 +168,7 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   tap_action("p1_right");
   ASSERT_EQ(tm->setting("meter"), 1);
   tap_action("p1_mk");
-  for (const Case& c : std::vector<Case>{{1, 420, 120}, {2, 2180, 2480}, {0, 1090, 1510}}) {
+  for (const Case& c : std::vector<Case>{{1, 530, 230}, {2, 2070, 2370}, {0, 1090, 1510}}) {
     SCOPED_TRACE(c.where);
     tm->settings["reset_pos"] = c.where;
     tree->step_frames(30);
@@ -336,15 +341,25 @@ TEST_F(TrainingModeTest, LeavingUnpauses) {
   for (auto [row, path] : std::vector<std::pair<int, const char*>>{{ROW_SELECT, TrainingMode::SELECT_SCENE},
                                                                    {ROW_MENU, TrainingMode::MENU_SCENE}}) {
     SCOPED_TRACE(path);
-    // The screens are not registered here: the scene stays, with the menu open.
+    // Not registered yet: the change is refused and the fight stays paused with its menu open.
+    eng::SceneRegistry::remove(path);
     if (!tm->menu_open) open_menu();
     to_row(row);
     key_event(key_of("p1_lp"), true);
     tree->step_frames(1);
     key_event(key_of("p1_lp"), false);
     EXPECT_EQ(tree->requested_scene_path(), path);
-    EXPECT_FALSE(tree->is_paused());
+    EXPECT_TRUE(tree->is_paused());
+    EXPECT_TRUE(tm->menu_open);
+    EXPECT_FALSE(tree->has_pending_scene_change());
   }
+  // Registered, the same choice leaves and unpauses.
+  eng::SceneRegistry::add(TrainingMode::MENU_SCENE, [] { return std::make_unique<eng::Node>("Menu"); });
+  key_event(key_of("p1_lp"), true);
+  tree->step_frames(1);
+  key_event(key_of("p1_lp"), false);
+  EXPECT_EQ(tree->current_scene_path(), TrainingMode::MENU_SCENE);
+  EXPECT_FALSE(tree->is_paused());
 }
 
 TEST_F(TrainingModeTest, DummyInEveryStance) {
@@ -380,3 +395,34 @@ TEST_F(TrainingModeTest, DummyInEveryStance) {
 }
 
 }  // namespace
+
+TEST(TrainingTexts, CountsTakeTheSingularBelowTwo) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "0 défi réussi"}, {1, "1 défi réussi"}, {2, "2 défis réussis"}, {12, "12 défis réussis"}};
+  for (auto [n, text] : cases) EXPECT_EQ(game::count_text(n, "défi réussi", "défis réussis"), text);
+}
+
+TEST(TrainingTexts, EveryHintAndTipStaysInItsBoxWithTheRealFont) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  auto check = [&](const std::string& s, const TrainingMode::Fitted& f, float room, std::size_t max_lines) {
+    ASSERT_FALSE(f.lines.empty()) << s;
+    EXPECT_LE(f.lines.size(), max_lines) << s;
+    std::string joined;
+    for (const std::string& l : f.lines) {
+      EXPECT_LE(eng::measure_text_width(*font, l, f.size) + 12, room) << l;
+      joined += (joined.empty() ? "" : " ") + l;
+    }
+    EXPECT_EQ(joined, s) << "nothing is cut";
+  };
+  for (const auto& item : TrainingMode::items()) {
+    const std::string h = TrainingMode::hint(item.key);
+    if (h.empty()) continue;
+    check(h, TrainingMode::fit(h, 20, 14, TrainingMode::MENU_W - 40, 2), TrainingMode::MENU_W - 40, 2);
+  }
+  for (const auto& t : game::fight::combo_trials::TRIALS) {
+    const std::string tip(t.tip);
+    check(tip, TrainingMode::fit(tip, 16, 12, TrainingMode::TIP_ROOM, 1), TrainingMode::TIP_ROOM, 1);
+  }
+}

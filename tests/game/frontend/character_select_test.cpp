@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_player.h"
 #include "engine/core/scene_tree.h"
@@ -197,6 +199,16 @@ TEST_F(CharacterSelectTest, PresentationRules) {
     float size;
   } names[] = {{"MAREKOBA TIYEL", 24}, {"KASIFO", 30}, {"WENARO LA TIBUKÉ", 24}, {"SAMILORE", 30}};
   for (const Name& n : names) EXPECT_EQ(CharacterSelect::name_size(n.name), n.size) << n.name;
+  // Every name fits its plate with the real font.
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  for (const auto& e : game::SelectModel::ROSTER()) {
+    const std::string name = e.name;
+    auto width_at = [&](float s) { return eng::measure_text_width(*font, name, s); };
+    const float size = CharacterSelect::fit_name(name, width_at);
+    EXPECT_LE(width_at(size) + 2 * std::max(6.0f, size / 5), CharacterSelect::NAME_ROOM) << name;
+    EXPECT_GE(size, 18) << name;
+  }
 
   EXPECT_NEAR(game::SelectStageFx::ease_out_back(0), 0, 1e-12);
   EXPECT_DOUBLE_EQ(game::SelectStageFx::ease_out_back(1), 1);

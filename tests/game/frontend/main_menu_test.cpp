@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 #include "engine/input/sdl_input.h"
 #include "engine/render/design_view.h"
+#include "leg_res_dir.h"
+#include "engine/io/resources.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/font.h"
 #include "game/frontend/main_menu.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -24,6 +29,11 @@ struct MainMenuTest : test_util::FrontendFixture {
     FrontendFixture::SetUp();
     // Another test program part may have put a stand-in under the menu's path.
     eng::SceneRegistry::add(MainMenu::PATH, [] { return std::make_unique<MainMenu>(); });
+    // Every screen the menu opens, as an empty stand-in unless a real one is registered.
+    for (const char* path : {MainMenu::CHARACTER_SELECT, MainMenu::ONLINE_LOBBY, MainMenu::LORE_ATLAS,
+                             MainMenu::SHOP, MainMenu::PROFILE})
+      if (!eng::SceneRegistry::has(path))
+        eng::SceneRegistry::add(path, [] { return std::make_unique<eng::Node>("StandIn"); });
     MainMenu::account = {};
   }
   void TearDown() override {
@@ -164,6 +174,46 @@ TEST_F(MainMenuTest, OtherCardsGoToTheirScenes) {
   tap_key(SC_ENTER);
   tree->step_frames(20);
   EXPECT_TRUE(tree->quit_requested());
+}
+
+TEST_F(MainMenuTest, AScreenNotInTheBuildIsRefusedWithoutTheConfirm) {
+  // The shop card, VS then EN LIGNE, the badge and P, each with its screen missing.
+  struct Case {
+    const char* missing;
+    std::function<void(MainMenuTest&, MainMenu*)> act;
+  };
+  const Case cases[] = {
+      {MainMenu::SHOP, [](MainMenuTest& t, MainMenu* m) { m->cursor = 4; t.tap_key(SC_ENTER); }},
+      {MainMenu::ONLINE_LOBBY,
+       [](MainMenuTest& t, MainMenu* m) {
+         t.tap_key(SC_ENTER);
+         t.tree->step_frames(20);
+         ASSERT_TRUE(m->_sub);
+         t.stop_sounds();
+         m->_sub_sel = 1;
+         t.tap_key(SC_ENTER);
+       }},
+      {MainMenu::PROFILE, [](MainMenuTest& t, MainMenu* m) { t.click(m->_badge.center().x, m->_badge.center().y); }},
+      {MainMenu::PROFILE, [](MainMenuTest& t, MainMenu*) { t.tap_key(SC_P); }},
+  };
+  for (const Case& c : cases) {
+    eng::SceneRegistry::remove(c.missing);
+    MainMenu* m = entered_menu();
+    c.act(*this, m);
+    tree->step_frames(20);
+    EXPECT_FALSE(sound_playing("confirm")) << c.missing;
+    EXPECT_EQ(m->_press, 0) << c.missing;
+    EXPECT_EQ(requested(), MainMenu::PATH) << c.missing << ": refused before any change";
+    EXPECT_EQ(tree->current_scene_path(), MainMenu::PATH) << c.missing << ": the menu stays";
+    EXPECT_NE(backend->find_text(MainMenu::SOON), nullptr) << c.missing;
+    // The menu still answers.
+    if (m->_sub) tap_key(SC_ESCAPE);
+    m->cursor = 3;
+    tap_key(SC_ENTER);
+    tree->step_frames(20);
+    EXPECT_EQ(requested(), MainMenu::LORE_ATLAS) << c.missing;
+    eng::SceneRegistry::add(c.missing, [] { return std::make_unique<eng::Node>("StandIn"); });
+  }
 }
 
 TEST_F(MainMenuTest, OkTwiceWithinThePressRunsOneAction) {
@@ -398,6 +448,28 @@ TEST(MainMenuText, WrapAndTitleShrink) {
   EXPECT_EQ(MainMenu::fit_title(56, 1000, width_at), 56);
   EXPECT_EQ(MainMenu::fit_title(56, 500, width_at), 50);
   EXPECT_EQ(MainMenu::fit_title(56, 10, width_at), 24);
+}
+
+TEST(MainMenuText, EveryDescriptionFitsTwoLinesOfEveryCardWithTheRealFont) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  auto width_at = [&](const std::string& l, float size) { return eng::measure_text_width(*font, l, size); };
+  // Every card as laid out on the 1920 x 1080 canvas, selected (grown by 10 on each side), on a
+  // computer and with the phone's larger type.
+  for (bool mobile : {false, true}) {
+    MainMenu m;
+    m._mobile = mobile;
+    const float z = mobile ? 1.35f : 1.0f;
+    for (std::size_t i = 0; i < MainMenu::ITEMS.size(); ++i) {
+      const auto& item = MainMenu::ITEMS[i];
+      const float limit = m.card_rect(static_cast<int>(i)).w + 20 - 130;
+      float size = 24 * z;
+      const auto lines = MainMenu::fit_desc(item.desc, limit, size, 14 * z, width_at);
+      EXPECT_LE(lines.size(), 2u) << item.title << " mobile " << mobile << " limit " << limit << " size " << size;
+      for (const auto& l : lines) EXPECT_LE(width_at(l, size), limit) << item.title << ": " << l;
+    }
+  }
 }
 
 }  // namespace

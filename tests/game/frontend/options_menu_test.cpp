@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <tuple>
 
 #include "engine/audio/wav_writer.h"
@@ -14,6 +16,7 @@
 #include "engine/io/config_file.h"
 #include "engine/render/canvas_layer.h"
 #include "game/core/choice_row.h"
+#include "game/core/ui_kit.h"
 #include "game/core/settings.h"
 #include "tests/game/frontend/options_fixture.h"
 #include "leg_res_dir.h"
@@ -137,16 +140,29 @@ TEST_F(OptionsMenuTest, AsAScreenClosingGoesToTheMainMenu) {
 }
 
 TEST_F(OptionsMenuTest, CheckForUpdatesLeavesThePausedFightForTheBoot) {
-  OptionsMenu* m = overlay_over_paused_fight();
-  m->_select_tab(4);
-  auto* check = row_control<eng::Button>(m->page(), "Vérifier les mises à jour");
-  ASSERT_NE(check, nullptr);
-  EXPECT_EQ(check->text(), "VÉRIFIER");
-  check->press();
-  EXPECT_FALSE(tree->is_paused());
-  EXPECT_EQ(tree->requested_scene_path(), OptionsMenu::BOOT_SCENE);
-  EXPECT_EQ(host->closed, 0) << "leaving for the boot is not a close";
-  EXPECT_TRUE(game::PackManager::check_requested) << "the boot is told to check even on a full build";
+  // Without the boot screen in the build, the paused fight and the overlay stay as they were.
+  for (bool boot_there : {false, true}) {
+    eng::SceneRegistry::remove(OptionsMenu::BOOT_SCENE);
+    if (boot_there)
+      eng::SceneRegistry::add(OptionsMenu::BOOT_SCENE, [] { return std::make_unique<eng::Node>("Boot"); });
+    game::PackManager::check_requested = false;
+    OptionsMenu* m = overlay_over_paused_fight();
+    m->_select_tab(4);
+    auto* check = row_control<eng::Button>(m->page(), "Vérifier les mises à jour");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "VÉRIFIER");
+    check->press();
+    tree->step_frames(1);
+    EXPECT_EQ(tree->is_paused(), !boot_there) << boot_there;
+    EXPECT_EQ(tree->current_scene_path(), boot_there ? OptionsMenu::BOOT_SCENE : "") << boot_there;
+    EXPECT_EQ(host->closed, 0) << "leaving for the boot is not a close";
+    EXPECT_EQ(game::PackManager::check_requested, boot_there) << "the boot is told to check even on a full build";
+    if (!boot_there) {
+      EXPECT_TRUE(host->screen) << "the overlay is still open";
+      host->queue_free();
+      tree->step_frames(1);
+    }
+  }
 }
 
 TEST_F(OptionsMenuTest, ResetGroupsTouchOnlyTheirKeys) {
@@ -294,11 +310,11 @@ TEST_F(OptionsMenuTest, KeyCaptureTakesOneRealKey) {
   // A first capture, moved to another row by pressing its button.
   button(0, "Poing léger")->press();
   EXPECT_EQ(button(0, "Poing léger")->text(), "Appuie sur une touche…");
-  button(1, "Pied fort")->press();
+  button(1, "Pied fort (sans coup pour l'instant)")->press();
   ASSERT_TRUE(m->capture());
   EXPECT_EQ(m->capture()->p, 1);
   EXPECT_EQ(button(0, "Poing léger")->text(), p1_lp);
-  EXPECT_EQ(button(1, "Pied fort")->text(), "Appuie sur une touche…");
+  EXPECT_EQ(button(1, "Pied fort (sans coup pour l'instant)")->text(), "Appuie sur une touche…");
   // Changing tab drops it.
   m->_select_tab(0);
   EXPECT_FALSE(m->capture());
@@ -413,4 +429,82 @@ TEST_F(OptionsMenuTest, VoiceSampleUsesTheFirstFileThatExists) {
   EXPECT_FALSE(m->voice_player()->is_playing()) << "no sample, no sound";
   eng::res::init(LEG_DEFAULT_RES_DIR);
   eng::fs::remove_tree(root);
+}
+
+TEST(OptionsTexts, TheHelpPromisesOnlyTheButtonsTheFightersUse) {
+  // Every button a move of the built fighters is bound to, read from the generated content.
+  std::set<std::string> used;
+  const std::filesystem::path root = std::filesystem::path(LEG_DEFAULT_RES_DIR) / "assets/characters";
+  ASSERT_TRUE(std::filesystem::is_directory(root));
+  for (const auto& f : std::filesystem::recursive_directory_iterator(root)) {
+    if (f.path().extension() != ".json") continue;
+    const std::string text = eng::fs::read_file(f.path().string()).value_or("");
+    for (std::size_t at = text.find("\"input_action\""); at != std::string::npos;
+         at = text.find("\"input_action\"", at + 1)) {
+      const std::size_t p = text.find("p1_", at);
+      if (p != std::string::npos) used.insert(text.substr(p + 3, 2));
+    }
+  }
+  ASSERT_FALSE(used.empty());
+  const std::string hit = OptionsMenu::HELP_TOPICS[2].second;
+  for (const auto& [strength, word] : {std::pair{"h", "fort"}, {"m", "moyen"}, {"l", "léger"}}) {
+    const bool has = used.count(std::string(strength) + "p") || used.count(std::string(strength) + "k");
+    EXPECT_EQ(hit.find(word) != std::string::npos, has) << word << ": " << hit;
+  }
+  for (const auto& a : OptionsMenu::KEY_ACTIONS) {
+    if (std::string_view(a.action).size() != 2 || std::string_view("lmh").find(a.action[0]) == std::string_view::npos) continue;
+    EXPECT_EQ(std::string(a.label).find('(') == std::string::npos, used.count(a.action) > 0) << a.label;
+  }
+}
+
+TEST_F(OptionsMenuTest, RightFromATabEntersItsPageAndLeftComesBack) {
+  OptionsMenu* m = open_scene();
+  ASSERT_NE(m, nullptr);
+  eng::Gui* g = eng::Gui::of(tree.get());
+  auto first_control = [&]() -> eng::Control* {
+    std::function<eng::Control*(eng::Node*)> walk = [&](eng::Node* n) -> eng::Control* {
+      for (const auto& ch : n->children()) {
+        if (ch->is_queued_for_deletion()) continue;
+        auto* c = dynamic_cast<eng::Control*>(ch.get());
+        if (c && c->focus_mode() == eng::Control::FocusMode::ALL) return c;
+        if (eng::Control* found = walk(ch.get())) return found;
+      }
+      return nullptr;
+    };
+    return walk(m->page());
+  };
+  for (int tab = 0; tab < static_cast<int>(OptionsMenu::TABS.size()); ++tab) {
+    m->_select_tab(tab);
+    tree->step_frames(1);
+    g->set_focus(m->tab_button(tab));
+    eng::Control* first = first_control();
+    key(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(g->focus_owner(), first ? first : m->tab_button(tab)) << OptionsMenu::TABS[static_cast<std::size_t>(tab)].name;
+    EXPECT_EQ(m->tab(), tab) << "the page stays";
+    if (!first) continue;
+    if (dynamic_cast<eng::Button*>(first) && first->focus_neighbor(eng::Control::Side::LEFT)) {
+      key(SDL_SCANCODE_LEFT);
+      EXPECT_EQ(g->focus_owner(), m->tab_button(tab)) << OptionsMenu::TABS[static_cast<std::size_t>(tab)].name;
+    }
+  }
+  // Right from the way out enters the page too.
+  m->_select_tab(0);
+  tree->step_frames(1);
+  g->set_focus(m->back_button());
+  key(SDL_SCANCODE_RIGHT);
+  EXPECT_EQ(g->focus_owner(), first_control());
+  EXPECT_EQ(tree->current_scene_path(), OptionsMenu::PATH);
+}
+
+TEST(OptionsLook, AFocusedGoldButtonShowsItsFocus) {
+  for (bool primary : {true, false}) {
+    auto b = game::UiKit::button("RETOUR", primary, 40);
+    const eng::StyleBox& normal = b->style(eng::Button::State::NORMAL);
+    const eng::StyleBox& focus = b->focus_style();
+    const auto far = [](eng::Color a, eng::Color c) {
+      return std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 0.5f;
+    };
+    EXPECT_TRUE(far(focus.border, normal.bg) && far(focus.border, normal.border)) << primary;
+    EXPECT_GT(focus.border_width, normal.border_width) << primary;
+  }
 }

@@ -62,7 +62,27 @@ TEST_F(OptionsStorageTest, ListsSpaceAndCataloguePacks) {
   EXPECT_EQ(row_text(m->page(), "Catalogue"), "pas encore chargé");
 }
 
+TEST_F(OptionsStorageTest, WipeWithoutTheBootScreenDeletesNothing) {
+  // Nothing could download the packs again: the confirmed wipe leaves every file and the screen.
+  eng::SceneRegistry::remove(OptionsMenu::BOOT_SCENE);
+  write_pack_folder();
+  OptionsMenu* m = open_scene();
+  ASSERT_NE(m, nullptr);
+  m->_select_tab(4);
+  auto* wipe = row_control<eng::Button>(m->page(), "Supprimer les contenus téléchargés");
+  ASSERT_NE(wipe, nullptr);
+  wipe->press();
+  wipe->press();
+  tree->step_frames(1);
+  EXPECT_TRUE(data.has("packs/sabreur_v3.pck"));
+  EXPECT_TRUE(data.has("packs/nouveau_heros.part"));
+  EXPECT_EQ(tree->current_scene_path(), OptionsMenu::PATH);
+  EXPECT_FALSE(game::PackManager::check_requested);
+}
+
 TEST_F(OptionsStorageTest, WipeUnmountsThenDeletesEveryDownload) {
+  if (!eng::SceneRegistry::has(OptionsMenu::BOOT_SCENE))
+    eng::SceneRegistry::add(OptionsMenu::BOOT_SCENE, [] { return std::make_unique<eng::Node>("Boot"); });
   write_pack_folder();
   data.write("session.cfg", "[session]\ntoken=\"t0k\"\n");
   test_io::ZipWriter zip;

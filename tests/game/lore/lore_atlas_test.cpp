@@ -77,10 +77,16 @@ struct LoreAtlasTest : ::testing::Test {
     e.y *= LoreAtlas::S;
     tree->dispatch_input(e);
   }
+  // The pointer is the mouse, or a finger when `fingers` is set.
+  bool fingers = false;
+  void press(eng::Vec2 p, bool down) {
+    send(fingers ? gui_test::touch(p.x, p.y, down) : gui_test::mouse_button(p.x, p.y, down));
+  }
+  void move(eng::Vec2 p) { send(fingers ? gui_test::touch_drag(p.x, p.y) : gui_test::mouse_motion(p.x, p.y)); }
   void click(eng::Vec2 p) {
-    send(gui_test::mouse_motion(p.x, p.y));
-    send(gui_test::mouse_button(p.x, p.y, true));
-    send(gui_test::mouse_button(p.x, p.y, false));
+    if (!fingers) send(gui_test::mouse_motion(p.x, p.y));
+    press(p, true);
+    press(p, false);
     frames(1);
   }
   const LoreAtlas::Hit* hit(const std::string& action, int payload = 0) const {
@@ -198,6 +204,12 @@ TEST_F(LoreAtlasTest, ZoomIsStickyClampedAndBounded) {
 }
 
 TEST_F(LoreAtlasTest, AClickOnAPinSelectsOrOpensAndADragOnlyPans) {
+ for (bool touch : {false, true}) {
+  fingers = touch;
+  if (touch) {
+    ASSERT_TRUE(tree->change_scene(LoreAtlas::PATH));
+    frames(1);
+  }
   frames(180);  // the map eases out to zoom 1: pins sit on their places
   const eng::Vec2 anubis = LoreAtlas::geo(31.2, 29.9);
   // Pins of a kind the filter hides cannot be hovered.
@@ -222,12 +234,13 @@ TEST_F(LoreAtlasTest, AClickOnAPinSelectsOrOpensAndADragOnlyPans) {
   frames(60);
   const eng::Vec2 before = atlas()->cam();
   const eng::Vec2 from = LoreAtlas::geo(20, 0);
-  send(gui_test::mouse_button(from.x, from.y, true));
-  send(gui_test::mouse_motion(from.x + 30, from.y + 20));
-  send(gui_test::mouse_button(from.x + 30, from.y + 20, false));
+  press(from, true);
+  move(from + eng::Vec2{30, 20});
+  press(from + eng::Vec2{30, 20}, false);
   frames(1);
-  EXPECT_EQ(atlas()->selected(), 13);
-  EXPECT_LT(atlas()->cam().x, before.x);
+  EXPECT_EQ(atlas()->selected(), 13) << touch;
+  EXPECT_LT(atlas()->cam().x, before.x) << touch;
+ }
 }
 
 TEST_F(LoreAtlasTest, AStickMovesOnceEachTimeItIsPushed) {

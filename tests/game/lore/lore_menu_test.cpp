@@ -1,6 +1,7 @@
 // The vector lore screen: its pure geometry (projection, slots, countries, colours, curves),
 // then the screen driven as a player drives it, in a headless tree whose draw pass runs on the
 // null renderer (so the hit list is real), with an injected clock for the easing and the tour.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,10 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/scene_tree.h"
+#include "engine/input/input_binding.h"
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/triangulate.h"
@@ -583,21 +587,125 @@ TEST_F(LoreMenuTest, TheTimelineDimsByYearAndNamesNearEvents) {
   EXPECT_NEAR(menu()->year(), 1910, 1e-9);
 }
 
-TEST_F(LoreMenuTest, TheAtlasOpensTheScreenAndItsBackReturnsThere) {
-  ASSERT_TRUE(tree->change_scene(game::LoreAtlas::PATH));
-  frames(60);
-  auto* atlas = dynamic_cast<game::LoreAtlas*>(tree->current_scene());
-  ASSERT_NE(atlas, nullptr);
-  const game::LoreAtlas::Hit* entry = nullptr;
-  for (const auto& h : atlas->hits())
-    if (h.action == "vector") entry = &h;
-  ASSERT_NE(entry, nullptr);
-  const eng::Vec2 p = entry->rect.center() * game::LoreAtlas::S;
-  send(gui_test::mouse_button(p.x, p.y, true));
-  send(gui_test::mouse_button(p.x, p.y, false));
+TEST(LoreMenuPanel, EveryFactOfEveryEntryFitsInThePanelWithTheRealFont) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  for (std::size_t i = 0; i < LoreData::CHARACTERS.size(); ++i) {
+    const auto& e = LoreData::CHARACTERS[i];
+    for (bool linked : {false, true}) {
+      const LoreMenu::PanelText pt = LoreMenu::panel_text(e, LoreMenu::PANEL_RECT, linked, true);
+      const eng::Rect2 p = LoreMenu::PANEL_RECT;
+      EXPECT_TRUE(pt.fits) << e.id << " " << linked;
+      ASSERT_EQ(pt.facts.size(), std::size(e.facts)) << e.id << " " << linked << ": a fact is left out";
+      EXPECT_LE(eng::measure_text_width(*font, e.name, pt.name_size), p.w - 56) << e.id;
+      for (const auto& chip : pt.chips) EXPECT_LE(chip.box.right(), p.right() - 22) << e.id << " " << chip.text;
+      for (const std::string& line : pt.story)
+        EXPECT_LE(eng::measure_text_width(*font, line, pt.story_size), p.w - 56) << e.id << " " << line;
+      EXPECT_GE(pt.story_size, 23 * 0.75f);
+      const LoreMenu::PanelText::Fact& last = pt.facts.back();
+      EXPECT_LE(last.top + pt.fact_step * static_cast<float>(last.lines.size()) + 8, pt.floor) << e.id;
+      for (const auto& f : pt.facts)
+        for (const std::string& line : f.lines)
+          EXPECT_LE(eng::measure_text_width(*font, line, pt.fact_size), p.w - 84) << e.id << " " << line;
+    }
+  }
+}
+
+TEST(LoreMenuPanel, TheTimelinesWordsMeetNeitherEachOtherNorThePanel) {
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  ASSERT_NE(eng::default_font(), nullptr);
+  auto meet = [](const eng::Rect2& a, const eng::Rect2& b) {
+    return a.w > 0 && b.w > 0 && a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+  };
+  std::vector<std::string> captions = {""};
+  for (const auto& ev : LoreData::EVENTS) captions.push_back(std::to_string(ev.year) + " · " + ev.caption);
+  const eng::Rect2 panel = LoreMenu::PANEL_RECT;
+  for (const std::string& caption : captions)
+    for (double year : {-3000.0, 1400.0, 1750.0, 1880.0, 1910.0})
+      for (bool shown : {false, true}) {
+        const float x = LoreMenu::year_x(year);
+        const LoreMenu::TimeText t = LoreMenu::time_text(caption, LoreData::year_label(year), x,
+                                                         shown ? panel.x : 1920.0f, !shown);
+        const std::string at = caption + " @" + std::to_string(year) + (shown ? " panel" : "");
+        EXPECT_FALSE(meet(t.caption_box, t.year_box)) << at;
+        EXPECT_FALSE(meet(t.hint_box, t.year_box)) << at;
+        EXPECT_FALSE(t.hint && !caption.empty()) << at;
+        for (const eng::Rect2& b : {t.caption_box, t.year_box, t.hint_box}) {
+          if (shown) { EXPECT_FALSE(meet(b, panel)) << at; }
+          if (b.w > 0) { EXPECT_TRUE(b.x >= 0 && b.right() <= 1920) << at; }
+        }
+      }
+}
+
+TEST_F(LoreMenuTest, TheAtlasOpensTheScreenByEveryDeviceAndItsBackGoesToTheMainMenu) {
+  enum class Way { MOUSE, TOUCH, KEY, PAD };
+  for (Way way : {Way::MOUSE, Way::TOUCH, Way::KEY, Way::PAD}) {
+    const int w = static_cast<int>(way);
+    ASSERT_TRUE(tree->change_scene(game::LoreAtlas::PATH));
+    frames(60);
+    auto* atlas = dynamic_cast<game::LoreAtlas*>(tree->current_scene());
+    ASSERT_NE(atlas, nullptr);
+    const game::LoreAtlas::Hit* entry = nullptr;
+    for (const auto& h : atlas->hits())
+      if (h.action == "vector") entry = &h;
+    ASSERT_NE(entry, nullptr);
+    const eng::Vec2 p = entry->rect.center() * game::LoreAtlas::S;
+    if (way == Way::MOUSE) {
+      send(gui_test::mouse_button(p.x, p.y, true));
+      send(gui_test::mouse_button(p.x, p.y, false));
+    } else if (way == Way::TOUCH) {
+      send(gui_test::touch(p.x, p.y, true));
+      send(gui_test::touch(p.x, p.y, false));
+    } else if (way == Way::KEY) {
+      send(gui_test::key(SDL_SCANCODE_F));
+    } else {
+      eng::InputEvent b;
+      b.type = eng::InputEvent::Type::JOY_BUTTON;
+      b.button = static_cast<int>(eng::PadButton::Y);
+      b.pressed = true;
+      send(b);
+    }
+    frames(1);
+    ASSERT_EQ(tree->current_scene_path(), LoreMenu::PATH) << w;
+    frames(1);
+    if (way == Way::MOUSE) {
+      click_hit("back");
+    } else if (way == Way::TOUCH) {
+      const eng::Vec2 b = hit("back")->rect.center();
+      send(gui_test::touch(b.x, b.y, true));
+      send(gui_test::touch(b.x, b.y, false));
+      frames(1);
+    } else {
+      key(SDL_SCANCODE_ESCAPE);
+    }
+    EXPECT_EQ(tree->current_scene_path(), "scenes/main_menu") << w;
+  }
+}
+
+TEST_F(LoreMenuTest, FingersSelectPressButtonsAndDragOneAtATime) {
+  seconds(1);
+  const eng::Vec2 m0 = menu()->medallions()[0].pos;
+  send(gui_test::touch(m0.x, m0.y, true));
+  send(gui_test::touch(m0.x, m0.y, false));
   frames(1);
-  ASSERT_EQ(tree->current_scene_path(), LoreMenu::PATH);
-  frames(1);
-  click_hit("back");
-  EXPECT_EQ(tree->current_scene_path(), game::LoreAtlas::PATH);
+  EXPECT_EQ(menu()->sel(), 0) << "a tap on a medallion selects it";
+  const eng::Vec2 z = hit("zoom_in")->rect.center();
+  const float before = menu()->zoom_target();
+  send(gui_test::touch(z.x, z.y, true, 1));
+  send(gui_test::touch(z.x, z.y, false, 1));
+  EXPECT_NEAR(menu()->zoom_target(), before * 1.3f, 1e-4) << "a tap on a button runs it";
+  // A finger drags the map; a second finger meanwhile changes nothing.
+  const eng::Vec2 cam = menu()->cam();
+  send(gui_test::touch(900, 700, true, 0));
+  send(gui_test::touch_drag(960, 730, 0));
+  const float zoom = menu()->zoom();
+  EXPECT_NEAR(menu()->cam().x, cam.x - 60 / (9.3f * zoom * 0.95f), 1e-3);
+  const eng::Vec2 dragged = menu()->cam();
+  send(gui_test::touch(300, 300, true, 1));
+  send(gui_test::touch_drag(100, 100, 1));
+  send(gui_test::touch(100, 100, false, 1));
+  EXPECT_EQ(menu()->cam(), dragged);
+  send(gui_test::touch(960, 730, false, 0));
+  EXPECT_EQ(menu()->sel(), 0) << "a drag is no tap";
 }
