@@ -21,6 +21,8 @@
 #include "game/lore/lore_menu.h"
 #include "game/online/login_screen.h"
 #include "game/online/profile_screen.h"
+#include "game/online/online_lobby.h"
+#include "game/online/online_play.h"
 #include "game/shop/shop_menu.h"
 
 namespace app {
@@ -43,6 +45,8 @@ void register_scenes() {
   game::LoginScreen::register_scene();
   game::ProfileScreen::register_scene();
   game::BootFlow::register_scene();
+  game::online::install_online_play();
+  game::online::OnlineLobby::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/node.h"
 #include "game/fight/fighter_input.h"
 #include "game/fight/input_word.h"
 #include "game/fight/sim/ai_input.h"
@@ -84,6 +85,10 @@ class NetDriverApi {
   virtual void setup(int local_side, FightMatch& fight) = 0;
   // The ten-bit held word of side 0 or 1 for the tick being stepped.
   virtual InputWord bits_for(int side) const = 0;
+  // Whether the two machines were seen to differ (such a match is not reported).
+  virtual bool desynced() const { return false; }
+  // What the driver shows over the fight (status, ping, quit); the scene adds it.
+  virtual std::unique_ptr<eng::Node> make_overlay() { return nullptr; }
 };
 
 // A network input: held from the driver's bits, pressed when a bit is new since this source's

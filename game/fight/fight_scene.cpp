@@ -397,6 +397,7 @@ void FightScene::setup_online(const NetLinkInfo& link) {
   controllers_[0] = std::make_unique<NetInput>(*net_driver_, 0);
   controllers_[1] = std::make_unique<NetInput>(*net_driver_, 1);
   net_driver_->setup(setup_.local_side, fight_);
+  if (auto overlay = net_driver_->make_overlay()) add_child(std::move(overlay));
   if (link.relay && !link.room_code.empty()) {
     report_code_ = link.room_code;
     report_seq_ = link.agreed_seq;
@@ -446,7 +447,7 @@ void FightScene::add_overlays() {
     };
     return_timer_ = timer;
     fight_.match_end.connect([this, timer](Fighter& w) {
-      if (report_code_ && report_result) report_result(*report_code_, report_seq_, &w == fight_.p1 ? 0 : 1);
+      if (report_code_ && report_result && !(net_driver_ && net_driver_->desynced())) report_result(*report_code_, report_seq_, &w == fight_.p1 ? 0 : 1);
       timer->left = ONLINE_RETURN_SECONDS;
     });
     return;

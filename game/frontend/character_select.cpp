@@ -23,6 +23,7 @@
 #include "game/fight/palette_material.h"
 #include "game/fight/resource_content_source.h"
 #include "game/frontend/select_stage_fx.h"
+#include "game/online/net_link.h"
 
 namespace game {
 
@@ -99,6 +100,8 @@ CharacterSelect::CharacterSelect(std::uint64_t seed) : eng::Node2D("CharacterSel
   SelectModel::Env env;
   env.mode = GameSettings::mode;
   env.touch_ui = GameSettings::touch_ui();
+  // The model starts offline; whether this visit plays online is decided once in the tree.
+  want_online_ = GameSettings::online;
   model_ = std::make_unique<SelectModel>(env, seed, seed ^ 0x9e3779b97f4a7c15ULL);
   loader_ = std::make_unique<ContentLoader>(std::make_shared<ResourceSource>());
 
@@ -145,6 +148,72 @@ void CharacterSelect::enter_tree() {
   if (started_) return;
   started_ = true;
   if (UiSfx* sfx = UiSfx::find()) sfx->menu_music(true);
+  online::NetLink* l = want_online_ && tree() ? online::NetLink::current(*tree()) : nullptr;
+  if (!l || !l->linked) {
+    GameSettings::online = false;
+    return;
+  }
+  link_ = l;
+  link_alive_ = l->track_token();
+  model_->go_online(GameSettings::online_side);
+  l->on_message(this, [this](const eng::net::PeerValue& m) { on_peer(m); });
+  l->disconnected.connect(this, [this] { leave_online(TXT_PEER_GONE); });
+}
+
+online::NetLink* CharacterSelect::link() const {
+  if (!link_ || !eng::token_alive(link_alive_) || link_->closed()) return nullptr;
+  return link_;
+}
+
+void CharacterSelect::on_peer(const eng::net::PeerValue& m) {
+  if (!m.is_dict()) return;
+  const std::string t = m.text_or("t", "");
+  if (t == "start") {
+    // Obeyed also while leaving: the host has fixed the match, stage select is skipped.
+    model_->leaving = true;
+    if (UiSfx* sfx = UiSfx::find()) sfx->menu_music(false);
+    const std::string path = online::NetLink::apply_start(m);
+    if (eng::SceneTree* tr = tree()) tr->change_scene(path);
+    return;
+  }
+  if (t != "sel" || model_->leaving) return;
+  const SelectPlayer& peer = model_->players[static_cast<std::size_t>(1 - model_->local_side)];
+  auto int_of = [&](const char* key, long long fallback) {
+    const eng::net::PeerValue* v = m.get(key);
+    return v && v->is_int() ? v->as_int() : fallback;
+  };
+  if (model_->apply_peer(int_of("cursor", peer.cursor), int_of("step", 0), int_of("palette", peer.palette)))
+    handle_events();
+}
+
+void CharacterSelect::leave_online(const std::string& text) {
+  if (online::NetLink* l = link()) l->close();
+  link_ = nullptr;
+  GameSettings::online = false;
+  model_->leaving = true;
+  if (!text.empty()) {
+    model_->flash_text = text;
+    model_->flash_life = LEAVE_AFTER;
+    leave_in_ = LEAVE_AFTER;
+    return;
+  }
+  if (eng::SceneTree* t = tree()) t->change_scene(SelectModel::LOBBY_SCENE);
+}
+
+void CharacterSelect::send_state(double dt) {
+  online::NetLink* l = link();
+  if (!l || model_->leaving) return;
+  const SelectPlayer& me = model_->players[static_cast<std::size_t>(model_->local_side)];
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d/%d/%d", me.cursor, static_cast<int>(me.step), me.palette);
+  resend_ -= dt;
+  if (buf == last_sent_ && resend_ > 0) return;
+  l->send(eng::net::PeerValue(eng::net::PeerValue::Dict{{"t", "sel"},
+                                                         {"cursor", me.cursor},
+                                                         {"step", static_cast<int>(me.step)},
+                                                         {"palette", me.palette}}));
+  last_sent_ = buf;
+  resend_ = RESEND;
 }
 
 void CharacterSelect::input(eng::InputEvent& e) {
@@ -178,6 +247,12 @@ void CharacterSelect::process(double delta) {
   model_->env.pads = input ? static_cast<int>(input->connected_pads().size()) : 0;
   model_->update(dt, in);
   handle_events();
+  if (model_->online()) send_state(dt);
+  if (leave_in_ >= 0) {
+    leave_in_ -= dt;
+    if (leave_in_ < 0)
+      if (eng::SceneTree* t = tree(); t && t->current_scene() == this) t->change_scene(SelectModel::LOBBY_SCENE);
+  }
   for (int i = 0; i < 2; ++i) {
     fx_->active[static_cast<std::size_t>(i)] = model_->shown(i);
     fx_->ready_state[static_cast<std::size_t>(i)] = model_->players[static_cast<std::size_t>(i)].step == Step::READY;
@@ -198,6 +273,11 @@ void CharacterSelect::handle_events() {
       case SelectEvent::Kind::FLASH:
         break;
       case SelectEvent::Kind::SCENE:
+        // Back in PICK online leaves online play for the lobby.
+        if (model_->online() && e.text == SelectModel::LOBBY_SCENE) {
+          leave_online("");
+          break;
+        }
         if (eng::SceneTree* t = tree()) t->change_scene(e.text);
         break;
     }

@@ -22,6 +22,13 @@ namespace eng {
 class AudioPlayer;
 }
 
+namespace eng::net {
+class PeerValue;
+}
+namespace game::online {
+class NetLink;
+}
+
 namespace game {
 
 class ContentLoader;
@@ -110,6 +117,12 @@ class CharacterSelect : public eng::Node2D {
  private:
   void gather(SelectInput& in) const;
   void handle_events();
+ public:
+  static constexpr double RESEND = 0.5;
+  static constexpr double LEAVE_AFTER = 1.2;
+  static constexpr const char* TXT_PEER_GONE = "ADVERSAIRE DÉCONNECTÉ";
+
+ private:
   void _announce(int entry);
   void update_sides(double dt);
   void draw_screen(eng::Canvas& c);
@@ -134,6 +147,17 @@ class CharacterSelect : public eng::Node2D {
   std::map<std::string, eng::TexturePtr> sheets_;  // kept for the visit
   std::vector<eng::Vec2> taps_;
   bool started_ = false;
+  // Online play: the link of the visit, what was last sent and when it goes again.
+  bool want_online_ = false;
+  online::NetLink* link_ = nullptr;
+  std::weak_ptr<eng::TrackState> link_alive_;
+  std::string last_sent_;
+  double resend_ = 0;
+  double leave_in_ = -1;
+  online::NetLink* link() const;
+  void on_peer(const eng::net::PeerValue& m);
+  void leave_online(const std::string& text);
+  void send_state(double dt);
 };
 
 }  // namespace game

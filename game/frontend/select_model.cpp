@@ -137,6 +137,17 @@ void SelectModel::update(double dt, const SelectInput& in) {
   flash_life = std::max(0.0, flash_life - dt);
 
   std::array<Presses, 2> presses{read_side(0, in), read_side(1, in)};
+  if (online_) {
+    // The local player plays with player 1's controls on either side; the peer's side moves
+    // only by its messages.
+    SelectInput mine = in;
+    mine.held[static_cast<std::size_t>(local_side)] = in.held[0];
+    const auto keep = prev_held_;
+    prev_held_[static_cast<std::size_t>(local_side)] = keep[0];
+    presses = {};
+    presses[static_cast<std::size_t>(local_side)] = read_side(local_side, mine);
+    prev_held_ = keep;
+  }
   if (!leaving)
     for (int side = 0; side < 2; ++side) act(side, presses[static_cast<std::size_t>(side)]);
   prev_held_ = in.held;
@@ -242,7 +253,7 @@ void SelectModel::act(int side, const Presses& p) {
         pick(side);
       } else if (p.back && side == local_side) {
         sound("back", side);
-        go(MENU_SCENE);
+        go(online_ ? LOBBY_SCENE : MENU_SCENE);
       }
       break;
     case Step::COLOR:
@@ -309,13 +320,13 @@ void SelectModel::_ready_player(int side) {
   SelectPlayer& me = players[static_cast<std::size_t>(side)];
   SelectPlayer& other = players[static_cast<std::size_t>(1 - side)];
   me.step = Step::READY;
-  if (!GameSettings::online && other.joined && other.step == Step::COLOR && other.palette == me.palette)
+  if (!online_ && other.joined && other.step == Step::COLOR && other.palette == me.palette)
     other.palette = _free_palette(1 - side, other.palette + 1, 1);
   if (me.step == Step::READY && other.step == Step::READY) {
     go_time = 0;
     return;
   }
-  if (GameSettings::online) {
+  if (online_) {
     flash(TXT_WAIT_PEER);
     return;
   }
@@ -360,7 +371,7 @@ void SelectModel::_update_cpu(double dt) {
 bool SelectModel::waiting_for_p2() const {
   // Versus on a desktop: player 1 READY and nobody has joined as player 2. The countdown keeps
   // running so that the computer can step in, as the versus choice promises.
-  return !GameSettings::online && env.mode == GameSettings::Mode::VERSUS && players[0].step == Step::READY &&
+  return !online_ && env.mode == GameSettings::Mode::VERSUS && players[0].step == Step::READY &&
          !players[1].joined && cpu_time < 0;
 }
 
@@ -372,7 +383,7 @@ void SelectModel::_tick_timer(double dt) {
   }
   std::vector<int> pending;
   for (int side = 0; side < 2; ++side) {
-    const bool controlled = !GameSettings::online || side == local_side;
+    const bool controlled = !online_ || side == local_side;
     const SelectPlayer& p = players[static_cast<std::size_t>(side)];
     if (controlled && p.joined && p.step != Step::READY) pending.push_back(side);
   }
@@ -406,14 +417,47 @@ void SelectModel::hand_over() {
   const std::string k1 = key_of(entry_of(0));
   const std::string k2 = key_of(entry_of(1));
   int pal2 = p2.palette;
-  // Against the computer a mirror match must not show two identical fighters.
-  if (!p2.joined && k1 == k2 && p1.palette == pal2) pal2 = (pal2 + 1) % Palettes::count();
+  // Against the computer a mirror match must not show two identical fighters; online both
+  // devices apply the same rule to the same state and agree.
+  if ((!p2.joined || online_) && k1 == k2 && p1.palette == pal2) pal2 = (pal2 + 1) % Palettes::count();
   GameSettings::set_p1_palette(p1.palette);
   GameSettings::set_p2_palette(pal2);
   GameSettings::p2_human = p2.joined;
   GameSettings::set_p1_char(k1);
   GameSettings::set_p2_char(k2);
   go(STAGE_SCENE);
+}
+
+void SelectModel::go_online(int side) {
+  online_ = true;
+  GameSettings::online = true;
+  local_side = side == 1 ? 1 : 0;
+  players[0].joined = players[1].joined = true;
+  players[1].palette = 1;
+  prev_joined2_ = true;
+}
+
+bool SelectModel::apply_peer(long long cursor, long long step, long long palette) {
+  events_.clear();
+  if (!online_ || leaving) return false;
+  // What the peer sends is checked before it moves anything here.
+  if (cursor < 0 || cursor >= CELL_COUNT || entry_at(static_cast<int>(cursor)) < 0) return false;
+  if (step < 0 || step > 2) return false;
+  Step next = static_cast<Step>(step);
+  if (next != Step::PICK && !selectable(entry_at(static_cast<int>(cursor)))) next = Step::PICK;
+  const int n = Palettes::count();
+  SelectPlayer& peer = players[static_cast<std::size_t>(1 - local_side)];
+  if (static_cast<int>(cursor) != peer.cursor && next == Step::PICK) sound("move", 1 - local_side);
+  peer.cursor = static_cast<int>(cursor);
+  peer.palette = static_cast<int>(((palette % n) + n) % n);
+  if (next != peer.step && next == Step::COLOR) announce(1 - local_side);
+  peer.step = next;
+  if (players[0].step == Step::READY && players[1].step == Step::READY) {
+    if (go_time < 0) go_time = 0;
+  } else if (next != Step::READY && go_time >= 0) {
+    go_time = -1;
+  }
+  return true;
 }
 
 void SelectModel::flash(const std::string& text) {

@@ -77,6 +77,7 @@ class SelectModel {
 
   static constexpr const char* STAGE_SCENE = "scenes/stage_select";
   static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* LOBBY_SCENE = "scenes/online_lobby";
 
   static constexpr const char* TXT_JOINED = "JOUEUR 2 PRÊT À COMBATTRE";
   static constexpr const char* TXT_SOON = "BIENTÔT DISPONIBLE";
@@ -134,6 +135,12 @@ class SelectModel {
   // The side is drawn: joined, or the computer has started picking for it.
   bool shown(int side) const { return players[static_cast<std::size_t>(side)].joined || (side == 1 && cpu_time >= 0); }
   bool computer_picking() const { return cpu_time >= 0 && cpu_time < HOP_TIME * 6; }
+  // Online: this device plays `side` only (with player 1's controls); both sides have joined.
+  void go_online(int side);
+  bool online() const { return online_; }
+  // The peer's state as its message says it; false (nothing changes) for a cursor outside the
+  // grid or on an empty cell, or a step outside PICK..READY. Events are in events() after it.
+  bool apply_peer(long long cursor, long long step, long long palette);
   // The local side can confirm: in COLOR, or in PICK on a selectable entry.
   bool can_confirm(int side) const;
 
@@ -165,6 +172,7 @@ class SelectModel {
   std::array<SideButtons, 2> prev_held_{};
   bool prev_enter_ = false, prev_escape_ = false;
   bool prev_joined2_ = false;
+  bool online_ = false;
   std::vector<SelectEvent> events_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/render/canvas.h"
 #include "game/core/game_settings.h"
 #include "game/core/ui_sfx.h"
+#include "game/online/net_link.h"
 
 namespace game {
 
@@ -52,6 +53,54 @@ void cover(eng::Canvas& c, const eng::TexturePtr& tex, const eng::Rect2& r, floa
 
 }  // namespace
 
+// The game's network link as the screen speaks to it: flat dictionaries both ways.
+class NetStageLink : public StageLink {
+ public:
+  explicit NetStageLink(online::NetLink* l) : link_(l), alive_(l->track_token()) {}
+  online::NetLink* link() const {
+    return link_ && eng::token_alive(alive_) && !link_->closed() ? link_ : nullptr;
+  }
+  bool linked() const override { return link() && link_->linked; }
+  bool is_host() const override { return link() && link_->is_host; }
+  void send(const nlohmann::json& m) override {
+    if (online::NetLink* l = link()) l->send(to_peer(m));
+  }
+  void close() override {
+    if (online::NetLink* l = link()) l->close();
+  }
+  int suggested_delay() const override { return link() ? link_->suggested_delay() : 3; }
+  int next_seq() override { return link() ? link_->next_seq() : 0; }
+  std::string apply_start(const nlohmann::json& m) override { return online::NetLink::apply_start(to_peer(m)); }
+  void listen(StageSelect& screen) override {
+    online::NetLink* l = link();
+    if (!l) return;
+    l->on_message(&screen, [&screen](const eng::net::PeerValue& m) { screen.on_message(to_json(m)); });
+    l->disconnected.connect(&screen, [&screen] { screen.on_disconnected(); });
+  }
+
+ private:
+  static eng::net::PeerValue to_peer(const nlohmann::json& m) {
+    eng::net::PeerValue::Dict d;
+    if (!m.is_object()) return eng::net::PeerValue(d);
+    for (auto it = m.begin(); it != m.end(); ++it) {
+      if (it.value().is_string()) d.emplace_back(it.key(), it.value().get<std::string>());
+      else if (it.value().is_number_integer()) d.emplace_back(it.key(), eng::net::PeerValue(it.value().get<std::int64_t>()));
+    }
+    return eng::net::PeerValue(std::move(d));
+  }
+  static nlohmann::json to_json(const eng::net::PeerValue& v) {
+    nlohmann::json j = nlohmann::json::object();
+    if (!v.is_dict()) return j;
+    for (const auto& [k, x] : v.dict()) {
+      if (x.is_text()) j[k] = x.text();
+      else if (x.is_int()) j[k] = x.as_int();
+    }
+    return j;
+  }
+  online::NetLink* link_;
+  std::weak_ptr<eng::TrackState> alive_;
+};
+
 StageSelect::StageSelect() : eng::Node2D("StageSelect") {}
 StageSelect::~StageSelect() = default;
 
@@ -84,11 +133,14 @@ void StageSelect::enter_tree() {
   for (const StageEntry& s : GameSettings::STAGES)
     previews_.push_back(eng::texture_exists(s.preview) ? eng::load_texture(s.preview) : nullptr);
   background_ = eng::texture_exists(BACKGROUND) ? eng::load_texture(BACKGROUND) : nullptr;
-  if (GameSettings::online && current_link) {
-    std::shared_ptr<StageLink> l = current_link();
+  if (GameSettings::online) {
+    std::shared_ptr<StageLink> l;
+    if (current_link) l = current_link();
+    else if (online::NetLink* n = tree() ? online::NetLink::current(*tree()) : nullptr) l = std::make_shared<NetStageLink>(n);
     if (l && l->linked()) {
       link_ = std::move(l);
       host_ = link_->is_host();
+      link_->listen(*this);
     }
   }
 }

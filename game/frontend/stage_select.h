@@ -19,6 +19,8 @@
 namespace game {
 
 // What the screen needs of the network link.
+class StageSelect;
+
 class StageLink {
  public:
   virtual ~StageLink() = default;
@@ -30,6 +32,8 @@ class StageLink {
   virtual int next_seq() = 0;
   // Applies a start message to GameSettings and gives the scene to open.
   virtual std::string apply_start(const nlohmann::json& message) = 0;
+  // Hands the peer's messages and the link's loss to the screen while it lives.
+  virtual void listen(StageSelect& /*screen*/) {}
 };
 
 class StageSelect : public eng::Node2D {
@@ -45,7 +49,7 @@ class StageSelect : public eng::Node2D {
   static constexpr eng::Rect2 BACK_BTN{40, 34, 240, 84};
   static constexpr double RESEND = 0.5;
 
-  // The current link, when online play has one (set by the online code).
+  // The current link, when online play has one; the game's network link when unset.
   static inline std::function<std::shared_ptr<StageLink>()> current_link;
   // The platform's random source for the random card: a stage index in [0, n).
   static inline std::function<int(int n)> random_stage;
