@@ -11,6 +11,7 @@
 #include "game/dev/render_demo.h"
 #include "game/dev/stage_demo.h"
 #include "game/fight/fight_scene.h"
+#include "game/frontend/boot_flow.h"
 #include "game/frontend/character_select.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/options_menu.h"
@@ -18,6 +19,8 @@
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_menu.h"
+#include "game/online/login_screen.h"
+#include "game/online/profile_screen.h"
 #include "game/shop/shop_menu.h"
 
 namespace app {
@@ -37,6 +40,9 @@ void register_scenes() {
   game::StageSelect::register_scene();
   game::VsScreen::register_scene();
   game::fight::FightScene::register_scene();
+  game::LoginScreen::register_scene();
+  game::ProfileScreen::register_scene();
+  game::BootFlow::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))
     eng::SceneRegistry::add("scenes/empty", [] { return std::make_unique<eng::Node>("Empty"); });
 }

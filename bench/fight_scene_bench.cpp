@@ -1,58 +1,79 @@
-// The whole fight scene at 1920×1080 on the offscreen driver: one scripted round of two
-// computer-like sides (walk in, punch, kick, jump), every frame drawn and waited for. Reports
-// the median and 99th-percentile frame time and the process's peak memory.
-// Goals: median ≤ 16.7 ms, peak memory ≤ 250 MB.
+// The whole fight scene at 1920×1080 on the offscreen driver (software GL here): one whole match
+// of the computer against itself, every frame drawn and waited for. Reports the median,
+// 99th-percentile and longest frame, the frames over one 60 Hz frame, the pictures decoded
+// inside the match, and the process's memory: its peak, and at the start of the first and the
+// last round (a match that holds its pictures stays flat).
+// Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
+// no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
+//
+// And the switch from the VS screen to the fight: the frame that takes the prepared fight, builds
+// the scene and draws its first picture. Goal: under one frame (16.7 ms).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
+#include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
+#include "game/fight/fight_controllers.h"
 #include "game/fight/fight_scene.h"
+#include "game/frontend/fight_preload.h"
+#include "game/frontend/vs_screen.h"
 #include "leg_res_dir.h"
 
 namespace {
 
+using game::fight::FightScene;
 using game::fight::Fighter;
-using game::fight::InputWord;
-namespace input = game::fight::input;
-
-// Walks toward the other side and cycles through its buttons once close; jumps now and then.
-class ScriptedSide : public game::fight::SideController {
- public:
-  ScriptedSide(const Fighter* const& other, int phase) : other_(other), phase_(phase) {}
-  InputWord word(const Fighter& f, std::int64_t tick) override {
-    InputWord held = 0;
-    const std::int64_t t = tick + phase_;
-    const bool far = other_ && std::abs(other_->x - f.x) > 340;
-    if (far) held |= 1u << (f.facing > 0 ? input::RIGHT : input::LEFT);
-    else if (t % 24 < 4) held |= 1u << (t % 48 < 24 ? input::LP : input::LK);
-    else if (t % 24 >= 12 && t % 24 < 16) held |= 1u << input::MP;
-    if (t % 300 > 290) held |= 1u << input::UP;
-    const InputWord pressed = held & ~prev_;
-    prev_ = held;
-    return held | (pressed << input::PRESSED_SHIFT);
-  }
-
- private:
-  const Fighter* const& other_;
-  int phase_;
-  InputWord prev_ = 0;
-};
 
 double peak_mb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_maxrss) / 1024.0;
+  return static_cast<double>(u.ru_maxrss) * 1024.0 / 1e6;
 }
 
-void BM_FightSceneRound(benchmark::State& state) {
+double resident_mb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double ms_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One drawn frame, waited for.
+double timed_frame(eng::Graphics& g, eng::SceneTree& tree, std::vector<std::uint8_t>& px) {
+  const auto t0 = std::chrono::steady_clock::now();
+  tree.frame(1.0 / 60);
+  g.renderer().backend().read_pixels(0, 0, 0, 1, 1, px);  // waits for the GPU
+  g.present();
+  return ms_since(t0);
+}
+
+// The splash's frames, while the worker prepares: a few milliseconds of texture making each.
+void prepare_as_the_splash_does(game::FightPreload& preload) {
+  while (preload.status() != game::FightPreload::Status::DONE) {
+    preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  preload.wait();
+  for (int f = 0; f < 200; ++f) preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
+}
+
+void BM_FightSceneMatch(benchmark::State& state) {
   std::string error;
   auto g = eng::Graphics::open_headless(1920, 1080, error);
   if (!g) {
@@ -62,43 +83,120 @@ void BM_FightSceneRound(benchmark::State& state) {
   if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
   game::GameSettings::reset();
   game::GameSettings::p2_char = "dulvaran";
+  FightScene::register_scene();
   std::vector<double> ms;
+  double first_round_mb = 0, last_round_mb = 0;
+  std::uint64_t decodes = 0;
+  int rounds = 0;
   for (auto _ : state) {
     eng::SceneTree tree;
     g->attach(tree);
-    tree.change_scene_to(std::make_unique<game::fight::FightScene>(), game::fight::FightScene::PATH);
+    // As the VS screen does: the fight prepared in the background, then taken.
+    state.counters["start_MB"] = resident_mb();
+    game::FightPreload preload;
+    preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
+                        game::GameSettings::stage_entry().scene);
+    prepare_as_the_splash_does(preload);
+    state.counters["decoded_MB"] = resident_mb();
+    tree.change_scene_to(preload.take(), FightScene::PATH);
+    state.counters["taken_MB"] = resident_mb();
     tree.frame(1.0 / 60);
-    auto* scene = dynamic_cast<game::fight::FightScene*>(tree.current_scene());
+    state.counters["first_frame_MB"] = resident_mb();
+    auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
     if (!scene) {
       state.SkipWithError("no fight scene");
       return;
     }
-    const Fighter* p1 = scene->fighter();
-    const Fighter* p2 = scene->opponent();
-    scene->set_controller(0, std::make_unique<ScriptedSide>(p2, 0));
-    scene->set_controller(1, std::make_unique<ScriptedSide>(p1, 7));
-    bool ended = false;
-    scene->fight().round_end.connect([&ended](Fighter*, std::string_view) { ended = true; });
+    double held = 0;
+    for (const auto& t : scene->held_pictures()) held += 4.0 * t->width() * t->height() / 1e6;
+    state.counters["held_MB"] = held;
+    const int limit = std::getenv("LEG_BENCH_SHORT") ? 2 : 60 * 60 * 6;
+    game::fight::ComputerSpec own{FightScene::AI_SEED + 1, scene->opponent(), game::GameSettings::p1_key(),
+                                  scene->fighter(), &scene->fight()};
+    scene->set_controller(0, std::make_unique<game::fight::ComputerController>(own));
+    bool over = false;
+    scene->fight().match_end.connect([&over](Fighter&) { over = true; });
+    scene->fight().round_intro.connect([&](int n, bool) {
+      ++rounds;
+      (n == 1 ? first_round_mb : last_round_mb) = resident_mb();
+    });
+    const std::uint64_t decodes_before = eng::TextureCache::decodes();
     std::vector<std::uint8_t> px;
-    // The intro, the round (its timer runs out at worst), and a second of its end.
-    for (int frame = 0, after = 0; frame < 60 * 130 && after < 60; ++frame) {
-      const auto t0 = std::chrono::steady_clock::now();
-      tree.frame(1.0 / 60);
-      g->renderer().backend().read_pixels(0, 0, 0, 1, 1, px);  // waits for the GPU
-      g->present();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (ended) ++after;
+    // The match, and two seconds of its end; three full rounds at worst.
+    for (int frame = 0, after = 0; frame < limit && after < 120; ++frame) {
+      ms.push_back(timed_frame(*g, tree, px));
+      if (over) ++after;
     }
+    decodes += eng::TextureCache::decodes() - decodes_before;
   }
   std::sort(ms.begin(), ms.end());
   if (!ms.empty()) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["max_ms"] = ms.back();
+    state.counters["over_16.7ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 1000.0 / 60));
     state.counters["frames"] = static_cast<double>(ms.size());
   }
-  state.counters["peak_mb"] = peak_mb();
+  state.counters["decodes"] = static_cast<double>(decodes);
+  state.counters["rounds"] = rounds;
+  state.counters["round1_MB"] = first_round_mb;
+  state.counters["last_round_MB"] = last_round_mb;
+  state.counters["peak_MB"] = peak_mb();
   game::GameSettings::reset();
 }
-BENCHMARK(BM_FightSceneRound)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_FightSceneMatch)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The frame of the switch to a fight prepared in the background (arg 1), or built from nothing in
+// that frame (arg 0, for comparison).
+void BM_VsToFightSwitch(benchmark::State& state) {
+  std::string error;
+  auto g = eng::Graphics::open_headless(1920, 1080, error);
+  if (!g) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  game::GameSettings::reset();
+  game::GameSettings::p2_char = "dulvaran";
+  FightScene::register_scene();
+  const bool prepared = state.range(0) != 0;
+  std::vector<double> ms, take_ms;
+  std::vector<std::uint8_t> px;
+  for (auto _ : state) {
+    state.PauseTiming();
+    eng::SceneTree tree;
+    g->attach(tree);
+    tree.change_scene_to(std::make_unique<eng::Node>("Splash"), "scenes/splash");
+    tree.frame(1.0 / 60);
+    g->renderer().textures().evict_unused();
+    game::FightPreload preload;
+    if (prepared) {
+      preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
+                          game::GameSettings::stage_entry().scene);
+      prepare_as_the_splash_does(preload);
+    }
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::unique_ptr<eng::Node> scene = preload.take();
+    take_ms.push_back(ms_since(t0));
+    if (scene) tree.change_scene_to(std::move(scene), FightScene::PATH);
+    else tree.change_scene(FightScene::PATH);
+    tree.frame(1.0 / 60);
+    g->renderer().backend().read_pixels(0, 0, 0, 1, 1, px);
+    g->present();
+    ms.push_back(ms_since(t0));
+    state.PauseTiming();
+    tree.change_scene_to(std::make_unique<eng::Node>("Splash"), "scenes/splash");
+    tree.frame(1.0 / 60);
+    state.ResumeTiming();
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["max_ms"] = ms.back();
+  std::sort(take_ms.begin(), take_ms.end());
+  state.counters["take_ms"] = take_ms[take_ms.size() / 2];
+  game::GameSettings::reset();
+}
+BENCHMARK(BM_VsToFightSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,8 @@
-// A fight-like frame: two 1024-pixel fighter sprites under a palette material, 300 additive
-// particles, 40 HUD rectangles and 20 text labels. Timed on the offscreen driver (the GPU
-// work is waited for each frame) and, for the CPU side alone, on the null backend.
+// A synthetic frame, not the fight's: two 1024-pixel sprites under a palette material, 300
+// additive particles, 40 rectangles and 20 text labels, no stage and a handful of draw calls.
+// It times the renderer's own paths on the offscreen driver (the GPU work is waited for each
+// frame) and, for the CPU side alone, on the null backend. The real fight frame is
+// BM_FightSceneMatch.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,7 +88,7 @@ void build_fight(SceneTree& tree) {
   hud_layer->add<Hud>();
 }
 
-void BM_FightFrameOffscreen(benchmark::State& state) {
+void BM_SyntheticFrameOffscreen(benchmark::State& state) {
   std::string error;
   auto g = Graphics::open_headless(1920, 1080, error);
   if (!g) {
@@ -106,9 +108,9 @@ void BM_FightFrameOffscreen(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(g->renderer().backend().draw_calls());
   state.counters["triangles"] = static_cast<double>(g->renderer().backend().triangles());
 }
-BENCHMARK(BM_FightFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SyntheticFrameOffscreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_FightFrameCpuOnly(benchmark::State& state) {
+void BM_SyntheticFrameCpuOnly(benchmark::State& state) {
   auto backend = std::make_shared<NullRenderBackend>();
   Renderer r(backend);
   SceneTree tree;
@@ -118,6 +120,6 @@ void BM_FightFrameCpuOnly(benchmark::State& state) {
   for (auto _ : state) tree.frame(1.0 / 60);
   state.counters["records"] = static_cast<double>(backend->records().size());
 }
-BENCHMARK(BM_FightFrameCpuOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyntheticFrameCpuOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -324,6 +324,47 @@ def peer_packets():
     }
     for name, v in packets.items():
         put("peer_codec", name, b"\x01" + peer(v))
+# --- the stand-in server ---
+
+def server_requests():
+    """method, target, Authorization and Range lines, then the body (see server_request.cpp)."""
+    def req(method, target, body="", auth="", rng=""):
+        return "\n".join([method, target, auth, rng]) + "\n" + body
+    bearer = "Bearer @ONLINE"
+    seeds = {
+        "login": req("POST", "/api/online/login", json.dumps({"device_key": "b" * 64})),
+        "me": req("POST", "/api/online/me", json.dumps({"name": "Léoparde", "country": "SN", "avatar": 3,
+                                                         "fav_char": "samilore"}), bearer),
+        "room": req("POST", "/api/online/room", "{}", bearer),
+        "result": req("POST", "/api/online/result", json.dumps({"code": "@ROOM", "seq": 0, "winner": 1}), bearer),
+        "google": req("POST", "/api/auth/google/start", json.dumps({"mode": "web"}), bearer),
+        "status": req("GET", "/api/auth/google/status?state=" + "0" * 32),
+        "auth_me": req("GET", "/api/auth/me", "", bearer),
+        "content_login": req("POST", "/api/login", json.dumps({"guest": True})),
+        "catalog": req("GET", "/api/catalog?base=12&variant=lite", "", "Bearer @CONTENT"),
+        "link": req("GET", "/api/link?id=game&variant=desktop", "", "Bearer @CONTENT"),
+        "file": req("GET", "/files/game_v1.pck?exp=99999999999&sig=00", "", "", "bytes=10-"),
+        "choose": req("POST", "/fake/google/choose", "state=" + "0" * 32 + "&choice=accept&email=a%40b.c"),
+        "fault": req("POST", "/test/fault", json.dumps({"reset": True, "relay_jitter_ms_0": 2147483647,
+                                                        "overrun": 9223372036854775807})),
+        "clock": req("POST", "/test/clock", json.dumps({"advance_s": 9223372036854775807})),
+        "nested": req("POST", "/api/online/me", "[" * 3000 + "]" * 3000, bearer),
+    }
+    for name, data in seeds.items():
+        put("server_request", name, data)
+
+
+def server_frames():
+    """First byte odd: a text frame read as a hello; even: a binary frame read as a peer packet."""
+    put("server_ws", "hello", b"\x01" + json.dumps({"t": "hello", "token": "abc"}).encode())
+    put("server_ws", "hello_bare", b"\x01" + b'{"t":"hello"}')
+    put("server_ws", "hello_empty_token", b"\x01" + b'{"t": "hello", "token":""}')
+    put("server_ws", "hello_deep", b"\x01" + b'{"t":"hello","token":' + b"[" * 2000 + b"]" * 2000 + b"}")
+    put("server_ws", "start", b"\x00\x01" + peer({"t": "start", "p1": "korbelam", "p2": "marekoba", "pal1": 0,
+                                                  "pal2": 4, "stage": 2, "delay": 5, "seq": 3}))
+    put("server_ws", "input", b"\x00\x01" + peer(["i", 600, tuple([0x3FF] * 4)]))
+
+
 def stages():
     layer = {"texture": "assets/stages/x/sky.webp", "scroll": 0.0, "horizon_row": 460}
     put("stage_file", "stage.json", json.dumps({
@@ -349,3 +390,5 @@ if __name__ == "__main__":
     validator()
     peer_packets()
     stages()
+    server_requests()
+    server_frames()

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/io/json_util.h"
+#include "engine/net/peer_codec.h"
+
 namespace stand_in {
 
 namespace fs = std::filesystem;
@@ -18,7 +21,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int64_t GOOGLE_TTL_S = 600;
-constexpr int64_t ROOM_TTL_S = 900;
 
 bool is_hex(const std::string& s, size_t len) {
   return s.size() == len && std::all_of(s.begin(), s.end(), [](char c) {
@@ -30,6 +32,20 @@ bool valid_id(const std::string& s) {
   static const std::regex re("[a-z0-9_]{1,40}");
   return std::regex_match(s, re);
 }
+bool valid_probe(const std::string& s) {
+  if (s.empty() || s.size() > 256 || s.find(':') != std::string::npos || s.front() == '/') return false;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = std::min(s.find('/', start), s.size());
+    std::string seg = s.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 bool valid_version(const std::string& s) {
   static const std::regex re("[A-Za-z0-9.]{1,20}");
   return std::regex_match(s, re);
@@ -73,10 +89,7 @@ std::string sha256_file(const std::string& path) {
   return to_hex(md, n);
 }
 
-json body_object(const Request& req) {
-  json j = json::parse(req.body, nullptr, false);
-  return j.is_object() ? j : json();
-}
+json body_object(const Request& req) { return eng::json_util::parse_object(req.body, MESSAGE_LIMITS); }
 
 // Reads "guest" and other typed fields without throwing on a wrong type.
 template <class T>
@@ -94,6 +107,23 @@ std::optional<T> field(const json& j, const char* key) {
 }
 
 }  // namespace
+
+std::optional<std::string> hello_token(std::string_view text) {
+  json j = eng::json_util::parse_object(text, MESSAGE_LIMITS);
+  if (eng::json_util::get_string(j, "t") != "hello") return std::nullopt;
+  // A hello without a token, or with an empty one, is refused like a bad one (an empty text
+  // would read as a socket that ended, and leave the client neither answered nor closed).
+  std::string token = eng::json_util::get_string(j, "token");
+  return token.empty() ? std::string(" ") : token;
+}
+
+std::optional<int64_t> start_seq(std::string_view frame) {
+  auto v = eng::net::decode_peer(frame);
+  if (!v || !v->is_dict() || v->text_or("t", "") != "start") return std::nullopt;
+  const eng::net::PeerValue* seq = v->get("seq");
+  if (!seq || !seq->is_int() || seq->as_int() < 0) return std::nullopt;
+  return seq->as_int();
+}
 
 Response json_response(int status, const json& body) {
   Response r;
@@ -141,6 +171,13 @@ size_t utf8_length(const std::string& s) {
 
 bool RateLimiter::allow(const std::string& key, int per_minute) {
   auto now = std::chrono::steady_clock::now();
+  // Keys come from tokens and addresses: forget the ones a minute old, or the table grows with
+  // every login for as long as the server runs.
+  if (++calls_ % 1024 == 0) {
+    std::erase_if(hits_, [&](const auto& entry) {
+      return entry.second.empty() || now - entry.second.back() > std::chrono::minutes(1);
+    });
+  }
   auto& q = hits_[key];
   while (!q.empty() && now - q.front() > std::chrono::minutes(1)) q.pop_front();
   if (int(q.size()) >= per_minute) return false;
@@ -154,7 +191,9 @@ void Api::load_packs() {
   if (cfg_.packs_dir.empty()) return;
   std::vector<Pack> list;
   fs::path dir(cfg_.packs_dir);
-  json cat = json::parse(std::ifstream(dir / "catalog.json"), nullptr, false);
+  std::ifstream in(dir / "catalog.json", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json cat = eng::json_util::parse_or_null(text);
   if (cat.is_object() && cat.contains("packs") && cat["packs"].is_array()) {
     for (const auto& p : cat["packs"]) {
       Pack k;
@@ -177,6 +216,12 @@ void Api::load_packs() {
   for (auto& k : list) {
     if (!valid_id(k.id) || !valid_version(k.version)) {
       std::fprintf(stderr, "[server] paquet ignoré: identifiant ou version invalide\n");
+      continue;
+    }
+    // A pack without a probe could never count as present on the device: it would be
+    // downloaded again at every start. Probes come from the pack builder's catalogue.
+    if (!valid_probe(k.probe)) {
+      std::fprintf(stderr, "[server] paquet ignoré: sonde absente ou invalide (catalog.json du constructeur)\n");
       continue;
     }
     k.file = (dir / (k.id + "_v" + k.version + ".pck")).string();
@@ -241,7 +286,9 @@ Response Api::handle(const Request& req) {
   const std::string& p = req.path;
   if (p.rfind("/api/online/", 0) == 0 || p.rfind("/api/auth/", 0) == 0) {
     if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
-    return online(req);
+    Response r = online(req);
+    r.delay_ms = faults_.online_delay_ms;
+    return r;
   }
   if (p == "/fake/google" || p == "/fake/google/choose") {
     if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
@@ -340,6 +387,8 @@ Response Api::online(const Request& req) {
     auto room = store_.room(*code);
     if (!room || !room->used || (room->slot[0] != *account && room->slot[1] != *account))
       return json_response(403, {{"error", "not_member"}});
+    // Only a match the relay saw the host start can be reported, once.
+    if (*seq >= store_.started(*code)) return json_response(403, {{"error", "not_started"}});
     static const char* names[] = {"recorded", "confirmed", "duplicate", "voided", "void"};
     auto r = store_.report(*room, *seq, *account, int(*winner));
     return json_response(200, {{"status", names[int(r)]}});
@@ -437,6 +486,7 @@ Response Api::content(const Request& req) {
     if (faults_.login_429 || !limiter_.allow("content:" + req.peer, cfg_.rate_per_minute))
       return json_response(429, {{"error", "rate_limited"}});
     if (field<bool>(body_object(req), "guest") != true) return json_response(400, {{"error", "guest"}});
+    if (faults_.login_no_token) return json_response(200, {{"status", "ok"}});
     return json_response(200, {{"token", store_.issue_token("content", 0)}});
   }
   auto q = [&](const char* k) {
@@ -514,6 +564,7 @@ Response Api::serve_file(const Request& req) {
   if (!good || now_s() > exp) return json_response(403, {{"error", "expired"}});
   Response r;
   r.file = it->file;
+  r.delay_ms = faults_.file_delay_ms;
   return r;
 }
 
@@ -525,7 +576,8 @@ Response Api::test_control(const Request& req) {
   }
   if (req.path == "/test/clock") {
     auto s = field<int64_t>(body, "advance_s");
-    if (!s || *s < 0) return json_response(400, {{"error", "advance_s"}});
+    // At most a century at a time, so the clock cannot overflow.
+    if (!s || *s < 0 || *s > int64_t(100) * 366 * 86400) return json_response(400, {{"error", "advance_s"}});
     advance_clock(*s);
     return json_response(200, {{"status", "ok"}});
   }
@@ -534,28 +586,34 @@ Response Api::test_control(const Request& req) {
     auto b = [&](const char* k, bool& v) {
       if (auto x = field<bool>(body, k)) v = *x;
     };
-    auto i = [&](const char* k, auto& v) {
-      if (auto x = field<int64_t>(body, k)) v = std::remove_reference_t<decltype(v)>(*x);
+    // Clamped, so that no switch can overflow the sums and timers it feeds.
+    auto i = [&](const char* k, auto& v, int64_t lo, int64_t hi) {
+      if (auto x = field<int64_t>(body, k)) v = std::remove_reference_t<decltype(v)>(std::clamp(*x, lo, hi));
     };
+    constexpr int64_t MS = 600000, BYTES = int64_t(1) << 40;
     b("online_404", faults_.online_404);
     b("google_503", faults_.google_503);
     b("login_429", faults_.login_429);
-    i("next_401", faults_.next_401);
-    i("relay_delay_ms_0", faults_.relay_delay_ms[0]);
-    i("relay_delay_ms_1", faults_.relay_delay_ms[1]);
-    i("relay_jitter_ms_0", faults_.relay_jitter_ms[0]);
-    i("relay_jitter_ms_1", faults_.relay_jitter_ms[1]);
+    i("next_401", faults_.next_401, 0, 1000000);
+    i("relay_delay_ms_0", faults_.relay_delay_ms[0], 0, MS);
+    i("relay_delay_ms_1", faults_.relay_delay_ms[1], 0, MS);
+    i("relay_jitter_ms_0", faults_.relay_jitter_ms[0], 0, MS);
+    i("relay_jitter_ms_1", faults_.relay_jitter_ms[1], 0, MS);
     b("drop_socket", faults_.drop_socket);
-    i("stall_after", faults_.stall_after);
-    i("truncate_after", faults_.truncate_after);
+    i("stall_after", faults_.stall_after, -1, BYTES);
+    i("truncate_after", faults_.truncate_after, -1, BYTES);
     b("wrong_hash", faults_.wrong_hash);
     b("ignore_range", faults_.ignore_range);
-    i("link_ttl_s", faults_.link_ttl_s);
+    b("wrong_range", faults_.wrong_range);
+    i("link_ttl_s", faults_.link_ttl_s, -MS, MS);
     b("login_500", faults_.login_500);
     b("login_not_json", faults_.login_not_json);
-    i("catalog_delay_ms", faults_.catalog_delay_ms);
+    i("catalog_delay_ms", faults_.catalog_delay_ms, 0, MS);
+    i("online_delay_ms", faults_.online_delay_ms, 0, MS);
     b("chunked", faults_.chunked);
-    i("overrun", faults_.overrun);
+    i("overrun", faults_.overrun, 0, BYTES);
+    b("login_no_token", faults_.login_no_token);
+    i("file_delay_ms", faults_.file_delay_ms, 0, MS);
     return json_response(200, {{"status", "ok"}});
   }
   return json_response(404, {{"error", "not_found"}});

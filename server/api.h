@@ -8,11 +8,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_util.h"
 #include "server/store.h"
 
 namespace stand_in {
@@ -42,12 +44,16 @@ struct Faults {
   int64_t truncate_after = -1; // a pack body closes after this many bytes
   bool wrong_hash = false;     // one byte of each pack body is flipped
   bool ignore_range = false;   // packs always come whole with 200
+  bool wrong_range = false;    // a 206 starts at byte 0, whatever was asked
   bool login_500 = false;      // both logins answer 500
   bool login_not_json = false; // both logins answer 200 with a body that is not JSON
   int catalog_delay_ms = 0;    // the catalogue answers this late
+  int online_delay_ms = 0;     // the online API answers this late (a slow server)
   bool chunked = false;        // pack bodies come chunked, with no Content-Length
   int64_t overrun = 0;         // pack bodies run this many zero bytes past the file's size
   int link_ttl_s = 300;
+  bool login_no_token = false; // the content login answers 200 without a token
+  int file_delay_ms = 0;       // pack files answer this late (no response head meanwhile)
 };
 
 struct Request {
@@ -83,6 +89,7 @@ class RateLimiter {
 
  private:
   std::unordered_map<std::string, std::deque<std::chrono::steady_clock::time_point>> hits_;
+  uint64_t calls_ = 0;
 };
 
 class Api {
@@ -122,6 +129,20 @@ class Api {
   std::vector<Pack> packs_;
   std::string link_key_;  // drawn at start: links die with the process
 };
+
+// Frames and bodies from outside are parsed within these bounds: far above anything the game
+// sends, far below what could hurt the server.
+constexpr std::size_t FRAME_CAP = 131072;
+constexpr std::size_t BODY_CAP = 64 * 1024;
+constexpr int MESSAGE_DEPTH = 32;
+inline constexpr eng::json_util::Limits MESSAGE_LIMITS{FRAME_CAP, MESSAGE_DEPTH};
+
+// The token of a WebSocket "hello" text frame (" " when it has none); nullopt for any other
+// frame.
+std::optional<std::string> hello_token(std::string_view text);
+// The match number of a host's "start" message in a relayed binary frame; nullopt for any other
+// frame.
+std::optional<int64_t> start_seq(std::string_view frame);
 
 Response json_response(int status, const nlohmann::json& body);
 std::string url_decode(const std::string& s);

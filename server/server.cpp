@@ -30,9 +30,13 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t FRAME_CAP = 131072;
 constexpr size_t CHUNK = 256 * 1024;
 constexpr int64_t ROOM_TTL_S = 900;
+// A relay client that does not read its frames is dropped past this much waiting for it.
+constexpr size_t MAX_QUEUED_FRAMES = 512;
+constexpr size_t MAX_QUEUED_BYTES = size_t(4) << 20;
+// How long a dropped client gets for its close frame before its socket is cut.
+constexpr auto CLOSE_GRACE = std::chrono::seconds(2);
 
 struct Out {
   bool binary = false;
@@ -46,7 +50,7 @@ using Ws = websocket::stream<beast::tcp_stream>;
 
 // One WebSocket client: a reader (the session coroutine) and a writer draining `out` in
 // order, each frame no earlier than its due time.
-struct WsPeer {
+struct WsPeer : std::enable_shared_from_this<WsPeer> {
   explicit WsPeer(Ws&& s) : ws(std::move(s)), wake(ws.get_executor()) {}
   Ws ws;
   asio::steady_timer wake;
@@ -57,14 +61,32 @@ struct WsPeer {
   std::string name;
   int slot = -1;
   Clock::time_point last_due{};
+  size_t queued_bytes = 0;
 
   void push(Out o) {
     if (closing || dead) return;
     if (o.due < last_due) o.due = last_due;
     last_due = o.due;
     if (o.close) closing = true;
+    queued_bytes += o.data.size();
     out.push_back(std::move(o));
     wake.cancel();
+  }
+  // Room for one more frame of n bytes before the client counts as not reading.
+  bool fits(size_t n) const { return out.size() < MAX_QUEUED_FRAMES && queued_bytes + n <= MAX_QUEUED_BYTES; }
+  // Drops what waits, says why, and cuts the socket if the close frame cannot go out in time
+  // (a writer blocked on a full socket never gets to it).
+  void evict(const std::string& reason) {
+    if (dead) return;
+    out.clear();
+    queued_bytes = 0;
+    closing = false;
+    close(websocket::close_code::policy_error, reason);
+    auto cut = std::make_shared<asio::steady_timer>(ws.get_executor(), CLOSE_GRACE);
+    std::weak_ptr<WsPeer> self = weak_from_this();
+    cut->async_wait([cut, self](beast::error_code ec) {
+      if (auto p = self.lock(); p && !ec) p->drop();
+    });
   }
   void text(const json& j) { push(Out{false, j.dump(), Clock::now(), false, {}}); }
   void close(websocket::close_code code, const std::string& reason) {
@@ -97,6 +119,7 @@ awaitable<void> writer(std::shared_ptr<WsPeer> p) {
     }
     Out o = std::move(p->out.front());
     p->out.pop_front();
+    p->queued_bytes -= o.data.size();
     if (o.close) {
       co_await p->ws.async_close(o.reason, asio::redirect_error(use_awaitable, ec));
       p->dead = true;
@@ -123,6 +146,11 @@ class Server {
       tcp::socket sock = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec) {
         if (ec == asio::error::operation_aborted) co_return;
+        // Out of descriptors or memory the next accept fails at once too: wait for sessions to
+        // end rather than spin.
+        asio::steady_timer pause(io_, std::chrono::milliseconds(100));
+        beast::error_code wait_ec;
+        co_await pause.async_wait(asio::redirect_error(use_awaitable, wait_ec));
         continue;
       }
       asio::co_spawn(io_, session(std::move(sock)), asio::detached);
@@ -147,7 +175,7 @@ class Server {
     try {
       for (;;) {
         http::request_parser<http::string_body> parser;
-        parser.body_limit(64 * 1024);
+        parser.body_limit(BODY_CAP);
         parser.header_limit(16 * 1024);
         stream.expires_after(std::chrono::seconds(30));
         co_await http::async_read(stream, buf, parser, use_awaitable);
@@ -258,7 +286,7 @@ class Server {
           co_await asio::async_write(stream, asio::buffer(head), use_awaitable);
           co_return;
         }
-        start = a;
+        start = f.wrong_range ? 0 : a;
         end = std::min<int64_t>(b, size - 1);
         status = 206;
       }
@@ -336,13 +364,11 @@ class Server {
       co_await p->ws.async_read(buf, asio::redirect_error(use_awaitable, ec));
       if (ec) co_return std::string();
       if (p->ws.got_binary()) continue;
-      json j = json::parse(beast::buffers_to_string(buf.data()), nullptr, false);
-      if (!j.is_object() || j.value("t", json()) != "hello") continue;
+      std::optional<std::string> token = hello_token(beast::buffers_to_string(buf.data()));
+      if (!token) continue;
       *got = true;
       deadline->cancel();
-      std::string token = " ";  // a hello without a token is refused like a bad one
-      if (auto tok = j.find("token"); tok != j.end() && tok->is_string()) token = tok->get<std::string>();
-      co_return token;
+      co_return *token;
     }
   }
 
@@ -523,10 +549,23 @@ class Server {
         p->drop();
         return false;
       }
+      std::string frame = beast::buffers_to_string(buf.data());
+      if (!other->fits(frame.size())) {
+        // The other side stopped reading: it goes, and this side hears that its peer left.
+        other->evict("slow");
+        it->second.live[1 - p->slot] = nullptr;
+        p->text({{"t", "peer_left"}});
+        p->close(websocket::close_code::normal, "");
+        return true;
+      }
+      if (p->slot == 0) {
+        // Results are taken only for matches the host really started.
+        if (auto seq = start_seq(frame)) api_.store().note_start(code, *seq);
+      }
       int k = p->slot;
       int jitter = f.relay_jitter_ms[k] > 0 ? int(rng_() % unsigned(f.relay_jitter_ms[k] + 1)) : 0;
       auto due = Clock::now() + std::chrono::milliseconds(std::max(0, f.relay_delay_ms[k]) + jitter);
-      other->push(Out{true, beast::buffers_to_string(buf.data()), due, false, {}});
+      other->push(Out{true, std::move(frame), due, false, {}});
       return true;
     };
     co_await read_frames(p, &forward);

@@ -113,6 +113,7 @@ Store::Store(const std::string& path) {
                  " PRIMARY KEY(code, seq, account))") &&
             exec("CREATE TABLE IF NOT EXISTS results(code TEXT, seq INTEGER, winner INTEGER, void INTEGER,"
                  " PRIMARY KEY(code, seq))") &&
+            exec("CREATE TABLE IF NOT EXISTS starts(code TEXT PRIMARY KEY, count INTEGER)") &&
             exec("CREATE TABLE IF NOT EXISTS google(hash TEXT PRIMARY KEY, account INTEGER, created INTEGER, mode TEXT,"
                  " status TEXT, email TEXT, how TEXT, result_account INTEGER)");
   if (!ok) {
@@ -242,6 +243,21 @@ void Store::credit(const Room& room, int winner, int sign) {
     s.bind(1, int64_t(sign)).bind(2, room.slot[winner]);
     s.run();
   }
+}
+
+int64_t Store::started(const std::string& code) {
+  Stmt s(db_, "SELECT count FROM starts WHERE code = ?");
+  s.bind(1, code);
+  return s.step_row() ? s.i(0) : 0;
+}
+
+bool Store::note_start(const std::string& code, int64_t seq) {
+  // Matches are numbered from 0 on a link: only the next number counts, so a replayed or
+  // invented start message adds nothing.
+  if (seq != started(code)) return false;
+  Stmt s(db_, "INSERT INTO starts(code, count) VALUES(?, 1) ON CONFLICT(code) DO UPDATE SET count = count + 1");
+  s.bind(1, code);
+  return s.run();
 }
 
 Store::Report Store::report(const Room& room, int64_t seq, int64_t account, int winner) {

@@ -61,8 +61,14 @@ class Store {
   bool update_room(const Room& r);
   bool room_exists(const std::string& code);
 
+  // The host's start messages the relay saw in a room, counted in match order.
+  int64_t started(const std::string& code);
+  // Counts a start message whose match number is the next one; false for any other.
+  bool note_start(const std::string& code, int64_t seq);
+
   enum class Report { RECORDED, CONFIRMED, DUPLICATE, VOIDED, ALREADY_VOID };
-  // One report of one member for (code, seq); credits the first, voids on disagreement.
+  // One report of one member for (code, seq) of a started match; credits the first, voids on
+  // disagreement.
   Report report(const Room& room, int64_t seq, int64_t account, int winner);
 
   bool insert_google(const std::string& state, const GoogleState& g);

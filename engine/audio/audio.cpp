@@ -46,6 +46,7 @@ void pan_gains(float pan, float& left, float& right) {
 
 struct Audio::Voice {
   VoiceId id = 0;
+  bool paused = false;  // holds its place, mixes nothing
   std::shared_ptr<const AudioStream> stream;
   int channels = 1;
   int src_rate = MIX_RATE;
@@ -321,6 +322,17 @@ void Audio::set_bus(VoiceId voice, int bus) {
   if (Voice* v = find(voice); v && bus >= 0 && bus < static_cast<int>(buses_.size())) v->bus = bus;
 }
 
+void Audio::set_paused(VoiceId voice, bool paused) {
+  std::lock_guard lock(mutex_);
+  if (Voice* v = find(voice)) v->paused = paused;
+}
+
+bool Audio::is_paused(VoiceId voice) const {
+  std::lock_guard lock(mutex_);
+  const Voice* v = find(voice);
+  return v && v->paused;
+}
+
 int Audio::active_voices() const {
   std::lock_guard lock(mutex_);
   int n = 0;
@@ -447,7 +459,7 @@ void Audio::mix_locked(float* out, int frames) {
     const int n = std::min(BLOCK_FRAMES, frames - at);
     float* block = out + static_cast<std::size_t>(at) * 2;
     for (auto& v : voices_) {
-      if (!v->done) mix_voice(*v, block, n);
+      if (!v->done && !v->paused) mix_voice(*v, block, n);
     }
     // Limiter: an instant attack keeps every sample within [-1, 1]; the release is smooth.
     for (int f = 0; f < n; ++f) {

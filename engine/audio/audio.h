@@ -95,6 +95,9 @@ class Audio : public Trackable {
   void set_pitch(VoiceId voice, float pitch);
   void set_pan(VoiceId voice, float pan);
   void set_bus(VoiceId voice, int bus);
+  // A paused voice stays where it is, silent, until it is resumed.
+  void set_paused(VoiceId voice, bool paused);
+  bool is_paused(VoiceId voice) const;
   int active_voices() const;
 
   // Voices that reached the end of their stream, emitted from update().

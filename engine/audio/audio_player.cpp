@@ -109,3 +109,16 @@ void AudioPlayer::refresh_pan() {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+void AudioPlayer::set_stream_paused(bool paused) {
+  if (Audio* a = live_audio(); a && voice_) a->set_paused(voice_, paused);
+}
+
+bool AudioPlayer::stream_paused() const {
+  Audio* a = live_audio();
+  return a && voice_ && a->is_paused(voice_);
+}
+
+}  // namespace eng

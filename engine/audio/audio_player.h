@@ -34,6 +34,9 @@ class AudioPlayer : public Node {
   void play(double from_seconds = 0.0);
   void stop();
   bool is_playing() const;
+  // Holds the sound where it is (the game's pause) and lets it go on; a new play starts unpaused.
+  void set_stream_paused(bool paused);
+  bool stream_paused() const;
   double playback_position() const;  // seconds into the stream
   Signal<> finished;
 

@@ -24,6 +24,8 @@ class CanvasPainter : public GuiPainter {
   void image(const GuiImage& image, const Rect2& dest, const Rect2& src, const Color& color) override;
   void push_clip(const Rect2& rect) override { canvas_.push_clip(rect); }
   void pop_clip() override { canvas_.pop_clip(); }
+  // For controls that draw with the canvas's own shapes (portraits, flags).
+  Canvas& canvas() { return canvas_; }
 
  private:
   Canvas& canvas_;

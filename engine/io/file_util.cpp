@@ -1,6 +1,7 @@
 #include "engine/io/file_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -163,8 +165,37 @@ std::optional<std::string> read_file(const std::string& path, int64_t max_bytes)
   return data;
 }
 
+namespace {
+// Removes "<name>.tmp.<pid>.<n>" files beside path that a writer killed between write and
+// rename left behind. A temporary of a process still running may be a write in progress, so it
+// stays (this process's own included).
+void remove_stale_temporaries(const std::string& path) {
+  const std::string dir = path::parent_dir(path);
+  const std::string prefix = path::file_name(path) + ".tmp.";
+  for (const std::string& name : list_dir(dir.empty() ? "." : dir)) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    auto digits = [](std::string_view s) {
+      return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dot == std::string::npos || !digits(std::string_view(rest).substr(0, dot)) ||
+        !digits(std::string_view(rest).substr(dot + 1)))
+      continue;
+    const long long pid = std::stoll(rest.substr(0, dot));
+    if (pid <= 0 || pid > INT32_MAX || pid == ::getpid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string stale = dir.empty() ? name : dir + "/" + name;
+    struct stat st {};
+    // Only plain files: a link or folder of that name is not ours to remove.
+    if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(stale.c_str());
+  }
+}
+}  // namespace
+
 bool write_file_atomic(const std::string& path, std::string_view data, bool secret) {
   if (path.empty() || path.back() == '/') return false;
+  remove_stale_temporaries(path);
   static std::atomic<unsigned> counter{0};
   // A name of its own per write: two writers never share a temporary file, and a stale one
   // left by a crash is never mistaken for the target.

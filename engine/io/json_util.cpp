@@ -38,16 +38,34 @@ const Json& empty_object() {
 }
 }  // namespace
 
-std::optional<Json> parse(std::string_view text) {
-  if (!depth_within(text, MAX_DEPTH)) return std::nullopt;
-  Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
+std::optional<Json> parse(std::string_view text, const Limits& limits, ParseError* why) {
+  auto fail = [why](ParseError e) {
+    if (why) *why = e;
+    return std::nullopt;
+  };
+  if (text.size() > limits.max_bytes) return fail(ParseError::TOO_LARGE);
+  if (!depth_within(text, limits.max_depth)) return fail(ParseError::TOO_DEEP);
+  std::optional<Json> value;
+  try {
+    value.emplace(Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false));
+  } catch (...) {
+    // Only allocation failure gets here.
+    return fail(ParseError::SYNTAX);
+  }
+  if (value->is_discarded()) return fail(ParseError::SYNTAX);
+  if (why) *why = ParseError::NONE;
   return value;
 }
 
-Json parse_or_null(std::string_view text) {
-  auto value = parse(text);
+Json parse_or_null(std::string_view text, const Limits& limits) {
+  auto value = parse(text, limits);
   return value ? std::move(*value) : Json();
+}
+
+Json parse_object(std::string_view text, const Limits& limits) {
+  auto value = parse(text, limits);
+  if (!value || !value->is_object()) return Json::object();
+  return std::move(*value);
 }
 
 std::string stringify(const Json& value, int indent) {

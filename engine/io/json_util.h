@@ -1,6 +1,7 @@
 #pragma once
 // JSON helpers for text that comes from files, the server or a peer: nothing here throws,
 // whatever the input. Wrong types and missing keys give the caller's default.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,13 +14,27 @@ namespace eng::json_util {
 using Json = nlohmann::json;
 
 // Deeper nesting than this is refused: it only ever comes from hostile input, and the
-// library's printer and comparisons recurse.
+// library's copies, printer and comparisons recurse.
 constexpr int MAX_DEPTH = 256;
+// Larger texts are refused before a byte is parsed.
+constexpr std::size_t MAX_BYTES = std::size_t(16) << 20;
 
-// nullopt on anything that is not one complete JSON text (trailing garbage included).
-std::optional<Json> parse(std::string_view text);
+// Every JSON text from outside goes through parse(): the size is checked first, then the bracket
+// depth (outside strings), and only then is a value built, so no hostile text can exhaust the
+// stack or memory.
+struct Limits {
+  std::size_t max_bytes = MAX_BYTES;
+  int max_depth = MAX_DEPTH;
+};
+enum class ParseError { NONE, TOO_LARGE, TOO_DEEP, SYNTAX };
+
+// nullopt on anything that is not one complete JSON text (trailing garbage included) or is
+// beyond the limits; `why` (when given) says which.
+std::optional<Json> parse(std::string_view text, const Limits& limits = {}, ParseError* why = nullptr);
 // Same, with null for bad input.
-Json parse_or_null(std::string_view text);
+Json parse_or_null(std::string_view text, const Limits& limits = {});
+// An object, or an empty object for anything else (request bodies, control frames).
+Json parse_object(std::string_view text, const Limits& limits = {});
 
 // Compact text (indent < 0) or indented. Invalid UTF-8 in strings is replaced, never thrown.
 std::string stringify(const Json& value, int indent = -1);

@@ -94,6 +94,38 @@ bool is_mounted(const std::string& archive_path) {
   return PHYSFS_getMountPoint(archive_path.c_str()) != nullptr;
 }
 
+namespace {
+constexpr const char* INSPECT_POINT = "/.inspect";
+
+void collect_entries(const std::string& dir, std::vector<std::string>& out, int depth) {
+  if (depth > 32 || out.size() > 100000) return;
+  char** names = PHYSFS_enumerateFiles(dir.c_str());
+  if (!names) return;
+  for (char** n = names; *n; ++n) {
+    const std::string full = dir + "/" + *n;
+    PHYSFS_Stat st{};
+    if (!PHYSFS_stat(full.c_str(), &st)) continue;
+    if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+      collect_entries(full, out, depth + 1);
+    } else {
+      out.push_back(full.substr(std::string(INSPECT_POINT).size() + 1));
+    }
+  }
+  PHYSFS_freeList(names);
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> archive_entries(const std::string& archive_path) {
+  if (!g_initialised.load() || archive_path.empty() || is_mounted(archive_path)) return std::nullopt;
+  // Mounted for a moment under a point no resource path can name (resource paths never start
+  // with a dot), then gone again.
+  if (!PHYSFS_mount(archive_path.c_str(), INSPECT_POINT, 1)) return std::nullopt;
+  std::vector<std::string> out;
+  collect_entries(INSPECT_POINT, out, 0);
+  PHYSFS_unmount(archive_path.c_str());
+  return out;
+}
+
 std::string resolve(const std::string& path) {
   if (!usable_path(path) || path.back() == '/') return "";
   if (stat_type(path, PHYSFS_FILETYPE_REGULAR)) return path;

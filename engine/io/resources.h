@@ -21,6 +21,9 @@ const std::string& root_dir();
 bool mount(const std::string& archive_path);
 bool unmount(const std::string& archive_path);
 bool is_mounted(const std::string& archive_path);
+// The file paths an archive holds, without mounting it over the resources; nullopt when it
+// cannot be opened (or is already mounted).
+std::optional<std::vector<std::string>> archive_entries(const std::string& archive_path);
 
 // Finds the real file of a resource path: the path itself, else the path plus one of the known
 // extensions (".json", ".png", ".webp", ".wav", ".mp3", ".ttf", ".glsl", ".cfg", ".txt", ".scene").

@@ -45,6 +45,9 @@ int EnetLink::host(uint16_t port, const std::string& bind_address) {
   addr.port = port;
   host_ = enet_host_create(&addr, 1, CHANNELS, 0, 0);
   if (!host_) return -4;
+  // A peer packet is at most MAX_PACKET bytes: ENet refuses larger ones before gathering their
+  // fragments, instead of holding up to its default 32 MiB for each.
+  host_->maximumPacketSize = MAX_PACKET;
   is_server_ = true;
   return 0;
 }
@@ -56,6 +59,7 @@ int EnetLink::connect(const std::string& address, uint16_t port) {
   if (!a) return -3;
   host_ = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
   if (!host_) return -4;
+  host_->maximumPacketSize = MAX_PACKET;
   ENetAddress addr{};
   addr.host = htonl(*a);
   addr.port = port;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/io/json_util.h"
 
 namespace eng::net {
 
@@ -29,6 +31,9 @@ struct HttpClient::Transfer {
   int64_t received = 0;
   bool capped = false;
   bool write_failed = false;
+  int64_t asked_from = 0;       // the Range the request asked for
+  std::string content_range;    // of the last response head
+  bool range_mismatch = false;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -55,6 +60,32 @@ size_t on_reply_body(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
+// "bytes <from>-<to>/<total or *>" whose first byte is `from`.
+bool range_starts_at(const std::string& value, int64_t from) {
+  static const std::string unit = "bytes ";
+  if (value.rfind(unit, 0) != 0) return false;
+  const std::string want = std::to_string(from) + "-";
+  return value.compare(unit.size(), want.size(), want) == 0;
+}
+
+size_t on_download_head(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<HttpClient::Transfer*>(user);
+  std::string_view line(data, size * n);
+  if (line.rfind("HTTP/", 0) == 0) t->content_range.clear();  // a new response head
+  static constexpr std::string_view name = "content-range:";
+  if (line.size() > name.size()) {
+    bool match = true;
+    for (size_t i = 0; i < name.size() && match; ++i) match = char(std::tolower(uint8_t(line[i]))) == name[i];
+    if (match) {
+      std::string_view v = line.substr(name.size());
+      while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+      while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ')) v.remove_suffix(1);
+      t->content_range = std::string(v);
+    }
+  }
+  return size * n;
+}
+
 size_t on_download_body(char* data, size_t size, size_t n, void* user) {
   auto* t = static_cast<HttpClient::Transfer*>(user);
   size_t len = size * n;
@@ -62,8 +93,13 @@ size_t on_download_body(char* data, size_t size, size_t n, void* user) {
     t->decided = true;
     long code = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code == 206 && !range_starts_at(t->content_range, t->asked_from)) {
+      // Bytes from elsewhere in the file would corrupt it where they were appended.
+      t->range_mismatch = true;
+      return 0;
+    }
     if (code == 206 || code == 200) {
-      t->fd = ::open(t->dl.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      t->fd = ::open(t->dl.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
       if (t->fd < 0) {
         t->write_failed = true;
         return 0;
@@ -194,7 +230,7 @@ Completion<DownloadResult> HttpClient::download(DownloadRequest req) {
     return done;
   }
   struct stat st {};
-  int64_t have = ::stat(req.path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+  int64_t have = ::lstat(req.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
   t->file_size = have;
   t->dl = std::move(req);
   CURL* e = t->easy;
@@ -202,6 +238,12 @@ Completion<DownloadResult> HttpClient::download(DownloadRequest req) {
   // A stalled body, or a server that never answers, ends the attempt; the bytes stay.
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(t->dl.idle_timeout_s))));
+  if (t->dl.deadline_s > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(t->dl.deadline_s));
+  // Large reads: fewer writes and progress calls per megabyte.
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 262144L);
+  t->asked_from = have;
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_download_head);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
   std::string range = "Range: bytes=" + std::to_string(have) + "-";
   t->headers = curl_slist_append(t->headers, range.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
@@ -224,7 +266,9 @@ void HttpClient::finish(Transfer* t, int curl_code) {
     r.status = code > 0 ? int(code) : -1;
     r.received = t->received;
     r.file_size = t->file_size;
-    if (t->write_failed) {
+    if (t->range_mismatch) {
+      r.error = "plage reçue différente de la plage demandée";
+    } else if (t->write_failed) {
       r.error = "écriture impossible";
     } else if (curl_code != CURLE_OK && !t->capped) {
       r.error = curl_easy_strerror(CURLcode(curl_code));
@@ -244,8 +288,8 @@ void HttpClient::finish(Transfer* t, int curl_code) {
   } else {
     r.status = int(code);
     r.body = std::move(t->response_body);
-    r.json = nlohmann::json::parse(r.body, nullptr, false);
-    if (r.json.is_discarded()) r.json = nullptr;
+    // Bounded: a reply nested deep enough to break the copies on its way to the caller is no JSON.
+    r.json = json_util::parse_or_null(r.body, {MAX_REPLY_BYTES, json_util::MAX_DEPTH});
   }
   t->reply.set(std::move(r));
 }

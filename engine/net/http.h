@@ -36,7 +36,9 @@ struct HttpResponse {
 };
 
 // A ranged download appended to a file: `Range: bytes=<size of file>-` is the only header.
-// 206 appends, 200 empties the file first, any other status leaves it untouched.
+// 206 appends when its Content-Range starts where the file ends (else nothing is written and
+// the error says so), 200 empties the file first, any other status leaves it untouched. A
+// symbolic link at the path is never followed.
 struct DownloadRequest {
   std::string url;
   std::string path;
@@ -49,6 +51,9 @@ struct DownloadRequest {
   std::function<void(int64_t, int64_t)> on_progress;
   // As HttpRequest::ca_file.
   std::string ca_file;
+  // And after this long in all, however slowly bytes trickle in (the bytes stay, so the next
+  // attempt resumes); 0: no deadline.
+  double deadline_s = 600.0;
 };
 
 struct DownloadResult {

@@ -29,6 +29,7 @@ struct WsClient::Impl {
   std::variant<std::monostate, std::unique_ptr<PlainWs>, std::unique_ptr<TlsWs>> ws;
   State state = State::IDLE;
   std::deque<Message> in;
+  size_t in_bytes = 0;
   std::deque<Message> out;
   bool writing = false;
   beast::flat_buffer buf;
@@ -110,6 +111,15 @@ struct WsClient::Impl {
   void read(S& s) {
     s.async_read(buf, [this, &s](beast::error_code ec, size_t) {
       if (ec) return fail(ec);
+      if (in.size() >= MAX_QUEUED || in_bytes + buf.size() > MAX_QUEUED_BYTES) {
+        error = "le serveur envoie plus de messages que le jeu n'en lit";
+        state = State::CLOSED;
+        out.clear();
+        beast::error_code ignored;
+        beast::get_lowest_layer(s).socket().close(ignored);
+        return;
+      }
+      in_bytes += buf.size();
       in.push_back(Message{s.got_binary(), beast::buffers_to_string(buf.data())});
       buf.consume(buf.size());
       read(s);
@@ -225,7 +235,8 @@ void WsClient::close(int code, const std::string& reason) {
 
 void WsClient::poll() {
   impl_->io.restart();
-  impl_->io.poll();
+  for (int n = 0; n < POLL_BUDGET && impl_->io.poll_one() > 0; ++n) {
+  }
 }
 
 void WsClient::poll_for(int ms) {
@@ -234,7 +245,10 @@ void WsClient::poll_for(int ms) {
 }
 
 WsClient::State WsClient::state() const { return impl_->state; }
-std::deque<WsClient::Message> WsClient::take_messages() { return std::exchange(impl_->in, {}); }
+std::deque<WsClient::Message> WsClient::take_messages() {
+  impl_->in_bytes = 0;
+  return std::exchange(impl_->in, {});
+}
 int WsClient::close_code() const { return impl_->close_code; }
 const std::string& WsClient::close_reason() const { return impl_->close_reason; }
 const std::string& WsClient::error() const { return impl_->error; }

@@ -11,6 +11,12 @@ namespace eng::net {
 class WsClient {
  public:
   static constexpr size_t MAX_FRAME = 131072;
+  // Frames received and not yet taken: a peer that floods past either bound is cut off
+  // (CLOSED, with error() saying so) rather than allowed to fill memory.
+  static constexpr size_t MAX_QUEUED = 4096;
+  static constexpr size_t MAX_QUEUED_BYTES = size_t(8) << 20;
+  // One poll() runs at most this many completions, so a flooding peer cannot hold a frame.
+  static constexpr int POLL_BUDGET = 256;
   enum class State { IDLE, CONNECTING, OPEN, CLOSING, CLOSED };
   struct Message {
     bool binary = false;
@@ -40,7 +46,8 @@ class WsClient {
   bool send_binary(const std::string& bytes);
   void close(int code = 1000, const std::string& reason = {});
 
-  // Runs what is ready without blocking; poll_for waits up to ms for something to happen.
+  // Runs what is ready without blocking, within POLL_BUDGET; poll_for waits up to ms for
+  // something to happen (and runs no longer).
   void poll();
   void poll_for(int ms);
 

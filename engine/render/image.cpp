@@ -62,8 +62,13 @@ bool decode_png(const std::string& b, Image& out) {
 
 bool decode_webp(const std::string& b, Image& out) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(b.data());
-  int w = 0, h = 0;
-  if (!WebPGetInfo(data, b.size(), &w, &h) || !fits(w, h)) return false;
+  WebPBitstreamFeatures features{};
+  if (WebPGetFeatures(data, b.size(), &features) != VP8_STATUS_OK) return false;
+  const int w = features.width, h = features.height;
+  if (!fits(w, h)) return false;
+  // The lossless decoder keeps a full picture of its own beside the one it writes into ours, so
+  // both together must stay within what one picture may take.
+  if (features.format == 2 && static_cast<long long>(w) * h * 2 > MAX_IMAGE_PIXELS) return false;
   out.width = w;
   out.height = h;
   out.pixels.resize(static_cast<std::size_t>(w) * h * 4);

@@ -21,7 +21,8 @@ struct Image {
 
   // PNG, WebP or JPEG from memory; an empty image on failure, and for a picture that declares
   // a side over MAX_IMAGE_SIDE or more than MAX_IMAGE_PIXELS (refused before anything is
-  // decoded or allocated for it).
+  // decoded or allocated for it). A lossless WebP may have half as many pixels: its decoder
+  // needs a second full picture of its own.
   static Image decode(const std::string& bytes);
   // Writes a PNG file; false on failure.
   bool save_png(const std::string& file) const;

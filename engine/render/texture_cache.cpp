@@ -18,6 +18,7 @@ TexturePtr TextureCache::load(const std::string& path) {
   }
   auto bytes = read_asset_bytes(path, IMAGE_EXTENSIONS);
   if (!bytes) return nullptr;
+  decodes_.fetch_add(1, std::memory_order_relaxed);
   Image img = Image::decode(*bytes);
   if (img.empty()) {
     log_error("render", "image illisible : " + path);

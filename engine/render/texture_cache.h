@@ -1,6 +1,7 @@
 #pragma once
 // Loaded pictures by resource path. A picture nobody else holds any more is dropped after it
 // has gone unused for a while, so a scene change frees the previous screen's art.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,8 @@ class TextureCache {
   TexturePtr adopt(const std::string& path, const Image& img);
   bool contains(const std::string& path) const { return entries_.count(path) != 0; }
   std::size_t size() const { return entries_.size(); }
+  // Pictures decoded by load() in this process, by any cache: a frame that decodes hitches.
+  static std::uint64_t decodes() { return decodes_.load(std::memory_order_relaxed); }
 
   // Call once a frame: counts frames and drops entries unused for KEEP_UNUSED_FRAMES.
   void end_frame();
@@ -34,6 +37,7 @@ class TextureCache {
   };
   std::unordered_map<std::string, Entry> entries_;
   std::uint64_t frame_ = 0;
+  static inline std::atomic<std::uint64_t> decodes_{0};
 };
 
 }  // namespace eng

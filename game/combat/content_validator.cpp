@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/io/json_util.h"
 #include "game/combat/content_loader.h"
 #include "game/combat/content_path.h"
 #include "game/combat/record_fields.h"
@@ -258,7 +259,8 @@ std::vector<ValidationIssue> ContentValidator::check_folder(const std::string& f
   if (def) {
     // The contract asks for every required property in the file itself, not by default.
     if (auto text = source_->read(path + ".json")) {
-      nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+      nlohmann::json doc =
+          eng::json_util::parse_or_null(*text, {JsonRecord::MAX_FILE_BYTES, JsonRecord::MAX_DEPTH});
       for (std::string_view prop : Roster::PROPS) {
         if (!Roster::is_optional(prop) && doc.is_object() && !doc.contains(prop))
           issues.push_back({"props", path, "propriété du personnage absente : " + std::string(prop)});

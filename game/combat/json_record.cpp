@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
+#include "engine/io/json_util.h"
 #include "game/combat/content_path.h"
 
 namespace game {
@@ -14,34 +15,6 @@ std::string number_text(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
-}
-
-// Bracket depth outside strings; a cheap guard before the parser sees hostile nesting.
-int nesting_depth(const std::string& text) {
-  int depth = 0;
-  int deepest = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
 }
 
 }  // namespace
@@ -62,20 +35,21 @@ void LoadNotes::add(const std::string& path, const std::string& message, std::st
 
 std::optional<nlohmann::json> JsonRecord::parse_object(const std::string& text, const std::string& path,
                                                        LoadNotes& notes) {
-  if (text.size() > MAX_FILE_BYTES) {
+  eng::json_util::ParseError why = eng::json_util::ParseError::NONE;
+  std::optional<nlohmann::json> doc = eng::json_util::parse(text, {MAX_FILE_BYTES, MAX_DEPTH}, &why);
+  if (why == eng::json_util::ParseError::TOO_LARGE) {
     notes.add(path, "fichier trop grand, ignoré");
     return std::nullopt;
   }
-  if (nesting_depth(text) > MAX_DEPTH) {
+  if (why == eng::json_util::ParseError::TOO_DEEP) {
     notes.add(path, "imbrication trop profonde, fichier ignoré");
     return std::nullopt;
   }
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  if (!doc) {
     notes.add(path, "JSON illisible, fichier ignoré");
     return std::nullopt;
   }
-  if (!doc.is_object()) {
+  if (!doc->is_object()) {
     notes.add(path, "un objet JSON est attendu, fichier ignoré");
     return std::nullopt;
   }

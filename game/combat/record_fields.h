@@ -48,6 +48,8 @@ struct Field {
   std::span<const std::string_view> names = {};  // an enumeration's members, in order
   std::size_t max_len = JsonRecord::MAX_LIST;
   unsigned marks = 0;
+  // A contract property's place in the contract, which has an order of its own; -1 otherwise.
+  int contract_at = -1;
 };
 
 // A field whose key is its member's name; `throw` (member `is_throw`) is the one exception.
@@ -188,41 +190,41 @@ inline constexpr std::array MOVE = {
 inline constexpr unsigned PROP = Field<FighterDef>::PROP;
 inline constexpr unsigned OPT = Field<FighterDef>::PROP | Field<FighterDef>::OPTIONAL;
 inline constexpr std::array CHARACTER = {
-    LEG_CHAR(idle_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(walk_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(walk_back_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(run_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(dash_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(back_dash_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(crouch_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(jump_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(jump_forward_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(jump_back_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(block_stand_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(block_crouch_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(block_hit_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(block_crouch_hit_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(block_air_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(tech_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(hurt_light_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(hurt_medium_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(crouch_hurt_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(knockdown_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(knockdown_air_anim, ANIM_REF, .marks = OPT),
-    LEG_CHAR(getup_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(intro_anim, ANIM_REF, .marks = PROP),
-    LEG_CHAR(victory_anim, ANIM_REF, .marks = PROP),
+    LEG_CHAR(idle_anim, ANIM_REF, .marks = PROP, .contract_at = 1),
+    LEG_CHAR(walk_anim, ANIM_REF, .marks = PROP, .contract_at = 2),
+    LEG_CHAR(walk_back_anim, ANIM_REF, .marks = OPT, .contract_at = 3),
+    LEG_CHAR(run_anim, ANIM_REF, .marks = PROP, .contract_at = 6),
+    LEG_CHAR(dash_anim, ANIM_REF, .marks = OPT, .contract_at = 4),
+    LEG_CHAR(back_dash_anim, ANIM_REF, .marks = OPT, .contract_at = 5),
+    LEG_CHAR(crouch_anim, ANIM_REF, .marks = PROP, .contract_at = 7),
+    LEG_CHAR(jump_anim, ANIM_REF, .marks = PROP, .contract_at = 8),
+    LEG_CHAR(jump_forward_anim, ANIM_REF, .marks = OPT, .contract_at = 9),
+    LEG_CHAR(jump_back_anim, ANIM_REF, .marks = OPT, .contract_at = 14),
+    LEG_CHAR(block_stand_anim, ANIM_REF, .marks = PROP, .contract_at = 10),
+    LEG_CHAR(block_crouch_anim, ANIM_REF, .marks = PROP, .contract_at = 11),
+    LEG_CHAR(block_hit_anim, ANIM_REF, .marks = OPT, .contract_at = 12),
+    LEG_CHAR(block_crouch_hit_anim, ANIM_REF, .marks = OPT, .contract_at = 13),
+    LEG_CHAR(block_air_anim, ANIM_REF, .marks = PROP, .contract_at = 18),
+    LEG_CHAR(tech_anim, ANIM_REF, .marks = OPT, .contract_at = 15),
+    LEG_CHAR(hurt_light_anim, ANIM_REF, .marks = PROP, .contract_at = 19),
+    LEG_CHAR(hurt_medium_anim, ANIM_REF, .marks = PROP, .contract_at = 20),
+    LEG_CHAR(crouch_hurt_anim, ANIM_REF, .marks = OPT, .contract_at = 16),
+    LEG_CHAR(knockdown_anim, ANIM_REF, .marks = PROP, .contract_at = 21),
+    LEG_CHAR(knockdown_air_anim, ANIM_REF, .marks = OPT, .contract_at = 17),
+    LEG_CHAR(getup_anim, ANIM_REF, .marks = PROP, .contract_at = 22),
+    LEG_CHAR(intro_anim, ANIM_REF, .marks = PROP, .contract_at = 23),
+    LEG_CHAR(victory_anim, ANIM_REF, .marks = PROP, .contract_at = 24),
 
-    LEG_CHAR(fighter_name, TEXT, .marks = PROP),
-    LEG_CHAR(face, IMAGE, .default_ref = "face", .marks = PROP),
-    LEG_CHAR(cutin, IMAGE, .default_ref = "super_cutin", .marks = PROP),
-    LEG_CHAR(throw_move, MOVE_REF, .default_ref = "grab", .marks = PROP),
-    LEG_CHAR(moves, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP),
-    LEG_CHAR(specials, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP),
-    LEG_CHAR(voice_prefix, NAME, .marks = PROP),
-    LEG_CHAR(intro_voice, NAME, .marks = PROP),
+    LEG_CHAR(fighter_name, TEXT, .marks = PROP, .contract_at = 28),
+    LEG_CHAR(face, IMAGE, .default_ref = "face", .marks = PROP, .contract_at = 29),
+    LEG_CHAR(cutin, IMAGE, .default_ref = "super_cutin", .marks = PROP, .contract_at = 30),
+    LEG_CHAR(throw_move, MOVE_REF, .default_ref = "grab", .marks = PROP, .contract_at = 27),
+    LEG_CHAR(moves, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP, .contract_at = 25),
+    LEG_CHAR(specials, MOVE_LIST, .max_len = FighterDef::MAX_MOVES, .marks = PROP, .contract_at = 26),
+    LEG_CHAR(voice_prefix, NAME, .marks = PROP, .contract_at = 31),
+    LEG_CHAR(intro_voice, NAME, .marks = PROP, .contract_at = 32),
     LEG_CHAR(intro_voice_frame, INT, LEG_RANGE(0, LIMIT)),
-    LEG_CHAR(intro_voice_ticks, INT, LEG_RANGE(0, LIMIT), .marks = PROP),
+    LEG_CHAR(intro_voice_ticks, INT, LEG_RANGE(0, LIMIT), .marks = PROP, .contract_at = 33),
 
     LEG_CHAR(max_health, INT, LEG_RANGE(1, LIMIT)),
     LEG_CHAR(max_meter, INT, LEG_RANGE(0, LIMIT)),
@@ -236,7 +238,7 @@ inline constexpr std::array CHARACTER = {
     LEG_CHAR(motion_window, INT, LEG_RANGE(5, 40)),
     LEG_CHAR(double_tap_window, INT, LEG_RANGE(4, 30)),
 
-    LEG_CHAR(sprite_scale, REAL, LEG_RANGE(0.05, 20.0), .marks = PROP),
+    LEG_CHAR(sprite_scale, REAL, LEG_RANGE(0.05, 20.0), .marks = PROP, .contract_at = 0),
     LEG_CHAR(hurtbox_width, INT),
     LEG_CHAR(hurtbox_width_air, INT),
     LEG_CHAR(hurtbox_height, INT),
@@ -258,15 +260,34 @@ inline constexpr std::array CHARACTER = {
 };
 #undef LEG_CHAR
 
-// The keys of the fields that carry all of `marks`, in table order.
+// The keys of the contract fields that carry all of `marks`, in contract order.
 template <std::size_t N>
 constexpr std::array<std::string_view, N> keys_marked(unsigned marks) {
   std::array<std::string_view, N> out{};
   std::size_t n = 0;
-  for (const auto& f : CHARACTER)
-    if ((f.marks & marks) == marks && n < N) out[n++] = f.key;
+  for (int at = 0; at < int(CHARACTER.size()); ++at)
+    for (const auto& f : CHARACTER)
+      if (f.contract_at == at && (f.marks & marks) == marks && n < N) out[n++] = f.key;
   return out;
 }
+
+// Every contract field has one place, and the places run from 0 without a gap.
+constexpr bool contract_places_complete() {
+  std::size_t props = 0;
+  for (const auto& f : CHARACTER) {
+    if ((f.marks & Field<FighterDef>::PROP) == 0) {
+      if (f.contract_at != -1) return false;
+      continue;
+    }
+    ++props;
+    for (const auto& g : CHARACTER)
+      if (&g != &f && g.contract_at == f.contract_at) return false;
+  }
+  for (const auto& f : CHARACTER)
+    if (f.contract_at >= int(props)) return false;
+  return true;
+}
+static_assert(contract_places_complete());
 
 constexpr std::size_t count_marked(unsigned marks) {
   std::size_t n = 0;

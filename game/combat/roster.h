@@ -16,7 +16,7 @@ class ContentLoader;
 class Roster {
  public:
   // The fields of the character table marked as contract properties, and those of them a
-  // character may leave empty, in table order.
+  // character may leave empty, in the contract's own order (not the table's).
   static constexpr std::array<std::string_view, 34> PROPS =
       record_fields::keys_marked<34>(Field<FighterDef>::PROP);
   static constexpr std::array<std::string_view, 10> OPTIONAL =

@@ -105,12 +105,14 @@ PrefValue Pref::get_value(std::string_view key) {
   return default_of(key);
 }
 
-void Pref::set_value(std::string_view key, const PrefValue& value) {
-  if (Settings* s = settings()) s->set_value(key, value);
+bool Pref::set_value(std::string_view key, const PrefValue& value) {
+  Settings* s = settings();
+  return !s || s->set_value(key, value);
 }
 
-void Pref::reset(const std::vector<std::string>& keys) {
-  if (Settings* s = settings()) s->reset(keys);
+bool Pref::reset(const std::vector<std::string>& keys) {
+  Settings* s = settings();
+  return !s || s->reset(keys);
 }
 
 void Pref::reset_all() {

@@ -41,8 +41,9 @@ class Pref {
 
   // The current value from Settings, the default when Settings is absent, none for an unknown key.
   static PrefValue get_value(std::string_view key);
-  static void set_value(std::string_view key, const PrefValue& value);
-  static void reset(const std::vector<std::string>& keys);
+  // False when Settings could not write the change to its file (see Settings::set_value).
+  static bool set_value(std::string_view key, const PrefValue& value);
+  static bool reset(const std::vector<std::string>& keys);
   static void reset_all();
   static void buzz(int ms = 30);
 

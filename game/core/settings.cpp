@@ -72,19 +72,20 @@ PrefValue Settings::get_value(std::string_view key) const {
   return i < 0 ? PrefValue{} : values_[static_cast<std::size_t>(i)];
 }
 
-void Settings::set_value(std::string_view key, const PrefValue& value) {
+bool Settings::set_value(std::string_view key, const PrefValue& value) {
   const int i = Pref::index_of(key);
-  if (i < 0) return;
+  if (i < 0) return true;
   const auto idx = static_cast<std::size_t>(i);
   auto converted = Pref::convert_like(value, Pref::DEFAULTS[idx].value);
-  if (!converted || *converted == values_[idx]) return;
+  if (!converted || *converted == values_[idx]) return true;
   values_[idx] = *converted;
   apply(idx);
-  write_file();
+  const bool saved = write_file();
   changed.emit(std::string(key));
+  return saved;
 }
 
-void Settings::reset(const std::vector<std::string>& keys) {
+bool Settings::reset(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     const int i = Pref::index_of(key);
     if (i < 0) continue;
@@ -93,7 +94,7 @@ void Settings::reset(const std::vector<std::string>& keys) {
     apply(idx);
     changed.emit(key);
   }
-  write_file();
+  return write_file();
 }
 
 void Settings::buzz(int ms) {
@@ -166,12 +167,15 @@ void Settings::load_file() {
   }
 }
 
-void Settings::write_file() const {
-  if (path_.empty()) return;
+bool Settings::write_file() const {
+  if (path_.empty()) return true;
   eng::ConfigFile cf;
   for (std::size_t i = 0; i < Pref::COUNT; ++i) cf.set_value(SECTION, Pref::DEFAULTS[i].key, to_json(values_[i]));
   // Written whole and atomically: a crash mid-write leaves the previous file.
-  cf.save(path_);
+  if (cf.save(path_)) return true;
+  // The value stays in force for this session only; the caller hears it.
+  eng::log_error("settings", "réglages non enregistrés dans " + path_);
+  return false;
 }
 
 void Settings::apply(std::size_t index) {

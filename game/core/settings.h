@@ -31,8 +31,10 @@ class Settings : public eng::Node {
   ~Settings() override;
 
   PrefValue get_value(std::string_view key) const;
-  void set_value(std::string_view key, const PrefValue& value);
-  void reset(const std::vector<std::string>& keys);
+  // False when the change could not be written to the file (a full disk): it then lasts only
+  // until the game ends. Unknown keys and unchanged values write nothing and give true.
+  bool set_value(std::string_view key, const PrefValue& value);
+  bool reset(const std::vector<std::string>& keys);
   void buzz(int ms = 30);
 
   // A key changed through set_value or reset.
@@ -59,7 +61,7 @@ class Settings : public eng::Node {
 
  private:
   void load_file();
-  void write_file() const;
+  bool write_file() const;
   void apply(std::size_t index);
   void ensure_buses();
 

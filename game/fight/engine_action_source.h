@@ -1,14 +1,14 @@
 #pragma once
 // The player actions of the engine's input map as a fighter's input source sees them.
 #include "engine/input/input.h"
-#include "game/combat/action_source.h"
+#include "game/fight/action_source.h"
 
-namespace game {
+namespace game::fight {
 
 class EngineActionSource : public ActionSource {
  public:
-  // nullptr follows whichever input map is current at each call.
-  explicit EngineActionSource(eng::Input* input = nullptr) : input_(input) {}
+  // The input map read; it must outlive the source.
+  explicit EngineActionSource(eng::Input& input) : input_(&input) {}
 
   ConsumerId new_consumer() override {
     eng::Input* in = get();
@@ -31,8 +31,8 @@ class EngineActionSource : public ActionSource {
   }
 
  private:
-  eng::Input* get() const { return input_ ? input_ : eng::Input::current(); }
+  eng::Input* get() const { return input_; }
   eng::Input* input_;
 };
 
-}  // namespace game
+}  // namespace game::fight

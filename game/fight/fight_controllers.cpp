@@ -4,16 +4,13 @@
 
 namespace game::fight {
 
-ComputerController::ComputerController(const ComputerSpec& spec) : ai_(spec.seed), match_(spec.match) {
+ComputerController::ComputerController(const ComputerSpec& spec) : ai_(spec.seed) {
   ai_.opponent = spec.opponent;
-  if (match_) ai_.projectiles = &match_->projectiles();
+  if (spec.match) ai_.projectiles = &spec.match->projectiles();
   if (spec.self) ai_.set_character(spec.character, *spec.self);
 }
 
-InputWord ComputerController::word(const Fighter& f, std::int64_t /*tick*/) {
-  if (match_ && !polled_next_tick(*match_, f.side())) return 0;
-  return ai_.poll(f);
-}
+InputWord ComputerController::word(const Fighter& f, std::int64_t /*tick*/) { return ai_.poll(f); }
 
 void ComputerController::set_level(int level) { ai_.level = static_cast<Level>(std::clamp(level, 0, 3)); }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/combat/fighter_input.h"
+#include "game/fight/fighter_input.h"
 #include "game/fight/input_word.h"
 #include "game/fight/sim/ai_input.h"
 #include "game/fight/sim/fight_match.h"
@@ -16,16 +16,18 @@ namespace game::fight {
 class SideController {
  public:
   virtual ~SideController() = default;
+  // Asked once as its fighter steps; `tick` counts the ticks that side has stepped.
   virtual InputWord word(const Fighter& f, std::int64_t tick) = 0;
   // The computer's level (0 EASY .. 3 EXPERT); -1 for a controller without one.
   virtual int level() const { return -1; }
   virtual void set_level(int /*level*/) {}
 };
 
-// A local player's actions ("p1_" or "p2_").
+// A local player's actions ("p1_" or "p2_") read from the given source (the engine's input
+// map, touch or pad). Presses made while its fighter is not stepped wait in the source.
 class DeviceController : public SideController {
  public:
-  explicit DeviceController(std::string prefix, std::shared_ptr<ActionSource> source = nullptr)
+  DeviceController(std::string prefix, std::shared_ptr<ActionSource> source)
       : input_(std::move(prefix), std::move(source)) {}
   InputWord word(const Fighter& /*f*/, std::int64_t tick) override {
     input_.poll_for_tick(nullptr, tick);
@@ -59,8 +61,9 @@ struct ComputerSpec {
 };
 using ComputerFactory = std::function<std::unique_ptr<SideController>(const ComputerSpec&)>;
 
-// The computer opponent: asked only on ticks its fighter is stepped (a fighter held by the
-// other side's super freeze reads no word), so its plans and reaction delay keep fight time.
+// The computer opponent: asked only as its fighter steps (a fighter held by the other side's
+// super freeze reads no word), so its plans and reaction delay keep fight time and it sees
+// side 1 as side 1 stepped this tick.
 class ComputerController : public SideController {
  public:
   explicit ComputerController(const ComputerSpec& spec);
@@ -71,7 +74,6 @@ class ComputerController : public SideController {
 
  private:
   AiInput ai_;
-  const FightMatch* match_ = nullptr;
 };
 
 // The online lockstep driver as the fight scene uses it.
@@ -90,7 +92,7 @@ class NetInput : public SideController {
  public:
   NetInput(const NetDriverApi& driver, int side) : driver_(driver), side_(side) {}
   InputWord word(const Fighter& /*f*/, std::int64_t /*tick*/) override {
-    const InputWord bits = driver_.bits_for(side_) & ((1u << FighterInput::ACTION_COUNT) - 1);
+    const InputWord bits = driver_.bits_for(side_) & input::HELD_MASK;
     const InputWord fresh = bits & ~prev_;
     prev_ = bits;
     return bits | (fresh << input::PRESSED_SHIFT);

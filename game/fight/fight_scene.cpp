@@ -11,12 +11,15 @@
 #include "engine/input/input.h"
 #include "engine/os/os.h"
 #include "engine/render/canvas.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
 #include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
+#include "game/fight/engine_action_source.h"
+#include "game/fight/fight_pictures.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/fighter_view.h"
@@ -61,6 +64,19 @@ class RealTimer : public eng::Node {
   }
 };
 
+// Holds the fight's sounds while the game is paused; it runs while paused to notice.
+class SoundPause : public eng::Node {
+ public:
+  explicit SoundPause(FightSfx& sfx) : eng::Node("SoundPause"), sfx_(sfx) { set_process_mode(ProcessMode::ALWAYS); }
+  void process(double /*delta*/) override {
+    const bool paused = tree() && tree()->is_paused();
+    if (paused != sfx_.paused()) sfx_.set_paused(paused);
+  }
+
+ private:
+  FightSfx& sfx_;
+};
+
 eng::Rect2 rect_of(const Box& b) {
   return {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)};
 }
@@ -78,6 +94,11 @@ const std::array<const char*, 7> FightScene::HELP = {
 };
 
 FightScene::FightScene() : eng::Node("FightScene") { developer = eng::os::has_arg("--dev"); }
+
+FightScene::FightScene(MatchSetup setup) : FightScene() {
+  setup_ = std::move(setup);
+  has_setup_ = true;
+}
 
 FightScene::~FightScene() {
   // The views and projectile views read the fighters: they go first.
@@ -168,9 +189,15 @@ void FightScene::exit_tree() {
 }
 
 void FightScene::build() {
-  const bool training = GameSettings::is_training();
+  if (!has_setup_) {
+    eng::Input* in = eng::Input::current();
+    setup_ = match_setup_from_settings(in ? std::make_shared<EngineActionSource>(*in) : nullptr);
+    has_setup_ = true;
+  }
+  const bool training = setup_.training();
   // 1. The chosen stage, where the stage sits in the drawing order.
-  const StageEntry& row = GameSettings::stage_entry();
+  const StageEntry& row =
+      GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1))];
   auto st = Stage::load(row.scene);
   stage_ = st.get();
   add_child(std::move(st));
@@ -180,8 +207,7 @@ void FightScene::build() {
   // 2. Cut-in layer 1, HUD layer 2.
   cutin_layer_ = add<eng::CanvasLayer>(1, "CutinLayer");
   cutin_ = cutin_layer_->add<eng::Sprite2D>("Cutin");
-  const char* default_cutin = "assets/characters/sabreur/super_cutin";
-  if (eng::texture_exists(default_cutin)) cutin_->set_texture(eng::load_texture(default_cutin));
+  if (eng::texture_exists(DEFAULT_CUTIN)) cutin_->set_texture(eng::load_texture(DEFAULT_CUTIN));
   cutin_->set_visible(false);
   flash_rect_ = cutin_layer_->add<eng::Node2D>("Flash");
   flash_rect_->on_draw = [this](eng::Canvas& c) {
@@ -218,21 +244,26 @@ void FightScene::build() {
   update_help();
   // 6, 7. The fighters from the authored content, bounds from the stage.
   ContentLoader loader(std::make_shared<ResourceSource>());
-  fighter_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p1_key()), 0, fight_.start_x[0], FLOOR_Y);
-  opponent_ = std::make_unique<Fighter>(load_fighter_content(loader, GameSettings::p2_key()), 1, fight_.start_x[1], FLOOR_Y);
+  auto content_for = [&](std::size_t side, const std::string& key) {
+    if (prepared_content_[side] && prepared_keys_[side] == key) return std::move(prepared_content_[side]);
+    return load_fighter_content(loader, key);
+  };
+  fighter_ = std::make_unique<Fighter>(content_for(0, setup_.characters[0]), 0, fight_.start_x[0], FLOOR_Y);
+  opponent_ = std::make_unique<Fighter>(content_for(1, setup_.characters[1]), 1, fight_.start_x[1], FLOOR_Y);
+  prepared_content_ = {};
   base_content_ = {fighter_->content_ptr(), opponent_->content_ptr()};
   fighter_->walk_in_place = eng::os::has_arg("--walk-in-place");
   for (Fighter* f : {fighter_.get(), opponent_.get()}) {
     f->stage_min_x = stage_->wall_margin;
     f->stage_max_x = stage_->width - stage_->wall_margin;
   }
-  fight_.start_x = {stage_->width / 2 - 300, stage_->width / 2 + 300};
   // 9. Camera over the stage, floor at the fighter's feet.
   cam_ = std::make_unique<FightCamera>(*camera_, *stage_, tree());
   cam_->ground_y = FLOOR_Y;
   // 10-15. Impact, sound and dust, voices and loops, in this order.
   fight_.impact.connect([this](Point at, int p, bool b, int f) { on_impact(at, p, b, f); });
   sfx_ = add<FightSfx>();
+  add<SoundPause>(*sfx_);
   fight_.sound.connect([this](std::string_view n, Point at) { sfx_->play(n, at); });
   fight_.sound.connect([this](std::string_view n, Point at) { on_fight_sound(n, at); });
   fight_.step_dust.connect([this](Point at, int f, bool r) { on_step_dust(at, f, r); });
@@ -245,11 +276,8 @@ void FightScene::build() {
   views_[0]->set_name("Fighter");
   views_[1] = add<FighterView>(*opponent_, fighter_.get());
   views_[1]->set_name("Opponent");
-  int p2_palette = GameSettings::p2_palette_index();
-  if (GameSettings::mode == GameSettings::Mode::ARCADE && !GameSettings::p2_human && !GameSettings::online)
-    p2_palette = ArcadeMode::opponent_palette();
-  views_[0]->set_palette(palette_material(GameSettings::p1_palette_index()));
-  views_[1]->set_palette(palette_material(p2_palette));
+  views_[0]->set_palette(palette_material(setup_.palettes[0]));
+  views_[1]->set_palette(palette_material(setup_.palettes[1]));
   for (FighterView* v : views_) {
     v->hit_flash = hit_flash;
     v->quality = quality;
@@ -275,7 +303,7 @@ void FightScene::build() {
   fight_.round_intro.connect([this](int n, bool final) { fight_hud_->show_round(n, final); });
   // 25. Vibration follows the fighter this machine controls.
   fight_.hit_landed.connect([this](Fighter& d, const AttackData& data, Outcome o) {
-    const int local = online_ ? GameSettings::online_side : 0;
+    const int local = setup_.local_side;
     if (hit_buzzes(d.side(), local, o)) Pref::buzz(buzz_ms(data.strength));
   });
   // 26-29.
@@ -289,49 +317,86 @@ void FightScene::build() {
   fight_hud_->p1 = fighter_.get();
   fight_hud_->p2 = opponent_.get();
   fight_hud_->match = &fight_;
-  fight_hud_->p2_human = GameSettings::p2_human || online_;
+  fight_hud_->p2_human = setup_.p2_human();
+  // The words the fighters stepped on, never the devices a second time.
   fight_hud_->input_source = [this](int side) -> std::optional<InputWord> {
-    if (online_ && net_driver_) return net_driver_->bits_for(side);
-    if (side == 0) return local_held_word("p1_");
-    if (GameSettings::p2_human) return local_held_word("p2_");
-    return std::nullopt;
+    if (side == 1 && !setup_.p2_human()) return std::nullopt;
+    return stepped_word(side) & input::HELD_MASK;
   };
+  hold_pictures();
   // 33.
   fight_.new_match();
 }
 
+void FightScene::hold_pictures() {
+  held_pictures_.clear();
+  // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
+  if (!eng::Renderer::current()) return;
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
+    if (eng::texture_exists(p))
+      if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
+}
+
 void FightScene::make_controllers() {
-  std::optional<NetLinkInfo> link;
-  if (GameSettings::online && current_link) link = current_link();
-  online_ = GameSettings::online;
-  controllers_[0] = std::make_unique<DeviceController>("p1_");
-  if (GameSettings::is_training()) {
-    controllers_[1] = std::make_unique<DummyController>(fighter_.get(), &fight_);
-  } else if (online_ && link) {
-    setup_online(*link);
-  } else if (GameSettings::p2_human) {
-    controllers_[1] = std::make_unique<DeviceController>("p2_");
-  } else {
-    ComputerSpec spec{AI_SEED, fighter_.get(), GameSettings::p2_key(), opponent_.get(), &fight_};
-    controllers_[1] = make_computer ? make_computer(spec) : std::make_unique<ComputerController>(spec);
-    if (!controllers_[1]) controllers_[1] = std::make_unique<IdleController>();
-    // Developer watch mode: the computer plays side 1 too, from a seed of its own.
-    if (developer && eng::os::has_arg("--cpu-vs-cpu")) {
-      ComputerSpec own{AI_SEED + 1, opponent_.get(), GameSettings::p1_key(), fighter_.get(), &fight_};
-      controllers_[0] = std::make_unique<ComputerController>(own);
-    }
-    if (GameSettings::mode == GameSettings::Mode::ARCADE)
-      controllers_[1]->set_level(static_cast<int>(ArcadeMode::opponent_level()));
+  using Kind = SideControl::Kind;
+  online_ = setup_.online;
+  if (setup_.sides[0].kind == Kind::NETWORK || setup_.sides[1].kind == Kind::NETWORK) {
+    std::optional<NetLinkInfo> link;
+    if (current_link) link = current_link();
+    if (link) setup_online(*link);
   }
+  for (int side = 0; side < 2; ++side)
+    if (!controllers_[static_cast<std::size_t>(side)]) controllers_[static_cast<std::size_t>(side)] = make_controller(side);
+  // Developer watch mode: the computer plays side 1 too, from a seed of its own.
+  if (developer && eng::os::has_arg("--cpu-vs-cpu") && setup_.sides[1].kind == Kind::COMPUTER) {
+    ComputerSpec own{AI_SEED + 1, opponent_.get(), setup_.characters[0], fighter_.get(), &fight_};
+    controllers_[0] = std::make_unique<ComputerController>(own);
+  }
+}
+
+std::unique_ptr<SideController> FightScene::make_controller(int side) {
+  using Kind = SideControl::Kind;
+  const SideControl& c = setup_.sides[static_cast<std::size_t>(side)];
+  Fighter* me = side == 0 ? fighter_.get() : opponent_.get();
+  Fighter* other = side == 0 ? opponent_.get() : fighter_.get();
+  switch (c.kind) {
+    case Kind::DEVICE: return std::make_unique<DeviceController>(c.prefix, c.source);
+    case Kind::COMPUTER: {
+      ComputerSpec spec{c.seed, other, setup_.characters[static_cast<std::size_t>(side)], me, &fight_};
+      std::unique_ptr<SideController> ai = make_computer ? make_computer(spec) : std::make_unique<ComputerController>(spec);
+      if (!ai) ai = std::make_unique<IdleController>();
+      ai->set_level(c.level);
+      return ai;
+    }
+    case Kind::DUMMY: return std::make_unique<DummyController>(other, &fight_);
+    case Kind::NETWORK: {
+      // No link open: this machine's devices play both sides, as two local players would.
+      std::shared_ptr<ActionSource> devices;
+      for (const SideControl& s : setup_.sides)
+        if (s.source) devices = s.source;
+      return std::make_unique<DeviceController>(side == 0 ? "p1_" : "p2_", devices);
+    }
+    case Kind::NONE: break;
+  }
+  return std::make_unique<IdleController>();
 }
 
 void FightScene::setup_online(const NetLinkInfo& link) {
   if (make_net_driver) net_driver_ = make_net_driver(link);
-  if (!net_driver_)
-    net_driver_ = std::make_unique<LoopbackNetDriver>([this] { return local_held_word("p1_"); }, link.agreed_delay);
+  if (!net_driver_) {
+    // The stand-in sends what the local player holds, sampled once per tick.
+    const SideControl& local = setup_.sides[static_cast<std::size_t>(setup_.local_side == 1 ? 1 : 0)];
+    online_local_ = std::make_unique<FighterInput>("p1_", local.source);
+    net_driver_ = std::make_unique<LoopbackNetDriver>(
+        [this] {
+          online_local_->poll_for_tick(nullptr, ++online_local_ticks_);
+          return input_word(*online_local_) & input::HELD_MASK;
+        },
+        link.agreed_delay);
+  }
   controllers_[0] = std::make_unique<NetInput>(*net_driver_, 0);
   controllers_[1] = std::make_unique<NetInput>(*net_driver_, 1);
-  net_driver_->setup(GameSettings::online_side, fight_);
+  net_driver_->setup(setup_.local_side, fight_);
   if (link.relay && !link.room_code.empty()) {
     report_code_ = link.room_code;
     report_seq_ = link.agreed_seq;
@@ -352,13 +417,12 @@ void FightScene::connect_announcer() {
   });
   fight_.match_end.connect([this](Fighter& w) {
     const bool one = &w == fight_.p1;
-    const bool human = GameSettings::p2_human || online_;
-    say(match_end_line(human, one, one ? GameSettings::p1_char : GameSettings::p2_char));
+    say(match_end_line(setup_.p2_human(), one, setup_.characters[one ? 0 : 1]));
   });
 }
 
 void FightScene::add_overlays() {
-  const bool training = GameSettings::is_training();
+  const bool training = setup_.training();
   if (training) {
     auto* dummy = dynamic_cast<DummyController*>(controllers_[1].get());
     if (!dummy) return;
@@ -387,7 +451,7 @@ void FightScene::add_overlays() {
     });
     return;
   }
-  if (GameSettings::mode == GameSettings::Mode::ARCADE) {
+  if (setup_.mode == GameSettings::Mode::ARCADE) {
     add<ArcadeMode>()->setup(fight_, *fighter_);
     return;
   }
@@ -396,24 +460,32 @@ void FightScene::add_overlays() {
 
 // ---- the tick ---------------------------------------------------------------------------
 
-InputWord FightScene::local_held_word(const char* prefix) const {
-  eng::Input* in = eng::Input::current();
-  if (!in) return 0;
-  InputWord w = 0;
-  for (int i = 0; i < FighterInput::ACTION_COUNT; ++i) {
-    const std::string a = std::string(prefix) + std::string(FighterInput::ACTIONS[static_cast<std::size_t>(i)]);
-    if (in->exists(a) && in->is_action_pressed(a)) w |= 1u << i;
-  }
-  return w;
+void FightScene::apply_edits() {
+  // An edit may queue another; that one waits for the next tick.
+  std::vector<std::function<void()>> now;
+  now.swap(edits_);
+  for (auto& e : now) e();
 }
 
 void FightScene::physics_tick() {
   if (!fighter_) return;
+  apply_edits();
   if (fight_.net_gate && !fight_.net_gate()) return;
   ++tick_;
-  const InputWord w1 = controllers_[0] ? controllers_[0]->word(*fighter_, tick_) : 0;
-  const InputWord w2 = opponent_ && controllers_[1] ? controllers_[1]->word(*opponent_, tick_) : 0;
-  fight_.step(w1, w2);
+  // Each side is asked as it steps: side 2 after side 1, a frozen side not at all.
+  struct Poll final : SidePoll {
+    FightScene& scene;
+    explicit Poll(FightScene& s) : scene(s) {}
+    InputWord word(int side, const Fighter& f) override {
+      const auto s = static_cast<std::size_t>(side == 1 ? 1 : 0);
+      ++scene.side_ticks_[s];
+      SideController* c = scene.controllers_[s].get();
+      const InputWord w = c ? c->word(f, scene.side_ticks_[s]) : 0;
+      scene.stepped_words_[s] = w;
+      return w;
+    }
+  } poll(*this);
+  fight_.step(poll);
 }
 
 // ---- per frame --------------------------------------------------------------------------
@@ -593,7 +665,7 @@ std::string FightScene::readout_variant(const Fighter& f, bool down_held) {
 void FightScene::rebuild_readout() {
   const Fighter& f = *fighter_;
   const FighterContent& c = f.content();
-  const bool down = input::held(local_held_word("p1_"), input::DOWN);
+  const bool down = input::held(stepped_word(0), input::DOWN);
   const AnimTable* anim = c.anim(f._shown_anim);
   char buf[768];
   std::snprintf(buf, sizeof buf, "État : %s   %s   Image : %d/%d (case %d)   Marche : %d px/tick%s%s", state_name(f.state),
@@ -636,54 +708,58 @@ void FightScene::unhandled_input(eng::InputEvent& e) {
   if (online_ && k != K_F1 && k != K_F3 && k != K_F10) return;
   Fighter& f = *fighter_;
   bool used = true;
+  // The view switches change no fight state and apply at once; everything else that touches the
+  // fight waits for the next tick.
   switch (k) {
     case K_SPACE: f.walk_in_place = !f.walk_in_place; break;
     case K_P: f.anim_paused = !f.anim_paused; break;
-    case K_PERIOD: f.step_frame(1); break;
-    case K_COMMA: f.step_frame(-1); break;
+    case K_PERIOD: edit([&f] { f.step_frame(1); }); break;
+    case K_COMMA: edit([&f] { f.step_frame(-1); }); break;
     case K_F1: f.show_boxes = !f.show_boxes; break;
     case K_F2:
       if (tree()) tree()->set_time_scale(tree()->time_scale() == 1.0 ? 0.25 : 1.0);
       break;
     case K_F3: f.show_onion = !f.show_onion; break;
-    case K_F5: test_hit(f.attack_data(f.move_for(input::MP))); break;
-    case K_F6: test_hit(f.attack_data(f.move_for(input::LK, true))); break;
+    case K_F5: edit([this, &f] { test_hit(f.attack_data(f.move_for(input::MP))); }); break;
+    case K_F6: edit([this, &f] { test_hit(f.attack_data(f.move_for(input::LK, true))); }); break;
     case K_F7:
-      if (const AttackData* mp = f.attack_data(f.move_for(input::MP))) {
-        AttackData high = *mp;
-        high.guard = AttackData::Guard::HIGH;
-        test_hit(&high);
-      }
+      edit([this, &f] {
+        if (const AttackData* mp = f.attack_data(f.move_for(input::MP))) {
+          AttackData high = *mp;
+          high.guard = AttackData::Guard::HIGH;
+          test_hit(&high);
+        }
+      });
       break;
-    case K_F8: test_hit(f.attack_data(f.move_for(input::LP))); break;
-    case K_F9: f.training = !f.training; break;
+    case K_F8: edit([this, &f] { test_hit(f.attack_data(f.move_for(input::LP))); }); break;
+    case K_F9: edit([&f] { f.training = !f.training; }); break;
     case K_F10:
       show_help_ = !show_help_;
       update_help();
       break;
     case K_F11:
-      if (controllers_[1] && controllers_[1]->level() >= 0 && !GameSettings::is_training())
+      if (controllers_[1] && controllers_[1]->level() >= 0 && !setup_.training())
         controllers_[1]->set_level((controllers_[1]->level() + 1) % 4);
       break;
     case K_F4:
       raw_idle_ = !raw_idle_;
-      apply_workbench_content();
+      edit([this] { apply_workbench_content(); });
       break;
     case K_C:
       alt_walk_ = !alt_walk_;
-      apply_workbench_content();
+      edit([this] { apply_workbench_content(); });
       break;
     case K_EQUALS:
     case K_KP_PLUS:
     case K_MINUS:
     case K_KP_MINUS: {
       const int step = k == K_EQUALS || k == K_KP_PLUS ? 1 : -1;
-      walk_speed_ = std::clamp(f.content().walk_speed + step, 1, 30);
-      apply_workbench_content();
+      walk_speed_ = std::clamp((walk_speed_ > 0 ? walk_speed_ : f.content().walk_speed) + step, 1, 30);
+      edit([this] { apply_workbench_content(); });
       break;
     }
-    case K_F: f.facing = -f.facing; break;
-    case K_R: f.x = stage_->width / 2; break;
+    case K_F: edit([&f] { f.facing = -f.facing; }); break;
+    case K_R: edit([this, &f] { f.x = stage_->width / 2; }); break;
     default: used = false;
   }
   if (used) e.handled = true;
@@ -692,7 +768,7 @@ void FightScene::unhandled_input(eng::InputEvent& e) {
 void FightScene::apply_workbench_content() {
   // The pose lists change the animation itself, so a fighter of the same character changes
   // too; the walk speed is side 1's alone.
-  const bool shared = opponent_ && GameSettings::p1_key() == GameSettings::p2_key();
+  const bool shared = opponent_ && setup_.characters[0] == setup_.characters[1];
   for (int side = 0; side < 2; ++side) {
     Fighter* f = side == 0 ? fighter_.get() : opponent_.get();
     if (!f || !base_content_[static_cast<std::size_t>(side)] || (side == 1 && !shared)) continue;

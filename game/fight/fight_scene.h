@@ -17,6 +17,8 @@
 #include "engine/render/sprite2d.h"
 #include "game/fight/fight_camera.h"
 #include "game/fight/fight_controllers.h"
+#include "game/fight/fighter_input.h"
+#include "game/fight/match_setup.h"
 #include "game/fight/sim/fight_match.h"
 
 namespace game {
@@ -53,6 +55,7 @@ class FightScene : public eng::Node {
   static constexpr int FLOOR_Y = 950;
   static constexpr double ONLINE_RETURN_SECONDS = 5.0;
   static constexpr int TEST_HIT_SHOW_TICKS = 90;
+  static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin";
   static const std::array<const char*, 7> HELP;
 
   // The seams the later pieces fill: the computer opponent, the online link and driver, the
@@ -62,7 +65,10 @@ class FightScene : public eng::Node {
   static inline std::function<std::unique_ptr<NetDriverApi>(const NetLinkInfo&)> make_net_driver;
   static inline std::function<void(const std::string& code, int seq, int winner)> report_result;
 
+  // Without a set-up the scene takes the one the screens left in GameSettings when it is built,
+  // its local players on the tree's input map.
   FightScene();
+  explicit FightScene(MatchSetup setup);
   ~FightScene() override;
 
   static void register_scene();
@@ -81,15 +87,33 @@ class FightScene : public eng::Node {
   void set_controller(int side, std::unique_ptr<SideController> c) {
     controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)] = std::move(c);
   }
+  // An edit of the fight from outside the tick (workbench keys, training's resets and settings):
+  // applied by the scene right before the next tick, never while a tick or its signals run.
+  void edit(std::function<void()> change) { edits_.push_back(std::move(change)); }
   // Takes a side's controller away (the side reads nothing until one is put back).
   std::unique_ptr<SideController> take_controller(int side) {
     return std::move(controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)]);
   }
 
+  // Fighters' content compiled ahead (the VS screen's background preparation), by key; the
+  // fight takes what still matches its fighters when it is built and compiles the rest itself.
+  void use_prepared_content(std::array<std::string, 2> keys,
+                            std::array<std::shared_ptr<const FighterContent>, 2> content) {
+    prepared_keys_ = std::move(keys);
+    prepared_content_ = std::move(content);
+  }
+  // Every picture the fight can draw, held from its start to its end so that none is dropped
+  // from the cache and decoded again inside a frame.
+  const std::vector<eng::TexturePtr>& held_pictures() const { return held_pictures_; }
+
   // Members the presentation, the overlays and the tests reach.
+  const MatchSetup& setup() const { return setup_; }
+  // The input word each side stepped on with its latest tick (what the HUD and readout show).
+  InputWord stepped_word(int side) const { return stepped_words_[static_cast<std::size_t>(side == 1 ? 1 : 0)]; }
   Fighter* fighter() const { return fighter_.get(); }
   Fighter* opponent() const { return opponent_.get(); }
   FightMatch& fight() { return fight_; }
+  const FightMatch& fight() const { return fight_; }
   FightCamera* cam() const { return cam_.get(); }
   Stage* stage() const { return stage_; }
   eng::Camera2D* camera() const { return camera_; }
@@ -141,7 +165,9 @@ class FightScene : public eng::Node {
 
  private:
   void build();
+  void hold_pictures();
   void make_controllers();
+  std::unique_ptr<SideController> make_controller(int side);
   void setup_online(const NetLinkInfo& link);
   void connect_announcer();
   void add_overlays();
@@ -149,17 +175,28 @@ class FightScene : public eng::Node {
   void present_cutin(const Fighter* star);
   void rebuild_readout();
   void test_hit(const AttackData* data);
-  InputWord local_held_word(const char* prefix) const;
   CameraSubject subject(const Fighter& f) const;
 
   FightMatch fight_;
   std::unique_ptr<Fighter> fighter_, opponent_, retired_;
   // The workbench's content edits, applied to copies of the contents the fight started with.
   std::array<std::shared_ptr<const FighterContent>, 2> base_content_;
+  std::array<std::string, 2> prepared_keys_;
+  std::array<std::shared_ptr<const FighterContent>, 2> prepared_content_;
+  std::vector<eng::TexturePtr> held_pictures_;
   bool raw_idle_ = false, alt_walk_ = false;
   int walk_speed_ = 0;  // 0: the character's own
   void apply_workbench_content();
+  MatchSetup setup_;
+  bool has_setup_ = false;
+  std::vector<std::function<void()>> edits_;
+  void apply_edits();
   std::array<std::unique_ptr<SideController>, 2> controllers_;
+  std::array<InputWord, 2> stepped_words_{};
+  std::array<std::int64_t, 2> side_ticks_{};
+  // Online, the local player's devices as the word sent to the peer.
+  std::unique_ptr<FighterInput> online_local_;
+  std::int64_t online_local_ticks_ = 0;
   std::unique_ptr<NetDriverApi> net_driver_;
   std::unique_ptr<FightCamera> cam_;
   Stage* stage_ = nullptr;

@@ -115,6 +115,18 @@ void FightSfx::load() {
   }
 }
 
+namespace {
+void pause_players(eng::Node& n, bool paused) {
+  if (auto* p = dynamic_cast<eng::AudioPlayer*>(&n)) p->set_stream_paused(paused);
+  for (std::size_t i = 0; i < n.child_count(); ++i) pause_players(*n.child(i), paused);
+}
+}  // namespace
+
+void FightSfx::set_paused(bool paused) {
+  paused_ = paused;
+  pause_players(*this, paused);
+}
+
 FightSfx::Entry* FightSfx::find(std::string_view name) {
   auto it = sounds_.find(std::string(name));
   return it == sounds_.end() ? nullptr : &it->second;

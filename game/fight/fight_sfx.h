@@ -68,6 +68,9 @@ class FightSfx : public eng::Node {
   // `speaker` is a stable id of who speaks (the fighter's side), never an address.
   void play_voice(std::string_view name, Point at, int speaker);
   void loop(std::string_view name, bool on);
+  // Holds every sound of the fight where it is while the game is paused, and lets them go on.
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
   void announce(std::string_view name);
 
   // The draw in [0, 1) that decides whether a line is spoken (tests give their own).
@@ -110,6 +113,7 @@ class FightSfx : public eng::Node {
   std::set<std::string, std::less<>> started_;
   std::mt19937 rng_;
   bool loaded_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace game::fight

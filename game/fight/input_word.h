@@ -1,8 +1,7 @@
 #pragma once
 // The fighter's input word from an input source: the string-keyed actions stay outside the
 // simulation, which sees one integer per side per tick.
-#include "game/combat/fighter_input.h"
-#include "game/fight/sim/fighter.h"
+#include "game/fight/fighter_input.h"
 
 namespace game::fight {
 

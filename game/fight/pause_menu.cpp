@@ -31,6 +31,10 @@
 namespace game::fight {
 
 namespace {
+constexpr std::array<const char*, 1> ACCEPT = {"ui_accept"};
+}  // namespace
+
+namespace {
 
 using eng::Control;
 
@@ -471,7 +475,8 @@ void PauseMenu::process(double /*delta*/) {
   const int n = static_cast<int>(ITEMS.size());
   if (OverlayMenu::fires(OverlayMenu::DOWN)) select((selection_ + 1) % n, true);
   else if (OverlayMenu::fires(OverlayMenu::UP)) select((selection_ + n - 1) % n, true);
-  else if (OverlayMenu::fires(OverlayMenu::OK)) choose(selection_);
+  // Entrée chooses here as on every other menu.
+  else if (OverlayMenu::fires(OverlayMenu::OK) || OverlayMenu::fires(ACCEPT)) choose(selection_);
   else if (OverlayMenu::fires(OverlayMenu::BACK)) close_menu();
 }
 

@@ -76,7 +76,8 @@ bool ProjectileView::refresh() {
   }
   set_position({static_cast<float>(p->x), static_cast<float>(p->y)});
   if (anim_) sprite_->set_frame(anim_->frames[static_cast<std::size_t>(p->cell_index(anim_->pose_count(), anim_->ticks_per_frame))]);
-  box_shown_ = p->show_box != 0 && move_;
+  // The box follows its owner's view switch, which is not fight state.
+  box_shown_ = owner_.show_boxes && move_;
   if (box_shown_) {
     world_box_ = p->hitbox(move_->data);
     world_box_.x -= p->x;

@@ -71,6 +71,17 @@ std::unique_ptr<Stage> Stage::load(const std::string& path) {
   return stage;
 }
 
+std::vector<std::string> Stage::picture_paths(const std::string& path) {
+  std::vector<std::string> out;
+  const auto text = eng::res::read_text(path);
+  const auto data = text ? eng::json_util::parse(*text) : std::nullopt;
+  if (!data || !data->is_object()) return out;
+  for (const eng::json_util::Json& l : eng::json_util::get_array(*data, "layers"))
+    if (l.is_object())
+      if (std::string t = eng::json_util::get_string(l, "texture"); !t.empty()) out.push_back(std::move(t));
+  return out;
+}
+
 void Stage::read(const eng::json_util::Json& data, const std::string& where) {
   width = int_in(data, "width", width, 1, 100000);
   min_zoom = static_cast<float>(real_in(data, "min_zoom", min_zoom, 0.5, 1.0));

@@ -50,6 +50,8 @@ class Stage : public eng::Node2D {
   // A stage from its file (resource path, extension optional). Missing pictures or sounds are
   // left out with a log line; an unreadable file gives a plain default stage.
   static std::unique_ptr<Stage> load(const std::string& path);
+  // The layer pictures the stage file at `path` names, without loading them.
+  static std::vector<std::string> picture_paths(const std::string& path);
   // The values of a parsed stage file, without loading any picture or sound.
   void read(const eng::json_util::Json& data, const std::string& where);
   // Registers the three stage scenes.

@@ -32,21 +32,15 @@ class Stage;
 
 namespace game::fight {
 
-// Side 2's controller in training: the dummy, asked only on ticks its fighter is stepped.
+// Side 2's controller in training: the dummy, asked only as its fighter steps, after side 1.
 class DummyController : public SideController {
  public:
-  DummyController(const Fighter* opponent, const FightMatch* match) : match_(match) {
+  DummyController(const Fighter* opponent, const FightMatch* match) {
     dummy.opponent = opponent;
     dummy.match_ref = match;
   }
-  InputWord word(const Fighter& f, std::int64_t /*tick*/) override {
-    if (match_ && !polled_next_tick(*match_, f.side())) return 0;
-    return dummy.poll(f);
-  }
+  InputWord word(const Fighter& f, std::int64_t /*tick*/) override { return dummy.poll(f); }
   TrainingDummy dummy;
-
- private:
-  const FightMatch* match_;
 };
 
 class TrainingMode : public eng::CanvasLayer {

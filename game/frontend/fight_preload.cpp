@@ -1,12 +1,21 @@
 #include "game/frontend/fight_preload.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "game/combat/content_loader.h"
+#include "game/fight/fight_pictures.h"
+#include "game/fight/fight_scene.h"
+#include "game/fight/fighter_factory.h"
+#include "game/fight/resource_content_source.h"
 
 namespace game {
 
@@ -52,6 +61,11 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   pictures_ = std::move(pictures);
   status_ = Status::LOADING;
   worker_ = std::thread([this] {
+    if (!keys_[0].empty() && !keys_[1].empty()) {
+      ContentLoader loader(std::make_shared<ResourceSource>());
+      for (std::size_t s = 0; s < 2 && !cancel_; ++s) content_[s] = fight::load_fighter_content(loader, keys_[s]);
+      if (content_[0] && content_[1]) pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
+    }
     for (const std::string& p : pictures_) {
       if (cancel_) break;
       std::optional<std::string> bytes;
@@ -62,19 +76,50 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       }
       if (!bytes) continue;
       eng::Image img = eng::Image::decode(*bytes);
-      if (!img.empty()) decoded_.emplace_back(p, std::move(img));
+      if (img.empty()) continue;
+      const std::lock_guard lock(decoded_mutex_);
+      decoded_.emplace_back(p, std::move(img));
     }
     status_ = Status::DONE;
   });
 }
 
+void FightPreload::start_fight(std::string path, std::array<std::string, 2> keys, std::string stage_scene) {
+  if (status_ != Status::IDLE) return;
+  keys_ = std::move(keys);
+  stage_scene_ = std::move(stage_scene);
+  start(std::move(path), {});
+}
+
+void FightPreload::pump(double budget_ms) {
+  eng::Renderer* r = eng::Renderer::current();
+  if (!r || status_ == Status::IDLE) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (;;) {
+    std::pair<std::string, eng::Image> next;
+    {
+      const std::lock_guard lock(decoded_mutex_);
+      if (adopted_ >= decoded_.size()) return;
+      next = std::move(decoded_[adopted_++]);
+    }
+    if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms) return;
+  }
+}
+
 std::unique_ptr<eng::Node> FightPreload::take() {
   if (status_ != Status::DONE || !eng::SceneRegistry::has(path_)) return nullptr;
   wait();
-  if (eng::Renderer* r = eng::Renderer::current())
-    for (const auto& [p, img] : decoded_) r->textures().adopt(p, img);
+  pump(std::numeric_limits<double>::infinity());
   decoded_.clear();
-  return eng::SceneRegistry::make(path_);
+  decoded_.shrink_to_fit();
+  adopted_ = 0;
+  // The decoded pictures are textures now: their buffers go back to the system rather than
+  // staying in the process's heap for the whole fight.
+  malloc_trim(0);
+  std::unique_ptr<eng::Node> scene = eng::SceneRegistry::make(path_);
+  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) fight->use_prepared_content(keys_, std::move(content_));
+  return scene;
 }
 
 }  // namespace game

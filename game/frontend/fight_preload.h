@@ -1,15 +1,20 @@
 #pragma once
-// Loads a fight's pictures while a splash plays: the files are read and decoded on a worker
-// thread; the textures are made on the main thread when the scene is taken. The scene itself
-// is a registered class, built at that moment.
+// Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
+// compiled and every picture the fight can draw is read and decoded; the textures are made on
+// the main thread when the scene is taken, and the fight scene is handed the compiled content.
+// The scene itself is a registered class, built at that moment.
+#include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "game/fight/sim/fighter_content.h"
 
 namespace eng {
 class Node;
@@ -28,9 +33,15 @@ class FightPreload {
 
   // Starts decoding the pictures (resource paths without extension) for the scene at `path`.
   void start(std::string path, std::vector<std::string> pictures);
+  // Starts preparing the fight of the two fighter keys on the stage file `stage_scene`: their
+  // content, then every picture that fight draws.
+  void start_fight(std::string path, std::array<std::string, 2> keys, std::string stage_scene);
   Status status() const { return status_.load(); }
   const std::string& path() const { return path_; }
 
+  // Makes the textures of what is decoded so far, for about `budget_ms` (main thread, once a
+  // frame of the splash), so that the switch itself has little left to upload.
+  void pump(double budget_ms);
   // When done and the scene is registered: the textures go into the renderer's cache and the
   // scene is built. nullptr otherwise (the caller then changes scene by path).
   std::unique_ptr<eng::Node> take();
@@ -43,7 +54,13 @@ class FightPreload {
  private:
   std::string path_;
   std::vector<std::string> pictures_;
-  std::vector<std::pair<std::string, eng::Image>> decoded_;
+  std::array<std::string, 2> keys_;
+  std::string stage_scene_;
+  std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
+  std::mutex decoded_mutex_;
+  std::vector<std::pair<std::string, eng::Image>> decoded_;  // the worker appends under the mutex
+  std::size_t adopted_ = 0;                                   // the first ones are textures already
+  std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
   std::thread worker_;

@@ -18,6 +18,8 @@
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
 #include "game/core/ui_sfx.h"
+#include "game/online/account_client.h"
+#include "game/online/profile_screen.h"
 
 namespace game {
 
@@ -251,8 +253,8 @@ void MainMenu::_sub_choose(int i) {
 void MainMenu::_open_profile() {
   if (_refuse_missing(PROFILE)) return;
   sound("confirm");
-  account.profile_first_run = false;
-  account.profile_return_scene = PATH;
+  ProfileScreen::first_run = false;
+  ProfileScreen::return_scene = PATH;
   go(PROFILE);
 }
 
@@ -272,7 +274,10 @@ void MainMenu::enter_tree() {
   _mobile = Pref::mobile() || eng::os::has_feature("touchscreen") || eng::os::has_arg("mobile");
   _rng.set_seed(7);
   if (UiSfx* s = UiSfx::find()) s->menu_music(true);
-  if (account.profile_done && account.login) account.login(tree());
+  OnlineAccount& account = OnlineAccount::shared();
+  // Refreshes the token and the stored profile in the background; the badge reads them at
+  // every draw, and a failure keeps what was stored.
+  if (account.profile_done && tree()) account.login(tree());
   cursor = 1;
   for (std::size_t i = 0; i < ITEMS.size(); ++i)
     if (ITEMS[i].action == static_cast<int>(GameSettings::mode)) cursor = static_cast<int>(i);
@@ -640,12 +645,10 @@ void MainMenu::draw_logo(eng::Canvas& c) {
 }
 
 void MainMenu::draw_badge(eng::Canvas& c, eng::Vec2 size) {
+  const OnlineAccount& account = OnlineAccount::shared();
   const bool done = account.profile_done;
   std::string label = NO_PROFILE;
-  if (done) {
-    const auto it = account.profile.find("name");
-    if (it != account.profile.end() && it->is_string() && !it->get<std::string>().empty()) label = it->get<std::string>();
-  }
+  if (done && !account.player_name().empty()) label = account.player_name();
   eng::TextStyle st;
   st.size = 30;
   const float w = c.measure_text(label, st) + 150;
@@ -657,11 +660,7 @@ void MainMenu::draw_badge(eng::Canvas& c, eng::Vec2 size) {
   box.corner_radius = 42;
   c.draw_style_box(_badge, box);
   const eng::Vec2 av{_badge.x + 54, _badge.y + 42};
-  long long avatar = 0;
-  if (done) {
-    const auto it = account.profile.find("avatar");
-    if (it != account.profile.end()) avatar = AvatarArt::index_from(*it);
-  }
+  const long long avatar = done ? account.player_avatar() : 0;
   AvatarArt::draw(c, {av.x, av.y}, 31, avatar);
   _text(c, {av.x + 52, av.y + 11}, label, 30, done ? eng::Color{1, 1, 1} : GOLD, false);
 }

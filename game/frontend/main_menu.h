@@ -45,18 +45,6 @@ struct MenuBackground {
   float focus_x;
 };
 
-// What the menu reads of the player's account and hands to the profile screen. Until the
-// account client exists this stays a player who is not signed in.
-struct MenuAccount {
-  bool profile_done = false;
-  nlohmann::json profile = nlohmann::json::object();  // "name", "avatar"
-  std::string note;                                   // one-shot message for the menu
-  std::function<void(eng::SceneTree*)> login;         // background refresh, not awaited
-  // The profile screen's statics.
-  bool profile_first_run = true;
-  std::string profile_return_scene;
-};
-
 class MainMenu : public eng::Node2D {
  public:
   static constexpr const char* PATH = "scenes/main_menu";
@@ -84,8 +72,6 @@ class MainMenu : public eng::Node2D {
   static const std::array<MenuItem, 7> ITEMS;
   static const std::array<MenuChoice, 2> VS_CHOICES;
   static const std::array<MenuBackground, 5> BACKGROUNDS;
-
-  static inline MenuAccount account;
 
   struct Ember {
     float x, y, v, r, ph;

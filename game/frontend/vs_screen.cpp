@@ -103,16 +103,14 @@ std::vector<eng::Vec2> VsScreen::bolt_points(eng::Vec2 a, eng::Vec2 b, float spr
 void VsScreen::ready() {
   rng_.set_seed(std::random_device{}());
   keys = {GameSettings::p1_char, GameSettings::p2_char};
-  std::vector<std::string> folders;
   for (std::size_t s = 0; s < 2; ++s) {
     names[s] = display_name(keys[s]);
     const std::string folder = folder_for(keys[s]);
-    folders.push_back(folder);
     const std::string path = "assets/characters/" + folder + "/portrait";
     portraits_[s] = eng::texture_exists(path) ? eng::load_texture(path) : nullptr;
     logos_[s] = NameLogos::for_key(keys[s]);
   }
-  preload_.start(fight_path, FightPreload::pictures_for(folders));
+  preload_.start_fight(fight_path, {GameSettings::p1_key(), GameSettings::p2_key()}, GameSettings::stage_entry().scene);
   emblem_ = eng::texture_exists(EMBLEM) ? eng::load_texture(EMBLEM) : nullptr;
 
   root_ = add<eng::Node2D>("Root");
@@ -212,6 +210,7 @@ void VsScreen::make_bolts() {
 
 void VsScreen::process(double delta) {
   _t += delta;
+  preload_.pump(UPLOAD_MS_PER_FRAME);
   const float t = static_cast<float>(_t);
   const float p = std::clamp(t / 0.55f, 0.0f, 1.0f);
   const float e = 1 - std::pow(1 - p, 3.0f);

@@ -38,6 +38,8 @@ class VsScreen : public eng::Node {
   static constexpr double DURATION = 3.4;
   static constexpr double SKIP_AFTER = 1.0;
   static constexpr double SLAM_AT = 0.9;
+  // How long each frame of the splash may spend making textures of the prepared fight.
+  static constexpr double UPLOAD_MS_PER_FRAME = 3.0;
   static constexpr eng::Vec2 SIZE{1920, 1080};
   static constexpr eng::Vec2 CENTER{960, 520};
   static constexpr eng::Vec2 PORTRAIT_BOX{760, 1010};

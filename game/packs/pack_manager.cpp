@@ -27,12 +27,6 @@ bool ends_with(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// A record of installed.json that is an object, else nullptr.
-const nlohmann::json* installed_record(const nlohmann::json& installed, const std::string& id) {
-  const nlohmann::json* r = ju::find(installed, id);
-  return r && r->is_object() ? r : nullptr;
-}
-
 bool is_web() { return eng::os::has_feature("web"); }
 
 struct VariantCache {
@@ -52,12 +46,21 @@ std::optional<PackRecord> PackRecord::from_json(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
   PackRecord r;
   r.id = ju::get_string(j, "id");
-  r.version = ju::get_text(j, "version");
-  if (!PackManager::valid_id(r.id) || !PackManager::valid_version(r.version)) return std::nullopt;
+  // A version is text or a whole number; any other number could not be its own file name.
+  const nlohmann::json* v = ju::find(j, "version");
+  if (!v || !(v->is_string() || v->is_number_integer())) return std::nullopt;
+  r.version = ju::as_text(*v);
   r.sha256 = ju::get_string(j, "sha256");
-  r.size = std::max<std::int64_t>(0, ju::get_int(j, "size"));
+  const nlohmann::json* size = ju::find(j, "size");
+  if (!size || !size->is_number_integer()) return std::nullopt;
+  r.size = size->is_number_unsigned() && size->get<std::uint64_t>() > std::uint64_t(PackManager::MAX_PACK_SIZE)
+               ? -1
+               : size->get<std::int64_t>();
   r.probe = ju::get_string(j, "probe");
   r.required = ju::get_bool(j, "required", true);
+  if (!PackManager::valid_id(r.id) || !PackManager::valid_version(r.version) || !PackManager::valid_sha256(r.sha256) ||
+      !PackManager::valid_size(r.size) || !PackManager::valid_probe(r.probe))
+    return std::nullopt;
   return r;
 }
 
@@ -104,7 +107,8 @@ void PackManager::purge_foreign_variant() {
   bool removed = false;
   for (auto e = installed.begin(); e != installed.end();) {
     const std::string id = e.key();
-    const std::string version = e.value().is_object() ? ju::get_text(e.value(), "version") : "";
+    const Json* rec = installed_record(installed, id);
+    const std::string version = rec ? ju::get_string(*rec, "version") : "";
     const std::string prefix = !version.empty() && !is_digit(version[0]) ? version.substr(0, 1) : "";
     if (id == "game" || prefix == wanted) {
       ++e;
@@ -136,6 +140,7 @@ void PackManager::save_session() const {
   eng::ConfigFile cfg;
   if (eng::fs::is_file(path)) cfg.load(path);
   cfg.set_value("session", "token", token);
+  // Written whole and readable by the owner only; the token itself never reaches a log.
   cfg.save(path, true);
 }
 
@@ -145,8 +150,8 @@ bool PackManager::is_available(const PackRecord& pack) const {
 
 bool PackManager::is_installed(const PackRecord& pack) const {
   const Json* r = installed_record(installed, pack.id);
-  if (!r || !ju::find(*r, "version") || !ju::find(*r, "sha256")) return false;
-  if (ju::get_text(*r, "version") != pack.version || ju::get_string(*r, "sha256") != pack.sha256) return false;
+  if (!r) return false;
+  if (ju::get_string(*r, "version") != pack.version || ju::get_string(*r, "sha256") != pack.sha256) return false;
   const std::string file = pack_file(pack.id, pack.version);
   return !file.empty() && eng::fs::is_file(user_path(file));
 }
@@ -154,7 +159,7 @@ bool PackManager::is_installed(const PackRecord& pack) const {
 bool PackManager::is_outdated(const PackRecord& pack) const {
   const Json* r = installed_record(installed, pack.id);
   if (!r) return false;
-  return ju::get_text(*r, "version") != pack.version || ju::get_string(*r, "sha256") != pack.sha256;
+  return ju::get_string(*r, "version") != pack.version || ju::get_string(*r, "sha256") != pack.sha256;
 }
 
 bool PackManager::in_build(const PackRecord& pack) {
@@ -166,9 +171,27 @@ bool PackManager::in_build(const PackRecord& pack) {
 void PackManager::mount_installed() {
   for (const PackRecord& pack : catalog) {
     if (pack.id == "game") continue;
-    if (is_installed(pack) && !eng::res::exists(pack.probe))
-      eng::res::mount(user_path(pack_file(pack.id, pack.version)));
+    if (is_installed(pack) && !eng::res::exists(pack.probe)) mount_pack(pack);
   }
+}
+
+bool PackManager::mount_pack(const PackRecord& pack) {
+  const std::string rel = pack_file(pack.id, pack.version);
+  if (rel.empty()) return false;
+  const std::string file = user_path(rel);
+  if (eng::res::is_mounted(file)) return true;
+  if (pack.id != "game") {
+    const auto entries = eng::res::archive_entries(file);
+    if (!entries) return false;
+    const std::string own = "assets/characters/" + pack.id + "/";
+    for (const std::string& e : *entries) {
+      if (e.rfind(own, 0) != 0) {
+        eng::log_error("packs", "pack refusé : « " + pack.id + " » contient des fichiers hors de son dossier");
+        return false;
+      }
+    }
+  }
+  return eng::res::mount(file);
 }
 
 bool PackManager::has_full_game() {
@@ -192,7 +215,7 @@ std::vector<PackRecord> PackManager::missing_packs() {
     if (is_available(pack) && !is_outdated(pack)) continue;
     if (is_installed(pack)) {
       if (pack.id == "game") continue;  // the patch loader mounts it at the next start
-      eng::res::mount(user_path(pack_file(pack.id, pack.version)));
+      mount_pack(pack);
       if (eng::res::exists(pack.probe)) continue;
     }
     out.push_back(pack);
@@ -236,14 +259,56 @@ bool PackManager::valid_version(std::string_view version) {
   return std::all_of(version.begin(), version.end(), [](char c) { return is_alnum(c) || c == '.' || c == '-'; });
 }
 
-std::string PackManager::pack_file(std::string_view id, std::string_view version) {
-  if (!valid_id(id) || !valid_version(version)) return "";
-  return std::string(PACK_DIR) + "/" + std::string(id) + "_v" + std::string(version) + ".pck";
+bool PackManager::valid_sha256(std::string_view hex) {
+  return hex.size() == 64 && std::all_of(hex.begin(), hex.end(), [](char c) {
+           return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
 }
 
-std::string PackManager::part_file(std::string_view id) {
-  if (!valid_id(id)) return "";
-  return std::string(PACK_DIR) + "/" + std::string(id) + ".part";
+bool PackManager::valid_size(std::int64_t size) { return size >= 0 && size <= MAX_PACK_SIZE; }
+
+bool PackManager::valid_probe(std::string_view path) {
+  if (path.empty() || path.size() > 256 || path.find(':') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view seg = path.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (!(is_alnum(c) || c == '_' || c == '-' || c == '.')) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+const PackManager::Json* PackManager::installed_record(const Json& installed, std::string_view id) {
+  if (!valid_id(id)) return nullptr;
+  const Json* r = ju::find(installed, id);
+  if (!r || !r->is_object()) return nullptr;
+  const Json* v = ju::find(*r, "version");
+  const Json* h = ju::find(*r, "sha256");
+  if (!v || !v->is_string() || !valid_version(v->get<std::string>())) return nullptr;
+  if (!h || !h->is_string() || !valid_sha256(h->get<std::string>())) return nullptr;
+  return r;
+}
+
+namespace {
+// The one place a pack's file name is made: the name has no separator, so the file can only
+// lie directly in the packs folder.
+std::string packs_name(std::string_view id, std::string_view version, std::string_view ext) {
+  if (!PackManager::valid_id(id) || !PackManager::valid_version(version)) return "";
+  const std::string name = std::string(id) + "_v" + std::string(version) + std::string(ext);
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return "";
+  return std::string(PackManager::PACK_DIR) + "/" + name;
+}
+}  // namespace
+
+std::string PackManager::pack_file(std::string_view id, std::string_view version) {
+  return packs_name(id, version, ".pck");
+}
+
+std::string PackManager::part_file(std::string_view id, std::string_view version) {
+  return packs_name(id, version, ".part");
 }
 
 std::string PackManager::user_path(std::string_view rel) { return eng::user_data::path(rel); }

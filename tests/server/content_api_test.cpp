@@ -1,6 +1,7 @@
 // The content API of the stand-in: guest login, catalogue, signed links and ranged pack files,
 // fetched with the engine's download into a file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -256,4 +257,36 @@ TEST_F(ContentApi, ChunkedBodiesAndBodiesLongerThanTheCatalogueSize) {
   r = server->download(link(), part, PACK_SIZE);
   EXPECT_EQ(r.file_size, PACK_SIZE);
   EXPECT_TRUE(part_bytes() == pack);
+}
+
+TEST_F(ContentApi, DownloadsKeepADeadlineRefuseAShiftedRangeAndNeverFollowALink) {
+  // A body that stops coming ends at the overall deadline, long before the idle limit.
+  server->fault({{"stall_after", 100000}});
+  auto t0 = std::chrono::steady_clock::now();
+  auto r = server->download(link(), part, PACK_SIZE, 60.0, 1.0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+  EXPECT_EQ(r.received, 100000);
+  EXPECT_FALSE(r.error.empty());
+
+  // A 206 that does not start where the file ends adds nothing.
+  server->fault({{"reset", true}, {"wrong_range", true}});
+  r = server->download(link(), part, PACK_SIZE);
+  EXPECT_EQ(r.status, 206);
+  EXPECT_EQ(r.received, 0);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(part_bytes(), pack.substr(0, 100000));
+  server->fault({{"reset", true}});
+  r = server->download(link(), part, PACK_SIZE);
+  EXPECT_EQ(part_bytes(), pack);
+
+  // A symbolic link at the target's path is not written through.
+  eng::fs::remove_file(part);
+  const std::string elsewhere = part + ".elsewhere";
+  ASSERT_TRUE(eng::fs::write_file_atomic(elsewhere, "keep"));
+  ASSERT_EQ(symlink(elsewhere.c_str(), part.c_str()), 0);
+  r = server->download(link(), part, PACK_SIZE);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_EQ(eng::fs::read_file(elsewhere).value_or(""), "keep");
+  unlink(part.c_str());
+  eng::fs::remove_file(elsewhere);
 }

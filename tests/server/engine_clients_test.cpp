@@ -48,6 +48,8 @@ TEST(EngineClients, DownloadProgressClimbsToTheSizeAndWssWithoutTlsFails) {
   ASSERT_TRUE(server.running());
   std::string bytes(700000, 'p');
   eng::fs::write_file_atomic(server.packs_dir() + "/game_v5.pck", bytes);
+  eng::fs::write_file_atomic(server.packs_dir() + "/catalog.json",
+                             R"({"packs":[{"id":"game","version":"5","probe":"config/patch_v5"}]})");
   server.stop();
   server.start();  // the catalogue is read at start
   std::string token = server.post("/api/login", json{{"guest", true}}).json.value("token", "");

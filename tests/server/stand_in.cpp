@@ -110,13 +110,26 @@ eng::net::HttpResponse StandIn::call(const std::string& method, const std::strin
   return settle(http_, http_.request_json(method, base_ + path, body, token, 10.0));
 }
 
+eng::net::HttpResponse StandIn::send_text(const std::string& method, const std::string& path, const std::string& body,
+                                          const std::string& token) {
+  eng::net::HttpRequest req;
+  req.method = method;
+  req.url = base_ + path;
+  req.body = body;
+  req.timeout_s = 10.0;
+  req.headers = {"Content-Type: application/json"};
+  if (!token.empty()) req.headers.push_back("Authorization: Bearer " + token);
+  return settle(http_, http_.request(std::move(req)));
+}
+
 eng::net::DownloadResult StandIn::download(const std::string& url, const std::string& file, int64_t max_size,
-                                           double idle_s) {
+                                           double idle_s, double deadline_s) {
   eng::net::DownloadRequest req;
   req.url = url;
   req.path = file;
   req.max_size = max_size;
   req.idle_timeout_s = idle_s;
+  req.deadline_s = deadline_s;
   return settle(http_, http_.download(req));
 }
 

@@ -38,8 +38,12 @@ class StandIn {
   eng::net::HttpResponse post(const std::string& path, const json& body, const std::string& token = {}) {
     return call("POST", path, &body, token);
   }
+  // A request whose body is any text, JSON or not.
+  eng::net::HttpResponse send_text(const std::string& method, const std::string& path, const std::string& body,
+                                   const std::string& token = {});
+  pid_t pid() const { return pid_; }
   eng::net::DownloadResult download(const std::string& url, const std::string& file, int64_t max_size,
-                                    double idle_s = 20.0);
+                                    double idle_s = 20.0, double deadline_s = 600.0);
   void fault(const json& switches);
 
   // Logs a device key in; returns the token (and the profile through *profile).

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "engine/net/peer_codec.h"
 #include "server_suite.h"
 
 using namespace test_server;
@@ -111,6 +112,19 @@ TEST_F(WsFlows, RelayLinksTheCreatorAsHostForwardsInOrderAndReportsResults) {
   }
   EXPECT_EQ(binaries(b).back(), big);
 
+  // The host starts matches 0 and 1; a guest's start, a skipped or a repeated number count for
+  // nothing, so no result beyond match 1 can be reported.
+  auto start = [](int64_t seq) {
+    using eng::net::PeerValue;
+    return *eng::net::encode_peer(PeerValue(PeerValue::Dict{{"t", "start"}, {"seq", seq}}));
+  };
+  a.ws.send_binary(start(0));
+  b.ws.send_binary(start(1));
+  a.ws.send_binary(start(2 + 3));
+  a.ws.send_binary(start(1));
+  a.ws.send_binary(start(1));
+  ASSERT_TRUE(wait({&a, &b}, [&] { return binaries(b).size() == 55 && binaries(a).size() == 51; }));
+
   // The host leaves: the guest hears "peer_left"; the room is spent.
   a.ws.close();
   ASSERT_TRUE(wait({&a, &b}, [&] { return b.has_text("peer_left") && closed(b); }));
@@ -136,6 +150,9 @@ TEST_F(WsFlows, RelayLinksTheCreatorAsHostForwardsInOrderAndReportsResults) {
       {tb, {{"code", code}, {"seq", 0}, {"winner", 0}}, 200, "confirmed"},
       {ta, {{"code", code}, {"seq", 1}, {"winner", 1}}, 200, "recorded"},
       {tb, {{"code", code}, {"seq", 1}, {"winner", 0}}, 200, "voided"},
+      {ta, {{"code", code}, {"seq", 2}, {"winner", 0}}, 403, ""},
+      {ta, {{"code", code}, {"seq", 5}, {"winner", 0}}, 403, ""},
+      {tb, {{"code", code}, {"seq", 2}, {"winner", 1}}, 403, ""},
   };
   for (const auto& r : reports) {
     auto res = server->post("/api/online/result", r.body, r.token);
@@ -162,6 +179,7 @@ TEST_F(WsFlows, RelayRefusalsAndAMatchedPairHostsByArrival) {
   std::string code = server->post("/api/online/room", json::object(), ta).json.value("code", "");
   Case cases[] = {
       {"/api/online/ws?code=" + code, "bogus", "unauthorized"},
+      {"/api/online/ws?code=" + code, "", "unauthorized"},  // refused, not left open
       {"/api/online/ws?code=AAAAA", tb, "no_room"},
       {"/api/online/ws", tb, "no_room"},
   };

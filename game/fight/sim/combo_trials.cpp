@@ -1,6 +1,6 @@
 #include "game/fight/sim/combo_trials.h"
 
-#include "game/combat/fighter_input.h"
+#include "game/fight/sim/input_bits.h"
 
 namespace game::fight::combo_trials {
 
@@ -119,7 +119,7 @@ std::vector<DemoFrame> demo_frames(const FighterContent& content, std::string_vi
   std::vector<DemoFrame> out;
   const AttackData* m = move(content, key);
   if (!m) return out;
-  const int button = FighterInput::action_index(m->input_action);
+  const int button = input::action_index(m->input_action);
   if (m->aerial) {
     // Two frames up-forward start a forward jump; the button comes on frame jump_wait + 1.
     out.push_back({9, -1, false});

@@ -59,7 +59,7 @@ const AttackData* move(const FighterContent& content, std::string_view key);
 std::string notation(const FighterContent& content, std::string_view key);
 
 // One frame of a demonstration: a numpad direction relative to the facing (6 forward), the
-// action pressed on it (index into FighterInput::ACTIONS, -1 for none), and whether the frame
+// action pressed on it (index into input::ACTIONS, -1 for none), and whether the frame
 // waits while the fighter is in the air.
 struct DemoFrame {
   int dir = 5;

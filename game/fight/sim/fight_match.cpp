@@ -80,11 +80,6 @@ void FightMatch::setup(Fighter& a, Fighter* b) {
   }
 }
 
-std::vector<Fighter*> FightMatch::fighters() const {
-  if (!p2) return {p1};
-  return {p1, p2};
-}
-
 Fighter& FightMatch::opponent_of(const Fighter& f) const { return &f == p1 ? *p2 : *p1; }
 
 void FightMatch::launched(const ProjectileSpawn& spawn) {
@@ -155,12 +150,35 @@ void FightMatch::say(Fighter& f, std::string_view line) {
 
 // ----------------------------------------------------------------------------- the tick
 
-void FightMatch::physics_tick(InputWord w1, InputWord w2) {
+namespace {
+
+class FixedWords final : public SidePoll {
+ public:
+  FixedWords(InputWord w1, InputWord w2) : words_{w1, w2} {}
+  InputWord word(int side, const Fighter& /*f*/) override { return words_[side == 1 ? 1 : 0]; }
+
+ private:
+  std::array<InputWord, 2> words_;
+};
+
+}  // namespace
+
+void FightMatch::physics_tick(SidePoll& poll) {
   if (net_gate && !net_gate()) return;
-  step(w1, w2);
+  step(poll);
+}
+
+void FightMatch::physics_tick(InputWord w1, InputWord w2) {
+  FixedWords words(w1, w2);
+  physics_tick(words);
 }
 
 void FightMatch::step(InputWord w1, InputWord w2) {
+  FixedWords words(w1, w2);
+  step(words);
+}
+
+void FightMatch::step(SidePoll& poll) {
   if (!p1) return;
   ++ref_.tick;
   // 1. Super freeze: the later side wins when both freeze.
@@ -174,8 +192,8 @@ void FightMatch::step(InputWord w1, InputWord w2) {
   // 2.
   tick_start_x_ = {p1->x, p2 ? p2->x : 0};
   // 3.
-  if (!freezer || freezer == p1) p1->step(w1);
-  if (p2 && (!freezer || freezer == p2)) p2->step(w2);
+  if (!freezer || freezer == p1) p1->step(poll.word(0, *p1));
+  if (p2 && (!freezer || freezer == p2)) p2->step(poll.word(1, *p2));
   // 4.
   std::erase_if(projectiles_, [](const Projectile& p) { return !p.alive; });
   // 5.

@@ -21,6 +21,20 @@ namespace game::fight {
 
 class FightMatch;
 
+// The fighters of a match, side 1 first, without a copy: one or two pointers.
+class FighterList {
+ public:
+  FighterList(Fighter* a, Fighter* b) : list_{a, b}, size_(b ? 2 : 1) {}
+  Fighter* const* begin() const { return list_.data(); }
+  Fighter* const* end() const { return list_.data() + size_; }
+  std::size_t size() const { return size_; }
+  Fighter* operator[](std::size_t i) const { return list_[i]; }
+
+ private:
+  std::array<Fighter*, 2> list_;
+  std::size_t size_;
+};
+
 // Own sound sets: a voice prefix listed here plays its own recording of these sounds, named
 // "<prefix>_<base>". Static so that the referee needs no sound player.
 struct OwnSoundSet {
@@ -36,6 +50,17 @@ const std::vector<OwnSoundSet>& own_sfx();
 struct CinematicHooks {
   std::function<void(FightMatch&, CinematicState&)> start;
   std::function<void(FightMatch&, CinematicState&)> step;
+};
+
+// Gives a side's input word right before that side steps, and only when it steps: side 2 is
+// asked after side 1 has stepped, so a computer or dummy reading side 1 sees this tick; a side
+// held by the other's super freeze is not asked, so its presses wait for it.
+class SidePoll {
+ public:
+  virtual InputWord word(int side, const Fighter& f) = 0;
+
+ protected:
+  ~SidePoll() = default;
 };
 
 class FightMatch {
@@ -92,12 +117,16 @@ class FightMatch {
   // Binds the sides and relays each fighter's own signals; `b` may be null (the one-fighter
   // workbench). Called once: the relays stay connected for the fighters' lifetime.
   void setup(Fighter& a, Fighter* b);
-  std::vector<Fighter*> fighters() const;
+  FighterList fighters() const { return {p1, p2}; }
   Fighter& opponent_of(const Fighter& f) const;
   Fighter& side(int s) const { return s == 0 ? *p1 : *p2; }
 
-  // The engine's fixed tick: asks the gate, then steps. The words are each side's input for this
-  // tick; a fighter that is not stepped (super freeze) does not read its word.
+  // The engine's fixed tick: asks the gate, then steps, asking `poll` for each side's word as
+  // that side steps.
+  void physics_tick(SidePoll& poll);
+  void step(SidePoll& poll);
+  // The same with words known before the tick (replays, scripted tests); a fighter that is not
+  // stepped (super freeze) does not read its word.
   void physics_tick(InputWord w1, InputWord w2);
   void step(InputWord w1, InputWord w2);
 

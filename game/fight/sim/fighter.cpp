@@ -478,7 +478,11 @@ void Fighter::projectile_gone(int serial) {
 
 // ------------------------------------------------------------------ buffers, motions, choices
 
+int Fighter::_latest_press() const { return *std::max_element(_last_press.begin(), _last_press.end()); }
+
 int Fighter::_buffered_move(bool down, int buffer) const {
+  // Most ticks have no press in the buffer: one look at the latest instead of every move.
+  if (tick - _latest_press() > buffer) return NO_ID;
   for (int id : content_->moves) {
     const MoveTable& m = mt(id);
     if (m.data.aerial || m.data.crouching != down || m.action < 0) continue;
@@ -488,6 +492,7 @@ int Fighter::_buffered_move(bool down, int buffer) const {
 }
 
 int Fighter::_buffered_air() const {
+  if (tick - _latest_press() > content_->input_buffer) return NO_ID;
   for (int id : content_->moves) {
     const MoveTable& m = mt(id);
     if (!m.data.aerial || m.action < 0) continue;
@@ -497,18 +502,18 @@ int Fighter::_buffered_air() const {
 }
 
 int Fighter::_buffered_special() const {
-  for (int id : content_->specials) {
-    const MoveTable& m = mt(id);
-    if (m.projectile_anim != NO_ID && projectile_live) continue;
-    if (m.data.meter_cost > meter) continue;
-    if (m.action < 0) continue;
-    int press = _last_press[static_cast<std::size_t>(m.action)];
-    int b = m.data.button_buffer > 0 ? m.data.button_buffer : content_->input_buffer;
-    if (tick - press > b) continue;
-    int w = m.data.motion_window > 0 ? m.data.motion_window : 0;
+  if (tick - _latest_press() > content_->special_buffer) return NO_ID;
+  // The cheap conditions from the compact keys; the move's table only for a motion to read.
+  for (const SpecialKey& k : content_->special_keys) {
+    if (k.action < 0) continue;
+    const int press = _last_press[static_cast<std::size_t>(k.action)];
+    if (tick - press > k.buffer) continue;
+    if (k.meter_cost > meter) continue;
+    if (k.projectile && projectile_live) continue;
+    const MoveTable& m = mt(k.id);
     for (const MotionAlt& alt : m.motion) {
-      bool done = alt.charge ? _charge_done(alt, press) : _motion_done(alt.digits, press, w);
-      if (done) return id;
+      bool done = alt.charge ? _charge_done(alt, press) : _motion_done(alt.digits, press, k.window);
+      if (done) return k.id;
     }
   }
   return NO_ID;
@@ -674,7 +679,6 @@ void Fighter::_launch_projectile() {
   p.facing = facing;
   p.min_x = stage_min_x - 400;
   p.max_x = stage_max_x + 400;
-  p.show_box = show_boxes;
   projectile_serial = p.serial;
   projectile_live = true;
   projectile_launched.emit(p);
@@ -1000,7 +1004,7 @@ void Fighter::_update_animation() {
   int n = a->pose_count();
   int idx = anim_index;
   if (!a->has_pose_ticks() && state != State::CROUCH && state != State::HITSTUN)
-    idx = positive_mod(idx, n);
+    idx = idx >= 0 && idx < n ? idx : positive_mod(idx, n);
   else if (state == State::HITSTUN && idx < 0)
     idx = n - 1;
   else
@@ -1011,7 +1015,8 @@ void Fighter::_update_animation() {
   int cell = a->frames[static_cast<std::size_t>(idx)];
   _shown_anim = cell < 0 ? c.idle_anim : id;
   _shown_cell = cell < 0 ? idle_cell : cell;
-  int prev = a->frames[static_cast<std::size_t>(positive_mod(idx - 1, n))];
+  // idx is within [0, n) here: the previous pose wraps without a division.
+  int prev = a->frames[static_cast<std::size_t>(idx > 0 ? idx - 1 : n - 1)];
   _onion_anim = prev < 0 ? c.idle_anim : id;
   _onion_cell = prev < 0 ? idle_cell : prev;
 

@@ -13,19 +13,10 @@
 #include "game/combat/attack_data.h"
 #include "game/combat/content_types.h"
 #include "game/fight/sim/fighter_content.h"
+#include "game/fight/sim/input_bits.h"
 
 namespace game::fight {
 
-// One side's input for one tick: bit i is FighterInput::ACTIONS[i] held (the online input's bit
-// order), bit 10 + i the same action pressed since the previous tick.
-using InputWord = std::uint32_t;
-namespace input {
-inline constexpr int LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3, LP = 4, MP = 5, HP = 6, LK = 7, MK = 8, HK = 9;
-inline constexpr int COUNT = 10;
-inline constexpr int PRESSED_SHIFT = 10;
-inline constexpr bool held(InputWord w, int a) { return (w >> a) & 1u; }
-inline constexpr bool pressed(InputWord w, int a) { return (w >> (PRESSED_SHIFT + a)) & 1u; }
-}  // namespace input
 
 // Synchronous listeners, called in connection order.
 template <class... Args>
@@ -61,7 +52,6 @@ struct ProjectileSpawn {
   int facing = 1;
   int min_x = 0;
   int max_x = 0;
-  bool show_box = false;
 };
 
 struct DirEntry {
@@ -168,10 +158,6 @@ struct FighterState {
   bool training = true;
   bool refill_meter = true;
   bool refill_health = true;
-  bool walk_in_place = false;
-  bool show_boxes = false;
-  bool anim_paused = false;
-  bool show_onion = false;
   bool _hurt_prev = false;
 
   // FNV-1a over the bytes; both peers of a fight compute the same value for the same state.
@@ -197,6 +183,14 @@ class Fighter : public FighterState {
 
   // `side` 0 or 1; `x`, `ground_y` the start position (the feet).
   Fighter(std::shared_ptr<const FighterContent> content, int side, int x, int ground_y);
+
+  // The developer's and training's view switches: settings around the fight, not its state, so
+  // they never enter the fingerprint. Walking in place and the paused animation change what the
+  // fighter does, and are offered only where no peer compares fingerprints.
+  bool walk_in_place = false;
+  bool anim_paused = false;
+  bool show_boxes = false;
+  bool show_onion = false;
 
   const FighterContent& content() const { return *content_; }
   const std::shared_ptr<const FighterContent>& content_ptr() const { return content_; }
@@ -255,6 +249,7 @@ class Fighter : public FighterState {
   bool counter_window_open() const;
 
   // The buffered choices and tests, named as the rest of the fight uses them.
+  int _latest_press() const;
   int _buffered_move(bool down, int buffer) const;
   int _buffered_move(bool down) const { return _buffered_move(down, content_->input_buffer); }
   int _buffered_air() const;

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "game/combat/fighter_input.h"
+#include "game/fight/sim/input_bits.h"
 
 namespace game::fight {
 namespace {
@@ -142,7 +142,7 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     if (it != move_ids.end()) return it->second;
     MoveTable m;
     m.data = *ref;
-    m.action = FighterInput::action_index(ref->input_action);
+    m.action = input::action_index(ref->input_action);
     m.anim = anim_id(ref->anim);
     m.whiff_anim = anim_id(ref->whiff_anim);
     m.back_anim = anim_id(ref->back_anim);
@@ -222,6 +222,19 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
   c->fall_back = def.fall_back;
   c->air_block_enabled = def.air_block_enabled;
   c->input_buffer = std::clamp(def.input_buffer, 0, 15);
+  for (int id : c->specials) {
+    const MoveTable& m = c->move_table[static_cast<std::size_t>(id)];
+    const AttackData& d = m.data;
+    SpecialKey k;
+    k.id = id;
+    k.action = m.action;
+    k.buffer = d.button_buffer > 0 ? d.button_buffer : c->input_buffer;
+    k.window = d.motion_window > 0 ? d.motion_window : 0;
+    k.meter_cost = d.meter_cost;
+    k.projectile = m.projectile_anim != NO_ID;
+    c->special_keys.push_back(k);
+    c->special_buffer = std::max(c->special_buffer, k.buffer);
+  }
   c->motion_window = std::clamp(def.motion_window, 5, 40);
   c->double_tap_window = std::clamp(def.double_tap_window, 4, 30);
   c->sprite_scale_milli = static_cast<int>(std::llround(def.sprite_scale * 1000.0));

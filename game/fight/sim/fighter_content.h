@@ -50,9 +50,20 @@ struct MotionAlt {
 
 struct MoveTable {
   AttackData data;  // the copied record
-  int action = -1;  // index into FighterInput::ACTIONS, -1 when it has none
+  int action = -1;  // index into input::ACTIONS, -1 when it has none
   int anim = NO_ID, whiff_anim = NO_ID, back_anim = NO_ID, attack_fx_anim = NO_ID, projectile_anim = NO_ID;
   std::vector<MotionAlt> motion;
+};
+
+// What the buffered-special check reads of a special every tick, in the specials' order, so that
+// it walks a few words per special rather than the whole move.
+struct SpecialKey {
+  int id = NO_ID;
+  int action = -1;
+  int buffer = 0;      // the button buffer in ticks
+  int window = 0;      // the motion window, 0 for the fighter's own
+  int meter_cost = 0;
+  bool projectile = false;
 };
 
 struct FighterContent {
@@ -91,6 +102,9 @@ struct FighterContent {
 
   // Which actions some move or special uses (only those presses are recorded).
   std::array<bool, 10> recorded{};
+  // The longest button buffer of any special: a press older than that starts none.
+  int special_buffer = 0;
+  std::vector<SpecialKey> special_keys;
 
   const AnimTable* anim(int id) const { return id >= 0 && id < static_cast<int>(anims.size()) ? &anims[static_cast<std::size_t>(id)] : nullptr; }
   const MoveTable* move(int id) const {

@@ -16,7 +16,6 @@ Projectile::Projectile(const ProjectileSpawn& from, const AttackData& attack) {
   launch_x = from.x + LAUNCH_REACH * direction;
   min_x = from.min_x;
   max_x = from.max_x;
-  show_box = from.show_box ? 1 : 0;
   tick = 0;
   alive = 1;
 }

@@ -23,7 +23,6 @@ struct ProjectileState {
   std::int32_t max_x = 0;
   std::int32_t launch_x = 0;  // 150 px in front of the thrower at launch
   std::int32_t alive = 1;
-  std::int32_t show_box = 0;
   bool operator==(const ProjectileState&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/io/file_util.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/io/digest.h"
@@ -31,6 +32,35 @@ TEST(FileUtil, AppendResizeAndSizeForResumableDownloads) {
   ASSERT_TRUE(fs::resize_file(fresh, 0));  // made when missing
   EXPECT_TRUE(fs::is_file(fresh));
   EXPECT_FALSE(fs::append_bytes(tmp.file("no/dir/x"), "x"));
+}
+
+TEST(FileUtil, AnAtomicWriteRemovesTheStaleTemporariesOfItsFile) {
+  TempDir tmp;
+  // A process that has ended: its child's pid, once reaped.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), alive = std::to_string(getppid()),
+                    self = std::to_string(getpid());
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"save.cfg.tmp." + dead + ".0", false},
+      {"save.cfg.tmp." + dead + ".17", false},
+      {"save.cfg.tmp." + alive + ".3", true},  // a writer that may still be at work
+      {"save.cfg.tmp." + self + ".99", true},
+      {"other.cfg.tmp." + dead + ".0", true},  // another file's
+      {"save.cfg.tmp.x.0", true},
+      {"save.cfg.tmp." + dead, true},
+      {"save.cfg.bak", true},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(fs::append_bytes(tmp.file(c.name), "old"));
+  ASSERT_TRUE(fs::write_file_atomic(tmp.file("save.cfg"), "new"));
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(tmp.file(c.name)), c.kept) << c.name;
+  EXPECT_EQ(test_io::slurp(tmp.file("save.cfg")), "new");
 }
 
 TEST(FileUtil, RenameReplacesAndRemoveIsIdempotent) {

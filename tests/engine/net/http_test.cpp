@@ -52,7 +52,7 @@ TEST(Http, NothingTravelledIsStatusMinusOne) {
     EXPECT_TRUE(r.json.is_null());
     EXPECT_FALSE(r.error.empty());
   }
-  DownloadResult d = settle(c, c.download({base + "/f", "/nonexistent/dir/f", 0, 1, 1, {}, {}}));
+  DownloadResult d = settle(c, c.download({base + "/f", "/nonexistent/dir/f", 0, 1, 1, {}, {}, 0}));
   EXPECT_EQ(d.status, -1);
   EXPECT_EQ(c.active(), 0u);
   EXPECT_EQ(url_encode("a b/é~"), "a%20b%2F%C3%A9~");
@@ -67,9 +67,24 @@ TEST(Http, AServerThatNeverAnswersEndsAtTheTimeOutsWithMinusOne) {
   // A download waits for its response head no longer than the idle limit.
   char tmpl[] = "/tmp/leg-http-XXXXXX";
   std::string dir = mkdtemp(tmpl);
-  DownloadResult d = settle(c, c.download({url, dir + "/f.part", 100, 2, 1, {}, {}}));
+  DownloadResult d = settle(c, c.download({url, dir + "/f.part", 100, 2, 1, {}, {}, 0}));
   EXPECT_EQ(d.status, -1);
   EXPECT_EQ(d.received, 0);
   unlink((dir + "/f.part").c_str());
   rmdir(dir.c_str());
+}
+
+TEST(Http, ADeeplyNestedReplyIsNoJsonAndNoCrash) {
+  net_test::LoopbackServer server;
+  HttpClient c;
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  HttpResponse nested = settle(c, c.request_json("GET", base + "/nested"));
+  EXPECT_EQ(nested.status, 200);
+  EXPECT_EQ(nested.body.size(), 140000u);
+  EXPECT_TRUE(nested.json.is_null());
+  // The copy a coroutine receives is as harmless.
+  HttpResponse copy = nested;
+  EXPECT_TRUE(copy.json.is_null());
+  HttpResponse ok = settle(c, c.request_json("GET", base + "/x"));
+  EXPECT_EQ(ok.json, nlohmann::json({{"ok", true}}));
 }

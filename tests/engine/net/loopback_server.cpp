@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast.hpp>
@@ -155,7 +156,8 @@ struct LoopbackServer::Impl {
       http::response<http::string_body> res{http::status::ok, req.version()};
       res.set(http::field::content_type, "application/json");
       res.keep_alive(req.keep_alive());
-      res.body() = R"({"ok":true})";
+      // A reply nested far deeper than any JSON the game reads.
+      res.body() = req.target() == "/nested" ? std::string(70000, '[') + std::string(70000, ']') : R"({"ok":true})";
       res.prepare_payload();
       co_await http::async_write(stream, res, asio::redirect_error(asio::use_awaitable, ec));
       if (ec || !res.keep_alive()) co_return;
@@ -179,6 +181,16 @@ struct LoopbackServer::Impl {
         asio::steady_timer hold(io, std::chrono::minutes(5));
         co_await hold.async_wait(asio::redirect_error(asio::use_awaitable, ec));
         co_return;
+      }
+      const std::string text = ws.got_binary() ? std::string() : beast::buffers_to_string(in.data());
+      if (text.rfind("flood ", 0) == 0) {
+        // As fast as the socket takes them, whether or not the client reads.
+        const std::string frame(1000, 'f');
+        ws.binary(true);
+        for (int n = std::atoi(text.c_str() + 6); n > 0 && !ec; --n)
+          co_await ws.async_write(asio::buffer(frame), asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        continue;
       }
       ws.binary(ws.got_binary());
       co_await ws.async_write(in.data(), asio::redirect_error(asio::use_awaitable, ec));

@@ -1,8 +1,9 @@
 #pragma once
 // For the network clients' tests: certificates made at run time, and a server on a free
 // loopback port, plain or TLS, on a thread of its own. It answers any HTTP request with
-// {"ok":true}, echoes WebSocket frames, counts the pings it receives, and on the text frame
-// "silence" stops reading and writing while it keeps the socket open (no more pongs).
+// {"ok":true} (GET /nested: 70000 nested arrays), echoes WebSocket frames, counts the pings it
+// receives, on the text frame "silence" stops reading and writing while it keeps the socket open
+// (no more pongs), and on "flood <n>" sends n binary frames of 1000 bytes as fast as it can.
 #include <gtest/gtest.h>
 
 #include <chrono>

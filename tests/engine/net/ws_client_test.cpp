@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "loopback_server.h"
 
 using namespace eng::net;
@@ -24,4 +27,28 @@ TEST(WsClient, PingsKeepAnAnsweringServerAndFindOneThatFellSilent) {
   EXPECT_FALSE(ws.error().empty());
   EXPECT_EQ(ws.close_code(), 0);
   EXPECT_FALSE(ws.send_text("x"));
+}
+
+TEST(WsClient, AFloodingPeerNeitherHoldsAPollNorFillsMemory) {
+  LoopbackServer server;
+  WsClient ws;
+  ASSERT_TRUE(ws.connect("ws://127.0.0.1:" + std::to_string(server.port()) + "/ws", 5.0));
+  ASSERT_TRUE(pump(ws, [&] { return ws.state() != WsClient::State::CONNECTING; }));
+  ASSERT_EQ(ws.state(), WsClient::State::OPEN);
+  // Every poll returns after a bounded amount of work, however much waits in the socket.
+  ASSERT_TRUE(ws.send_text("flood 3000"));
+  size_t taken = 0;
+  for (int i = 0; i < 400 && taken < 3000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ws.poll();
+    const size_t got = ws.take_messages().size();
+    EXPECT_LE(got, size_t(WsClient::POLL_BUDGET));
+    taken += got;
+  }
+  EXPECT_EQ(taken, 3000u);
+  ASSERT_TRUE(ws.send_text("flood 20000"));
+  // A client that stops taking frames is cut off at the queue's bound, with a reason.
+  ASSERT_TRUE(pump(ws, [&] { return ws.state() == WsClient::State::CLOSED; }));
+  EXPECT_NE(ws.error().find("messages"), std::string::npos) << ws.error();
+  EXPECT_LE(ws.take_messages().size(), WsClient::MAX_QUEUED);
 }

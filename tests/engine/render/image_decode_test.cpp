@@ -1,5 +1,6 @@
 // Pictures from packs: the formats the game reads, and headers that lie about the size.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -26,7 +27,7 @@ eng::Image checker(int w, int h) {
 }
 
 std::string png_of(const eng::Image& img) {
-  const std::string file = (std::filesystem::temp_directory_path() / "leg_image_decode_test.png").string();
+  const std::string file = (std::filesystem::temp_directory_path() / ("leg_image_decode_test." + std::to_string(::getpid()) + ".png")).string();
   EXPECT_TRUE(img.save_png(file));
   std::string bytes = eng::fs::read_file(file).value_or("");
   std::remove(file.c_str());
@@ -92,6 +93,15 @@ std::string webp_canvas(std::uint32_t w, std::uint32_t h) {
   return b;
 }
 
+// The hostile 38-byte lossless WebP (one colour everywhere) with other dimensions in its header.
+std::string lossless_claiming(std::uint32_t w, std::uint32_t h) {
+  std::string b = eng::fs::read_file(std::string(LEG_TEST_DATA_DIR) + "/render/hostile/huge-lossless.webp").value_or("");
+  if (b.size() < 25) return {};
+  const std::uint32_t bits = (w - 1) | ((h - 1) << 14) | (1u << 28);
+  for (int i = 0; i < 4; ++i) b[size_t(21 + i)] = static_cast<char>(bits >> (8 * i));
+  return b;
+}
+
 }  // namespace
 
 TEST(ImageDecode, ReadsPngWebpAndJpeg) {
@@ -151,6 +161,7 @@ TEST(ImageDecode, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
       {"webp canvas 16384 x 16384", webp_canvas(16384, 16384)},
       {"38-byte lossless webp of 16384 x 16384", eng::fs::read_file(hostile + "huge-lossless.webp").value_or("")},
       {"154-byte truncated jpeg of 16384 x 16384", eng::fs::read_file(hostile + "huge-truncated.jpg").value_or("")},
+      {"38-byte lossless webp of 8192 x 8192, whose decoder doubles it", lossless_claiming(8192, 8192)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -169,7 +180,8 @@ TEST(ImageDecode, OnlyOneFullSizeBufferIsMade) {
   const std::size_t full = 512u * 512 * 4;
   const std::string png = png_of(checker(512, 512));
   const std::string jpeg = jpeg_of(checker(512, 512));
-  for (const std::string* bytes : {&png, &jpeg}) {
+  const std::string webp = lossless_claiming(512, 512);
+  for (const std::string* bytes : {&png, &jpeg, &webp}) {
     test_support::SdlAllocProbe sdl_probe;
     test_support::NewProbe new_probe;
     const eng::Image img = eng::Image::decode(*bytes);

@@ -62,6 +62,24 @@ class RosterTest : public ::testing::Test {
   std::shared_ptr<AnyCharacterSource> source = std::make_shared<AnyCharacterSource>();
 };
 
+TEST(RosterContract, PropertiesComeInTheContractsOrder) {
+  // The order is part of the contract: overlays and snapshots walk it, and it is not the order
+  // of the character table.
+  const std::vector<std::string_view> want = {
+      "sprite_scale", "idle_anim", "walk_anim", "walk_back_anim", "dash_anim", "back_dash_anim", "run_anim",
+      "crouch_anim", "jump_anim", "jump_forward_anim", "block_stand_anim", "block_crouch_anim", "block_hit_anim",
+      "block_crouch_hit_anim", "jump_back_anim", "tech_anim", "crouch_hurt_anim", "knockdown_air_anim",
+      "block_air_anim", "hurt_light_anim", "hurt_medium_anim", "knockdown_anim", "getup_anim", "intro_anim",
+      "victory_anim", "moves", "specials", "throw_move", "fighter_name", "face", "cutin", "voice_prefix",
+      "intro_voice", "intro_voice_ticks"};
+  EXPECT_EQ(std::vector<std::string_view>(Roster::PROPS.begin(), Roster::PROPS.end()), want);
+  // The optional slots keep the same relative order.
+  std::vector<std::string_view> optional;
+  for (std::string_view p : want)
+    if (Roster::is_optional(p)) optional.push_back(p);
+  EXPECT_EQ(std::vector<std::string_view>(Roster::OPTIONAL.begin(), Roster::OPTIONAL.end()), optional);
+}
+
 TEST_F(RosterTest, NoOverlayForTheFirstFighterOrUnknownKeys) {
   const FighterDef first = full_first_fighter();
   for (const char* key : {"korbelam", "", "unknown", "PELUNARI", "pelunari ", "../pelunari", "sabreur",

@@ -224,3 +224,17 @@ TEST(SettingsLifetime, PrefForgetsATreeThatIsGone) {
   EXPECT_EQ(Pref::tree(), nullptr);
   EXPECT_EQ(Pref::get_value("music"), PrefValue(0.8));
 }
+
+TEST_F(SettingsTest, AWriteThatFailsIsReportedAndTheValueLastsTheSession) {
+  // A folder where the file should be stands for a full or broken disk: the rename fails.
+  ASSERT_TRUE(eng::fs::make_dirs(data.file("settings.cfg")));
+  start();
+  EXPECT_FALSE(Pref::set_value("music", R(0.5)));
+  EXPECT_EQ(Pref::get_value("music"), R(0.5));
+  EXPECT_FALSE(Pref::reset({"music"}));
+  EXPECT_TRUE(Pref::set_value("music", R(0.8)));  // unchanged: nothing to write
+  EXPECT_EQ(eng::fs::list_dir(data.dir()), std::vector<std::string>{"settings.cfg"});
+  ASSERT_TRUE(eng::fs::remove_tree(data.file("settings.cfg")));
+  EXPECT_TRUE(Pref::set_value("music", R(0.4)));
+  EXPECT_EQ(saved().get_value("settings", "music"), nlohmann::json(0.4));
+}

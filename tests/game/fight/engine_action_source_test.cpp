@@ -4,10 +4,11 @@
 
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "game/combat/fighter_input.h"
+#include "game/fight/fighter_input.h"
 #include "game/fight/engine_action_source.h"
 
 using namespace game;
+using namespace game::fight;
 
 namespace {
 eng::InputEvent key(int sc, bool down) {
@@ -35,7 +36,7 @@ TEST(EngineActionSource, TapBetweenTicksAndTwoTicksInOneFrame) {
   eng::Input input;
   input.attach(tree);
   input.set_bindings("p1_lp", {eng::InputBinding::key(SDL_SCANCODE_U)});
-  FighterInput source("p1_", std::make_shared<EngineActionSource>(&input));
+  FighterInput source("p1_", std::make_shared<EngineActionSource>(input));
   auto* poller = tree.root()->add<Poller>(&source);
 
   // A tap pressed and released inside one frame that runs no tick: seen on the next tick.

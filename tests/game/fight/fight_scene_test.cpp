@@ -388,6 +388,7 @@ TEST(FightSceneWorkbench, KeysNeedTheSwitchAndOnlineOnlyDisplayKeys) {
       auto ev = key(k);
       s.unhandled_input(ev);
     }
+    rig.frames(1);  // the refill switch is applied before the next tick
     EXPECT_TRUE(s.fighter()->training);
     EXPECT_TRUE(s.fighter()->show_boxes);
     EXPECT_TRUE(s.show_help());
@@ -436,9 +437,11 @@ TEST(FightSceneWorkbench, PoseListsAndWalkSpeedKeys) {
   const game::fight::FighterContent& c0 = s.fighter()->content();
   const std::vector<int> idle = frames_of(s.fighter(), c0.idle_anim), walk = frames_of(s.fighter(), c0.walk_anim);
   const int speed = c0.walk_speed;
+  // Each edit is applied before the next tick.
   auto press = [&](int k) {
     auto e = key(k);
     s.unhandled_input(e);
+    rig.frames(1);
   };
   press(F4);
   press(K_C);
@@ -471,6 +474,7 @@ TEST(FightSceneWorkbench, TestHitReportsAndSingleFighterSwitch) {
   s.developer = true;
   auto f5 = key(62);
   s.unhandled_input(f5);
+  rig.frames(1);  // the test hit lands before the next tick
   EXPECT_NE(s.last_outcome().find("MILIEU  →  TOUCHÉ ("), std::string::npos) << s.last_outcome();
   rig.frames(2);
   EXPECT_NE(s.info_text().find(s.last_outcome()), std::string::npos);

@@ -111,6 +111,8 @@ TEST_F(PauseMenuTest, EscapeClosesTheViewThenTheMenuThenOpensIt) {
       {"its release does nothing", [&] { escape(false); }, true, View::NONE, true, {}},
       {"the move list", [&] { choose(1); }, true, View::MOVES, true, {"move", "confirm"}},
       {"escape closes only the view", [&] { tap_escape(); }, true, View::NONE, true, {"back"}},
+      {"Entrée chooses as well", [&] { tap_key(SDL_SCANCODE_RETURN); }, true, View::MOVES, true, {"confirm"}},
+      {"and escape closes that view", [&] { tap_escape(); }, true, View::NONE, true, {"back"}},
       {"the controls", [&] { choose(2); }, true, View::CONTROLS, true, {"move", "confirm"}},
       {"back closes the view", [&] { press("p2_hp"); }, true, View::NONE, true, {"back"}},
       {"a second escape closes the menu", [&] { tap_escape(); }, false, View::NONE, false, {"back"}},

@@ -20,6 +20,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/frontend/stage_select.h"
 #include "game/frontend/vs_screen.h"
+#include "game/online/account_client.h"
 #include "tests/game/frontend/options_fixture.h"
 
 namespace test_util {
@@ -32,6 +33,8 @@ struct FrontendFixture : OptionsFixture {
 
   void SetUp() override {
     OptionsFixture::SetUp();
+    // A fresh account over this test's folder, with no server.
+    game::OnlineAccount::replace_shared(nullptr);
     game::GameSettings::reset();
     backend = std::make_shared<eng::NullRenderBackend>();
     renderer = std::make_unique<eng::Renderer>(backend);
@@ -42,6 +45,7 @@ struct FrontendFixture : OptionsFixture {
     if (renderer && tree) renderer->detach();
     if (input && tree) input->detach();
     OptionsFixture::TearDown();
+    game::OnlineAccount::replace_shared(nullptr);
     renderer.reset();
     game::GameSettings::reset();
   }
@@ -56,7 +60,7 @@ struct FrontendFixture : OptionsFixture {
     game::VsScreen::register_scene();
     game::fight::FightScene::register_scene();
     game::Stage::register_scenes();
-    game::MainMenu::account = {};
+    game::OnlineAccount::replace_shared(nullptr);
     game::VsScreen::fight_path = game::VsScreen::FIGHT_SCENE;
   }
 

@@ -13,6 +13,8 @@
 #include "engine/render/text_layout.h"
 #include "engine/render/font.h"
 #include "game/frontend/main_menu.h"
+#include "game/online/account_client.h"
+#include "game/online/profile_screen.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 using game::GameSettings;
@@ -34,11 +36,6 @@ struct MainMenuTest : test_util::FrontendFixture {
                              MainMenu::SHOP, MainMenu::PROFILE})
       if (!eng::SceneRegistry::has(path))
         eng::SceneRegistry::add(path, [] { return std::make_unique<eng::Node>("StandIn"); });
-    MainMenu::account = {};
-  }
-  void TearDown() override {
-    MainMenu::account = {};
-    FrontendFixture::TearDown();
   }
   MainMenu* menu() { return open<MainMenu>(MainMenu::PATH); }
   // The menu with every card entered.
@@ -240,10 +237,12 @@ TEST_F(MainMenuTest, EscapeDoesNothingOnTheCardsAndPOpensTheProfile) {
   EXPECT_EQ(requested(), MainMenu::PATH);
   tap_key(SC_ESCAPE);
   ASSERT_FALSE(m->_sub);
+  game::ProfileScreen::first_run = true;
+  game::ProfileScreen::return_scene = "scenes/online_lobby";
   tap_key(SC_P);
   EXPECT_EQ(requested(), MainMenu::PROFILE);
-  EXPECT_FALSE(MainMenu::account.profile_first_run);
-  EXPECT_EQ(MainMenu::account.profile_return_scene, MainMenu::PATH);
+  EXPECT_FALSE(game::ProfileScreen::first_run);
+  EXPECT_EQ(game::ProfileScreen::return_scene, MainMenu::PATH);
 }
 
 TEST_F(MainMenuTest, SubChoiceKeys) {
@@ -359,21 +358,26 @@ TEST_F(MainMenuTest, OneTapSelectsOnly) {
 }
 
 TEST_F(MainMenuTest, NoteShowsOnceAndTheBadgeReadsTheProfile) {
-  MainMenu::account.note = "Connexion réussie";
+  game::OnlineAccount& account = game::OnlineAccount::shared();
+  account.note = "Connexion réussie";
   MainMenu* m = entered_menu();
   EXPECT_EQ(m->_note, "Connexion réussie");
-  EXPECT_TRUE(MainMenu::account.note.empty());
+  EXPECT_TRUE(account.note.empty());
   EXPECT_NE(backend->find_text("Connexion réussie"), nullptr);
   EXPECT_NE(backend->find_text(MainMenu::NO_PROFILE), nullptr);
   tree->step_frames(5 * 60);
   EXPECT_EQ(backend->find_text("Connexion réussie"), nullptr) << "gone after 5 s";
   // A finished profile: the name, and an avatar value that is not an integer is safe.
   int logins = 0;
-  MainMenu::account.profile_done = true;
-  MainMenu::account.login = [&](eng::SceneTree*) { ++logins; };
+  account.base_url = "https://jeu.example.com";
+  account.transport = [&](eng::SceneTree*, const game::AccountRequest& req) {
+    logins += req.url.ends_with("/api/online/login");
+    return eng::Completion<eng::net::HttpResponse>();  // never answered
+  };
+  account.profile_done = true;
   for (const nlohmann::json& avatar : {nlohmann::json(3.7), nlohmann::json("12"), nlohmann::json(-1e300),
                                        nlohmann::json(41)}) {
-    MainMenu::account.profile = {{"name", "Awa"}, {"avatar", avatar}};
+    account.profile = {{"name", "Awa"}, {"avatar", avatar}};
     m = entered_menu();
     EXPECT_NE(backend->find_text("Awa"), nullptr);
     EXPECT_EQ(m->_note, "") << "the note was shown once";

@@ -24,10 +24,10 @@ struct OptionsStorageTest : test_util::OptionsFixture {
     data.write("packs/autre_v2.pck", std::string(1536 * 1024, 'b'));
     data.write("packs/nouveau_heros.part", std::string(3 * 1048576, 'c'));
     data.write("packs/sub/garde.txt", "reste");
-    data.write("packs/installed.json", R"({"sabreur":{"version":"3","sha256":"aa"}})");
+    data.write("packs/installed.json", R"({"sabreur":{"version":"3","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}})");
     data.write("packs/catalog.json", R"({"packs":[
-      {"id":"sabreur","version":"3","sha256":"aa","size":921600,"probe":"assets/characters/sabreur/idle"},
-      {"id":"nouveau_heros","version":"w1","sha256":"bb","size":5242880,"probe":"assets/characters/nouveau_heros/idle"}
+      {"id":"sabreur","version":"3","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","size":921600,"probe":"assets/characters/sabreur/idle"},
+      {"id":"nouveau_heros","version":"w1","sha256":"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb","size":5242880,"probe":"assets/characters/nouveau_heros/idle"}
     ],"note":"gardé tel quel"})");
   }
 };

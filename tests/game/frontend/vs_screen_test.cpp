@@ -7,6 +7,7 @@
 #include "engine/render/cpu_particles2d.h"
 #include "engine/render/texture_cache.h"
 #include "game/frontend/fight_preload.h"
+#include "game/fight/fight_controllers.h"
 #include "game/frontend/vs_screen.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
@@ -183,8 +184,41 @@ TEST_F(VsScreenTest, TheLoadedFightIsTakenAtTheSwitch) {
   ASSERT_TRUE(run_until_switch(v).has_value());
   EXPECT_EQ(tree->current_scene_path(), "scenes/test_fight_built");
   EXPECT_EQ(built, 1);
-  EXPECT_TRUE(renderer->textures().contains("assets/characters/marekoba/idle"))
+  EXPECT_TRUE(renderer->textures().contains("assets/characters/marekoba/idle.png"))
       << "the decoded sheets became textures";
+}
+
+// The VS screen prepares the whole fight in the background: from the switch on, through a whole
+// match of the computer against itself (far longer than the cache keeps an unused picture), no
+// picture is decoded on the main thread.
+TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
+  use_real_screens();
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "pelunari";
+  VsScreen* v = screen();
+  ASSERT_NE(v, nullptr);
+  v->preload().wait();
+  const std::uint64_t before = eng::TextureCache::decodes();
+  ASSERT_TRUE(run_until_switch(v).has_value());
+  auto* fight = dynamic_cast<game::fight::FightScene*>(tree->current_scene());
+  ASSERT_NE(fight, nullptr);
+  EXPECT_EQ(eng::TextureCache::decodes(), before) << "the switch decoded pictures the splash could have";
+  EXPECT_FALSE(fight->held_pictures().empty());
+  game::fight::ComputerSpec own{game::fight::FightScene::AI_SEED + 1, fight->opponent(), "korbelam", fight->fighter(),
+                                &fight->fight()};
+  fight->set_controller(0, std::make_unique<game::fight::ComputerController>(own));
+  bool over = false;
+  int kos = 0, hits = 0;
+  fight->fight().match_end.connect([&over](game::fight::Fighter&) { over = true; });
+  fight->fight().ko.connect([&kos](game::fight::Fighter&) { ++kos; });
+  fight->fight().hit_landed.connect([&hits](game::fight::Fighter&, const game::AttackData&, game::fight::Outcome o) {
+    hits += o == game::fight::Outcome::HIT;
+  });
+  for (int frame = 0; frame < 60 * 60 * 6 && !over; ++frame) tree->step_frames(1);
+  ASSERT_TRUE(over) << "the match did not end";
+  EXPECT_GE(kos, 2);
+  EXPECT_GT(hits, 10);
+  EXPECT_EQ(eng::TextureCache::decodes(), before) << "a picture was decoded inside the fight";
 }
 
 TEST_F(VsScreenTest, PreloadFallsBackWhileNotFinished) {

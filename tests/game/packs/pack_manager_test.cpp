@@ -63,7 +63,7 @@ struct PackManagerTest : ::testing::Test {
   }
   static std::string entry(const std::string& id, const std::string& version, const std::string& probe,
                            bool required = true) {
-    return R"({"id":")" + id + R"(","version":")" + version + R"(","sha256":"s)" + version + R"(","size":10,"probe":")" +
+    return R"({"id":")" + id + R"(","version":")" + version + R"(","sha256":")" + std::string(63, 'a') + version + R"(","size":10,"probe":")" +
            probe + R"(","required":)" + (required ? "true" : "false") + "}";
   }
 };
@@ -110,20 +110,20 @@ TEST_F(PackManagerTest, MissingPacksFollowThePresenceRules) {
       {"built in, no record", entry("sabreur", "3", sabreur), "{}", "", "", false, false, true},
       {"built in, downloads forced", entry("sabreur", "3", sabreur), "{}", "", "", true, true, true},
       {"installed, forced: mounted instead of fetched", entry("ana", "2", "assets/characters/ana/idle"),
-       R"({"ana":{"version":"2","sha256":"s2"}})", "ana_v2.pck", "ana", true, false, true},
+       R"({"ana":{"version":"2","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2"}})", "ana_v2.pck", "ana", true, false, true},
       {"installed, not mounted yet", entry("ana", "2", "assets/characters/ana/idle"),
-       R"({"ana":{"version":"2","sha256":"s2"}})", "ana_v2.pck", "ana", false, false, true},
+       R"({"ana":{"version":"2","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2"}})", "ana_v2.pck", "ana", false, false, true},
       {"record but no file", entry("ana", "2", "assets/characters/ana/idle"),
-       R"({"ana":{"version":"2","sha256":"s2"}})", "", "", false, true, false},
+       R"({"ana":{"version":"2","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2"}})", "", "", false, true, false},
       {"missing", entry("ana", "2", "assets/characters/ana/idle"), "{}", "", "", false, true, false},
       {"missing, not required", entry("ana", "2", "assets/characters/ana/idle", false), "{}", "", "", false, false,
        false},
       {"older version mounted: outdated", entry("ana", "3", "assets/characters/ana/idle"),
-       R"({"ana":{"version":"2","sha256":"s2"}})", "ana_v2.pck", "ana", false, true, true},
+       R"({"ana":{"version":"2","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2"}})", "ana_v2.pck", "ana", false, true, true},
       {"game patch built in", entry("game", "4", "assets/game/patch4"), "{}", "", "", false, false, false},
       {"newer game patch", entry("game", "5", "assets/game/patch5"), "{}", "", "", false, true, false},
       {"newer game patch installed: never mounted here", entry("game", "5", "assets/game/patch5"),
-       R"({"game":{"version":"5","sha256":"s5"}})", "game_v5.pck", "game", false, false, false},
+       R"({"game":{"version":"5","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5"}})", "game_v5.pck", "game", false, false, false},
   };
   for (const Case& c : cases) {
     eng::res::init(root);
@@ -154,7 +154,7 @@ TEST_F(PackManagerTest, ReadinessAndMountingOfInstalledPacks) {
   data.write("packs/catalog.json", "{\"packs\":[" + entry("zamble", "1", "assets/characters/zamble/idle") + "," +
                                        entry("game", "6", "assets/characters/gamepatch/idle") + "," +
                                        entry("option", "1", "assets/characters/option/idle", false) + "]}");
-  data.write("packs/installed.json", R"({"zamble":{"version":"1","sha256":"s1"},"game":{"version":"6","sha256":"s6"}})");
+  data.write("packs/installed.json", R"({"zamble":{"version":"1","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa1"},"game":{"version":"6","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa6"}})");
   PackManager pm;
   EXPECT_FALSE(pm.all_required_ready());
   pm.mount_installed();
@@ -174,21 +174,27 @@ TEST_F(PackManagerTest, RecordsThatCannotNameAFileAreIgnored) {
     {"id":"GAME","version":"1"}, {"id":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","version":"1"},
     {"id":"ok","version":"1/../../x"}, {"id":"ok","version":"1_v2"}, {"id":"ok","version":".."},
     "pas un objet",
-    {"id":"ok","version":5,"sha256":"s","size":-4,"probe":"assets/characters/ok/idle"}
+    {"id":"ok","version":5.5,"sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5","size":4,"probe":"assets/characters/ok/idle"},
+    {"id":"ok","version":5,"sha256":"s","size":4,"probe":"assets/characters/ok/idle"},
+    {"id":"ok","version":5,"sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5","size":-4,"probe":"assets/characters/ok/idle"},
+    {"id":"ok","version":5,"sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5","size":4,"probe":"../../etc/passwd"},
+    {"id":"ok","version":5,"sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5","size":4,"probe":"http://x/y"},
+    {"id":"ok","version":5,"sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa5","size":0,"probe":"assets/characters/ok/idle"}
   ]})");
   data.write("packs/installed.json", R"({"../x":{"version":"1","sha256":""},"ok":"pas un objet"})");
   PackManager pm;
   ASSERT_EQ(pm.catalog.size(), 1u);
   EXPECT_EQ(pm.catalog[0].id, "ok");
   EXPECT_EQ(pm.catalog[0].version, "5") << "a number is taken as its text";
-  EXPECT_EQ(pm.catalog[0].size, 0);
+  EXPECT_EQ(pm.catalog[0].size, 0) << "only the entry whose hash, size and probe pass is kept";
   EXPECT_FALSE(pm.is_installed(pm.catalog[0]));
   EXPECT_FALSE(pm.is_outdated(pm.catalog[0])) << "a record that is not an object is absent";
   EXPECT_EQ(PackManager::pack_file("../x", "1"), "");
   EXPECT_EQ(PackManager::pack_file("ok", "1/../../x"), "");
-  EXPECT_EQ(PackManager::part_file("a/b"), "");
+  EXPECT_EQ(PackManager::part_file("a/b", "1"), "");
   EXPECT_EQ(PackManager::pack_file("game", "5"), "packs/game_v5.pck");
-  EXPECT_EQ(PackManager::part_file("nouveau_heros"), "packs/nouveau_heros.part");
+  EXPECT_EQ(PackManager::part_file("nouveau_heros", "3"), "packs/nouveau_heros_v3.part");
+  EXPECT_EQ(PackManager::part_file("ok", ".."), "");
 
   // The web purge never deletes for a record it cannot trust.
   eng::os::set_feature("web", true);
@@ -212,8 +218,8 @@ TEST_F(PackManagerTest, WebPurgeDropsPacksOfTheOtherVariant) {
   write_pack("game_v7.pck", "gamepatch");
   data.write("packs/catalog.json", R"({"packs":[]})");
   data.write("packs/installed.json",
-             R"({"sabreur":{"version":"w3","sha256":"a"},"dulvaran":{"version":"l2","sha256":"b"},)"
-             R"("game":{"version":"7","sha256":"c"}})");
+             R"({"sabreur":{"version":"w3","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},"dulvaran":{"version":"l2","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"},)"
+             R"("game":{"version":"7","sha256":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac"}})");
   PackManager pm;
   EXPECT_EQ(pm.base_url, "https://page.example");
   EXPECT_EQ(PackManager::web_variant(), "lite");

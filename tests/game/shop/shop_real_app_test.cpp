@@ -20,6 +20,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
 #include "game/frontend/main_menu.h"
+#include "game/online/account_client.h"
 #include "game/shop/shop_menu.h"
 #include "tests/game/core/temp_dir.h"
 #include "leg_res_dir.h"
@@ -132,7 +133,7 @@ TEST(ShopRealApp, FromTheMenuCardThroughEveryDevice) {
     eng::Gui::install(app.tree);
     game::install_core_services(app.tree, &g->window());
     app.sdl->set_touch_mode(game::GameSettings::touch_ui());
-    game::MainMenu::account = {};
+    game::OnlineAccount::replace_shared(nullptr);
     eng::SceneRegistry::add(game::MainMenu::PATH, [] { return std::make_unique<game::MainMenu>(); });
     ShopMenu::register_scene();
     ASSERT_TRUE(app.tree.change_scene(game::MainMenu::PATH));
@@ -211,6 +212,6 @@ TEST(ShopRealApp, FromTheMenuCardThroughEveryDevice) {
     if (index >= 0) SDL_JoystickDetachVirtual(index);
     game::Pref::detach(&app.tree);
   }
-  game::MainMenu::account = {};
+  game::OnlineAccount::replace_shared(nullptr);
   game::GameSettings::reset();
 }

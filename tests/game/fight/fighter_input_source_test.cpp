@@ -1,4 +1,4 @@
-#include "game/combat/fighter_input.h"
+#include "game/fight/fighter_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-using game::ActionSource;
-using game::FighterInput;
+using game::fight::ActionSource;
+using game::fight::FighterInput;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST(FighterInput, NeverPolledOrWithoutDevicesEverythingIsUp) {
   auto actions = std::make_shared<FakeActions>(both_players());
   actions->down("p1_lp");
   FighterInput never_polled("p1_", actions);
-  FighterInput no_device("p1_");  // no default source set in tests
+  FighterInput no_device("p1_", nullptr);  // a device-less source
   no_device.poll(nullptr);
   for (std::string_view a : FighterInput::ACTIONS) {
     EXPECT_FALSE(never_polled.held(a));
@@ -221,22 +221,12 @@ TEST(FighterInput, ActionsMissingFromTheInputMapReadAsUp) {
   EXPECT_EQ(actions->questions(), 1);  // only the existing action was asked
 }
 
-TEST(FighterInput, DefaultSourceIsUsedWhenNoneIsGiven) {
-  auto actions = std::make_shared<FakeActions>(both_players());
-  FighterInput::set_default_source(actions);
-  FighterInput in;
-  FighterInput::set_default_source(nullptr);
-  actions->down("p1_up");
-  in.poll(nullptr);
-  EXPECT_TRUE(in.held("p1_up"));
-  EXPECT_EQ(in.prefix(), "p1_");
-}
-
 // A subclass fills the tables itself, the way the computer opponent or the network input does.
 class ScriptedInput : public FighterInput {
  public:
+  ScriptedInput() : FighterInput("p1_", nullptr) {}
   int word = 0;  // bit i = ACTIONS[i] held
-  void poll(const game::Fighter*) override {
+  void poll(const game::fight::Fighter*) override {
     clear();
     for (int i = 0; i < ACTION_COUNT; ++i) {
       bool now = (word >> i) & 1;

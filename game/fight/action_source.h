@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace game {
+namespace game::fight {
 
 class ActionSource {
  public:
@@ -23,4 +23,4 @@ class ActionSource {
   virtual int presses_since(std::string_view action, ConsumerId consumer) = 0;
 };
 
-}  // namespace game
+}  // namespace game::fight

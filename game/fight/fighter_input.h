@@ -1,29 +1,27 @@
 #pragma once
-// The one channel through which a fighter learns what its player wants on a tick: polled once at
-// the start of each of the fighter's ticks, then asked about the ten canonical actions.
-// Subclasses (computer opponent, training dummy, demonstration, network input) override poll only.
+// The one channel from a local player's devices to a fighter: polled once at the start of each of
+// the fighter's ticks, then asked about the ten canonical actions. It reads the named actions of
+// the source it is built with (the engine's input map, a touch or pad source); there is no other.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "game/combat/action_source.h"
+#include "game/fight/action_source.h"
+#include "game/fight/sim/input_bits.h"
 
-namespace game {
+namespace game::fight {
 
 class Fighter;
 
 class FighterInput {
  public:
-  // Index i is also bit i of the online input word: the order is part of the protocol.
-  static constexpr int ACTION_COUNT = 10;
-  static constexpr std::array<std::string_view, ACTION_COUNT> ACTIONS = {
-      "p1_left", "p1_right", "p1_up", "p1_down", "p1_lp", "p1_mp", "p1_hp", "p1_lk", "p1_mk", "p1_hk"};
+  static constexpr int ACTION_COUNT = input::COUNT;
+  static constexpr const std::array<std::string_view, input::COUNT>& ACTIONS = input::ACTIONS;
 
-  // `source` defaults to the one set by set_default_source (the engine's input map); with none,
-  // every action reads as up.
-  explicit FighterInput(std::string player_prefix = "p1_", std::shared_ptr<ActionSource> source = nullptr);
+  // Without a source every action reads as up (the silent source).
+  explicit FighterInput(std::string player_prefix, std::shared_ptr<ActionSource> source);
   virtual ~FighterInput();
   FighterInput(const FighterInput&) = delete;
   FighterInput& operator=(const FighterInput&) = delete;
@@ -44,12 +42,9 @@ class FighterInput {
   const std::string& prefix() const { return prefix_; }
   ActionSource::ConsumerId consumer_id() const { return consumer_id_; }
   // The canonical index of an action, -1 when it is not one of ACTIONS.
-  static int action_index(std::string_view action);
+  static int action_index(std::string_view action) { return input::action_index(action); }
   // The player's real action name for a canonical one: "p1_lk" -> "p2_lk" with prefix "p2_".
   std::string real_action(std::string_view canonical) const;
-
-  static void set_default_source(std::shared_ptr<ActionSource> source);
-  static std::shared_ptr<ActionSource> default_source();
 
  protected:
   // For subclasses: write under canonical names; other names are ignored.
@@ -69,4 +64,4 @@ class FighterInput {
   bool resumed_ = false;
 };
 
-}  // namespace game
+}  // namespace game::fight

@@ -1,39 +1,15 @@
-#include "game/combat/fighter_input.h"
+#include "game/fight/fighter_input.h"
 
-#include <mutex>
-
-namespace game {
-namespace {
-
-std::mutex g_default_mutex;
-std::shared_ptr<ActionSource> g_default_source;
-
-}  // namespace
+namespace game::fight {
 
 FighterInput::FighterInput(std::string player_prefix, std::shared_ptr<ActionSource> source)
-    : prefix_(std::move(player_prefix)), source_(source ? std::move(source) : default_source()) {
+    : prefix_(std::move(player_prefix)), source_(std::move(source)) {
   // Presses made before the source existed (the menu's confirm) never reach the fight.
   if (source_) consumer_id_ = source_->new_consumer();
 }
 
 FighterInput::~FighterInput() {
   if (source_) source_->drop_consumer(consumer_id_);
-}
-
-void FighterInput::set_default_source(std::shared_ptr<ActionSource> source) {
-  std::lock_guard<std::mutex> lock(g_default_mutex);
-  g_default_source = std::move(source);
-}
-
-std::shared_ptr<ActionSource> FighterInput::default_source() {
-  std::lock_guard<std::mutex> lock(g_default_mutex);
-  return g_default_source;
-}
-
-int FighterInput::action_index(std::string_view action) {
-  for (int i = 0; i < ACTION_COUNT; ++i)
-    if (ACTIONS[static_cast<std::size_t>(i)] == action) return i;
-  return -1;
 }
 
 std::string FighterInput::real_action(std::string_view canonical) const {
@@ -86,4 +62,4 @@ void FighterInput::clear() {
   pressed_.fill(false);
 }
 
-}  // namespace game
+}  // namespace game::fight

@@ -1,0 +1,60 @@
+#pragma once
+// The game's start-up wiring in one place: the resource root, SDL, the window (or a hidden one),
+// the input map fed by SDL's events, sound, the scene tree with its services and the registered
+// scenes. `main` runs it with the real clock; the end-to-end tests run the same object and feed
+// SDL's event queue as a keyboard or pad would.
+#include <memory>
+#include <string>
+
+namespace eng {
+class Audio;
+class Graphics;
+class Input;
+class SceneTree;
+class SdlInput;
+}  // namespace eng
+
+namespace app {
+
+struct StartOptions {
+  std::string resource_root;
+  // A hidden window on the offscreen driver and no sound device.
+  bool headless = false;
+  // The scene opened first; empty: the one the command line asks for, else the boot scene.
+  std::string first_scene;
+};
+
+class App {
+ public:
+  // nullptr and a French reason when the resources, SDL or the window cannot be had.
+  static std::unique_ptr<App> start(const StartOptions& options, std::string& error);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Hands every waiting SDL event to the window and the input map; false once the window asked
+  // to close.
+  bool pump_events();
+  // One frame of `dt` seconds: events, the tree, then the picture.
+  bool frame(double dt);
+  // The main loop with the real clock, until the game quits (or after `max_frames` when > 0).
+  int run(int max_frames = 0);
+
+  eng::SceneTree& tree() { return *tree_; }
+  eng::Input& input() { return *input_; }
+  eng::Graphics& graphics() { return *graphics_; }
+
+ private:
+  App() = default;
+
+  std::unique_ptr<eng::Graphics> graphics_;
+  std::unique_ptr<eng::SceneTree> tree_;
+  std::unique_ptr<eng::Input> input_;
+  std::unique_ptr<eng::SdlInput> sdl_input_;
+  std::unique_ptr<eng::Audio> audio_;
+  bool platform_up_ = false;
+  bool resources_up_ = false;
+  bool running_ = true;
+};
+
+}  // namespace app

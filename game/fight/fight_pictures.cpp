@@ -1,0 +1,49 @@
+#include "game/fight/fight_pictures.h"
+
+#include <algorithm>
+
+#include "engine/io/resources.h"
+#include "game/core/name_logos.h"
+#include "game/fight/fight_hud.h"
+#include "game/fight/fight_scene.h"
+#include "game/fight/ground_dust.h"
+#include "game/fight/hit_spark.h"
+#include "game/fight/run_dust.h"
+#include "game/fight/stage.h"
+
+namespace game::fight {
+
+namespace {
+
+bool ends_with(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterContent& p2,
+                                        const std::string& stage_scene) {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& p) {
+    if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  };
+  for (const FighterContent* c : {&p1, &p2}) {
+    for (const AnimTable& a : c->anims) add(a.record.texture);
+    add(c->def.face.path);
+    add(c->def.cutin.path);
+    add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
+  }
+  add(FightScene::DEFAULT_CUTIN);
+  for (const std::string& p : Stage::picture_paths(stage_scene)) add(p);
+  // The HUD asks for its pictures by name, without the extension.
+  const std::string hud = FightHud::DIR;
+  for (const std::string& name : eng::res::list(hud.substr(0, hud.size() - 1)))
+    for (std::string_view ext : {".png", ".webp"})
+      if (ends_with(name, ext)) add(hud + name.substr(0, name.size() - ext.size()));
+  add(HitSpark::SHEET);
+  add(GroundDust::SHEET);
+  add(RunDust::SHEET);
+  return out;
+}
+
+}  // namespace game::fight

@@ -1,0 +1,16 @@
+#pragma once
+// Every picture a fight can draw (both fighters' sheets, faces and cut-ins, the stage's layers,
+// the HUD, the hit and dust effects), each under the path its drawer loads it by, so that what
+// is decoded ahead is found again and a fight that holds them all never decodes while it runs.
+// Safe on a worker thread: it reads resources and nothing else.
+#include <string>
+#include <vector>
+
+#include "game/fight/sim/fighter_content.h"
+
+namespace game::fight {
+
+std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterContent& p2,
+                                        const std::string& stage_scene);
+
+}  // namespace game::fight
