@@ -35,6 +35,9 @@ std::string make_touch(Job& job);
 std::string make_deco(Job& job);
 std::string make_names(Job& job);
 std::string make_lore(Job& job, const std::string& stem);
+// The figure of a lore portrait alone, as character select shows it: its hologram and its
+// standing preview (an idle sheet and record in the figure's character folder).
+std::string make_select_figure(Job& job, const std::string& stem);
 
 // Draws a metallic gold fill over the current path (kept), lit from the top.
 void gold_fill(cairo_t* cr, const Palette& pal, double y_top, double y_bottom, double bright = 1.0);

@@ -162,6 +162,7 @@ void Painter::open_hand(Pt p, double angle, Rgb skin, double size) {
 }
 
 void Painter::backdrop(const std::function<void(cairo_t*)>& draw) {
+  if (bare) return;
   Canvas layer{int(W), int(H)};
   draw(layer.cr());
   // Nothing behind the figure reaches the picture's edges, so no frame shows wherever it is drawn.
@@ -181,6 +182,7 @@ void Painter::backdrop(const std::function<void(cairo_t*)>& draw) {
 }
 
 void Painter::aura() {
+  if (bare) return;
   backdrop([&](cairo_t* cr) {
     // Glow of the figure's colour.
     cairo_rectangle(cr, 0, 0, W, H);

@@ -90,6 +90,8 @@ class Painter {
   void finish();
 
   Canvas& canvas() { return c_; }
+  // Set to draw the figure alone, without the glow, ring and scenery behind it (select figures).
+  bool bare = false;
 
  private:
   Canvas& c_;

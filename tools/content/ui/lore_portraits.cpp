@@ -1,6 +1,8 @@
 // Lore portraits of the fourteen figures without fighter art. Each is drawn after who the figure
 // is in the lore: attributes, dress and bearing, with its face in the avatar circle.
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "figure_kit.h"
@@ -1153,7 +1155,10 @@ const std::map<std::string, Drawer>& drawers() {
 
 }  // namespace
 
-std::string make_lore(Job& job, const std::string& stem) {
+namespace {
+
+// Draws the figure of a lore portrait into c, with or without what stands behind it.
+std::string draw_figure(Job& job, const std::string& stem, Canvas& c, bool bare) {
   std::string err;
   auto cfg = read_json(job.content_dir + "/lore.json", err);
   if (!err.empty()) return err;
@@ -1161,12 +1166,72 @@ std::string make_lore(Job& job, const std::string& stem) {
   const auto& entry = cfg["figures"][stem];
   auto it = drawers().find(stem);
   if (it == drawers().end()) return "no drawing for " + stem;
-  Canvas c(int(fig::W), int(fig::H));
   const Rgb accent = rgb_of(entry.value("accent", nlohmann::json()), job.pal.gold);
   fig::Painter painter(c, job.pal, accent);
+  painter.bare = bare;
   Ctx ctx{painter, rgb_of(entry.value("skin", nlohmann::json()), {0.36, 0.22, 0.14}), accent};
   it->second(ctx);
+  return "";
+}
+
+}  // namespace
+
+std::string make_lore(Job& job, const std::string& stem) {
+  Canvas c(int(fig::W), int(fig::H));
+  if (std::string err = draw_figure(job, stem, c, false); !err.empty()) return err;
   return job.save(c, "assets/ui/lore/art/" + stem + ".webp", 92);
+}
+
+std::string make_select_figure(Job& job, const std::string& stem) {
+  Canvas c(int(fig::W), int(fig::H));
+  if (std::string err = draw_figure(job, stem, c, true); !err.empty()) return err;
+  // The figure's box, so that the preview holds the figure and little else.
+  c.flush();
+  int x0 = int(fig::W), y0 = int(fig::H), x1 = -1, y1 = -1;
+  for (int y = 0; y < int(fig::H); ++y)
+    for (int x = 0; x < int(fig::W); ++x)
+      if (c.alpha_at(x, y) > 0.1) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return "figure " + stem + " draws nothing";
+  const int m = 8;
+  x0 = std::max(0, x0 - m), y0 = std::max(0, y0 - m), x1 = std::min(int(fig::W) - 1, x1 + m), y1 = std::min(int(fig::H) - 1, y1 + m);
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+
+  // The hologram: the figure framed as in its lore picture.
+  if (std::string err = job.save(c, "assets/ui/select/holo/" + stem + ".png"); !err.empty()) return err;
+
+  // The standing preview: six cells at half size, breathing (a slight stretch up from the base).
+  constexpr int FRAMES = 6;
+  constexpr double K = 0.5;
+  constexpr double BREATH[FRAMES] = {0, 0.004, 0.008, 0.01, 0.008, 0.004};
+  const int cw = int(std::ceil(w * K)) + 4, ch = int(std::ceil(h * K * 1.01)) + 4;
+  Canvas sheet(cw * FRAMES, ch);
+  cairo_t* cr = sheet.cr();
+  for (int f = 0; f < FRAMES; ++f) {
+    cairo_save(cr);
+    cairo_rectangle(cr, f * cw, 0, cw, ch);
+    cairo_clip(cr);
+    cairo_translate(cr, f * cw + 2, ch - 2);
+    cairo_scale(cr, K, K * (1 + BREATH[f]));
+    cairo_set_source_surface(cr, c.surface(), -x0, -(y1 + 1));
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  const std::string dir = "assets/characters/" + stem + "/";
+  if (std::string err = job.save(sheet, dir + "idle.png"); !err.empty()) return err;
+  const int top = ch - 2 - int(std::lround(h * K));
+  nlohmann::json rec = {{"texture", "idle.png"}, {"hframes", FRAMES}, {"vframes", 1},
+                        {"feet_x", cw / 2}, {"feet_y", ch - 2}, {"art_scale", 0.85},
+                        {"frames", {0, 1, 2, 3, 4, 5}}, {"ticks_per_frame", 10},
+                        {"body_x", std::vector<int>(FRAMES, 0)}, {"body_top", std::vector<int>(FRAMES, top)}};
+  const std::string json_path = job.out(dir + "idle.json");
+  if (std::string err = make_parent_dirs(json_path); !err.empty()) return err;
+  std::ofstream out(json_path, std::ios::trunc);
+  out << rec.dump(2) << "\n";
+  if (!out) return "cannot write " + json_path;
+  job.written.push_back(dir + "idle.json");
+  return "";
 }
 
 }  // namespace uiart

@@ -3,7 +3,7 @@
 // (tools/content/stages).
 //
 //   ui_art <group> <content/ui> <resource root> <stamp file> [name]
-//     group: touch | deco | names | lore (name = the portrait's stem)
+//     group: touch | deco | names | lore | select (name = the portrait's stem)
 //   ui_art topng <in.webp> <out.png>     developer aid: look at a WebP output
 //   ui_art sheet <out.png> <cell> <columns> <image>...
 //                                        developer aid: a contact sheet on a chequered ground
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
   if (argc >= 6 && std::string(argv[1]) == "sheet")
     return sheet(argv[2], std::atoi(argv[3]), std::max(1, std::atoi(argv[4])), std::vector<std::string>(argv + 5, argv + argc));
   if (argc < 5) {
-    std::cerr << "usage: ui_art <touch|deco|names|lore> <content/ui> <resource root> <stamp> [name]\n";
+    std::cerr << "usage: ui_art <touch|deco|names|lore|select> <content/ui> <resource root> <stamp> [name]\n";
     return 2;
   }
   const std::string group = argv[1];
@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     else if (group == "deco") err = make_deco(job);
     else if (group == "names") err = make_names(job);
     else if (group == "lore") err = name.empty() ? "lore needs a stem" : make_lore(job, name);
+    else if (group == "select") err = name.empty() ? "select needs a stem" : make_select_figure(job, name);
     else err = "unknown group " + group;
   }
   cairo_debug_reset_static_data();
