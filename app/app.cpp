@@ -77,11 +77,12 @@ std::unique_ptr<App> App::start(const StartOptions& options, std::string& error)
 }
 
 App::~App() {
-  // Sound and input leave before the tree they are attached to, the window after it.
+  // The scenes go first: their controllers read the input map and their players the mixer.
+  // The window goes last.
+  tree_.reset();
   audio_.reset();
   sdl_input_.reset();
   input_.reset();
-  tree_.reset();
   graphics_.reset();
   if (resources_up_) eng::res::shutdown();
   if (platform_up_) eng::platform::quit();

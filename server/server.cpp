@@ -145,7 +145,9 @@ class Server {
       beast::error_code ec;
       tcp::socket sock = co_await acceptor.async_accept(asio::redirect_error(use_awaitable, ec));
       if (ec) {
-        if (ec == asio::error::operation_aborted) co_return;
+        // A closed acceptor is the server stopping (the abort); judged by the acceptor, not by
+        // comparing error categories, which the sanitizer build cannot follow across objects.
+        if (!acceptor.is_open()) co_return;
         // Out of descriptors or memory the next accept fails at once too: wait for sessions to
         // end rather than spin.
         asio::steady_timer pause(io_, std::chrono::milliseconds(100));

@@ -94,7 +94,12 @@ TEST(ServerLoad, ManyPlayersRelayRoundAfterRoundWithFlatMemory) {
     ASSERT_GT(now, 0);
     if (round == 0) warm = now;
   }
-  // The rounds after the first leave nothing behind but the store's few rows.
+  // The rounds after the first leave nothing behind but the store's few rows. Under the address
+  // sanitizer freed memory is held in quarantine, so the size says nothing there.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(rss_kib(server.pid()) - warm, 8 * 1024) << "KiB after " << rounds << " rounds";
+#else
+  (void)warm;
+#endif
   EXPECT_EQ(server.get("/api/nothing").status, 404);
 }

@@ -73,7 +73,6 @@ TEST_F(LoginTest, KeysWaitForTheEntryThenChooseAndEveryExitSavesTheSignIn) {
     EXPECT_EQ(scene(), LoginScreen::PATH);
     sdl_key(SDL_SCANCODE_RETURN);
     EXPECT_EQ(scene(), c.to);
-    EXPECT_TRUE(s->gone);
     EXPECT_EQ(game::ProfileScreen::first_run, !c.profile_done);
     EXPECT_TRUE(account().login_seen);
     EXPECT_TRUE(login_seen_saved());

@@ -167,8 +167,8 @@ TEST_F(ShopMenuTest, DialogFreezesTheScreenAndBackTwiceLeaves) {
   EXPECT_FALSE(s->dialog());
   EXPECT_FALSE(s->leaving());
   EXPECT_EQ(s->last_sound(), "back");
+  // Leaving frees the screen: only the request is left to check.
   tap_key(SDL_SCANCODE_ESCAPE);
-  EXPECT_TRUE(s->leaving());
   EXPECT_EQ(requested(), game::MainMenu::PATH);
 }
 
@@ -212,6 +212,11 @@ TEST_F(ShopMenuTest, KeysAndPadButtons) {
       tap_action(c.action);
     else
       pad_tap(2, static_cast<eng::PadButton>(c.pad_button));
+    if (c.leaves) {
+      // The screen that left is freed: its request is what remains.
+      EXPECT_EQ(requested(), game::MainMenu::PATH) << c.what;
+      continue;
+    }
     EXPECT_EQ(s->tab(), c.tab) << c.what;
     EXPECT_EQ(bool(s->dialog()), c.dialog) << c.what;
     EXPECT_EQ(s->leaving(), c.leaves) << c.what;
@@ -287,7 +292,6 @@ TEST_F(ShopMenuTest, MouseHoverFocusesAndOneClickActs) {
   // Where two tab titles overlap, the first in the list takes the press.
   EXPECT_EQ(s->slot_at({900, 90}), slot(s, Kind::TAB, 1));
   click(point(s, slot(s, Kind::BACK)).x, point(s, slot(s, Kind::BACK)).y);
-  EXPECT_TRUE(s->leaving());
   EXPECT_EQ(requested(), game::MainMenu::PATH);
 }
 
