@@ -148,5 +148,12 @@ TEST(HostileServer, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServer) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_LT(cpu_seconds(server.pid()) - before, 0.5);
   for (int fd : held) close(fd);
-  EXPECT_EQ(server.get("/api/nothing").status, 404);
+  // It serves again once its own ends of those connections have closed (slower under the
+  // sanitizers), without a restart.
+  int status = -1;
+  for (int i = 0; i < 50 && status != 404; ++i) {
+    status = server.get("/api/nothing").status;
+    if (status != 404) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(status, 404);
 }
