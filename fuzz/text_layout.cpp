@@ -39,6 +39,15 @@ std::u32string without(std::u32string s, bool (*drop)(char32_t)) {
 
 bool layout_break(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x200B || cp == U'\n'; }
 bool gui_break(char32_t cp) { return eng::utf8::is_break_space(cp); }
+// Whether a line still holds a place to break: a space French typography keeps with its word
+// (before : ; ! ? », after «) is not one.
+bool has_break(const std::u32string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == U'\n' || s[i] == 0x200B) return true;
+    if ((s[i] == U' ' || s[i] == U'\t') && eng::utf8::is_break_space_at(s, i)) return true;
+  }
+  return false;
+}
 
 void check_codecs(const std::string& text) {
   const std::u32string a = eng::utf8::decode(text);
@@ -59,7 +68,7 @@ void check_layout_wrap(const std::string& text, float size, float width, float s
     joined += cps;
     if (eng::measure_text_width(*g_font, line, size, spacing) <= width) continue;
     // Too wide: only a word alone, cut down to one letter when words may be cut.
-    FUZZ_CHECK(without(cps, layout_break) == cps);
+    FUZZ_CHECK(!has_break(cps));
     if (cut) FUZZ_CHECK(cps.size() <= 1);
   }
   FUZZ_CHECK(without(joined, layout_break) == without(eng::utf8::decode(text), layout_break));
