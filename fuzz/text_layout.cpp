@@ -68,7 +68,8 @@ void check_layout_wrap(const std::string& text, float size, float width, float s
     joined += cps;
     if (eng::measure_text_width(*g_font, line, size, spacing) <= width) continue;
     // Too wide: only a word alone, cut down to one letter when words may be cut.
-    FUZZ_CHECK(!has_break(cps));
+    // (A single code point is a piece of a word cut down, kept space included.)
+    FUZZ_CHECK(cps.size() <= 1 || !has_break(cps));
     if (cut) FUZZ_CHECK(cps.size() <= 1);
   }
   FUZZ_CHECK(without(joined, layout_break) == without(eng::utf8::decode(text), layout_break));
