@@ -73,17 +73,25 @@ void prepare_as_the_splash_does(game::FightPreload& preload) {
   for (int f = 0; f < 200; ++f) preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
 }
 
-void BM_FightSceneMatch(benchmark::State& state) {
+// A hidden 1080p window, the resources and the fight this file measures (the first fighter
+// against "dulvaran"); null, with the benchmark skipped, when there is no GL context.
+std::unique_ptr<eng::Graphics> open_fight_bench(benchmark::State& state) {
   std::string error;
   auto g = eng::Graphics::open_headless(1920, 1080, error);
   if (!g) {
     state.SkipWithError(("no GL context: " + error).c_str());
-    return;
+    return nullptr;
   }
   if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
   game::GameSettings::reset();
   game::GameSettings::p2_char = "dulvaran";
   FightScene::register_scene();
+  return g;
+}
+
+void BM_FightSceneMatch(benchmark::State& state) {
+  auto g = open_fight_bench(state);
+  if (!g) return;
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
   std::uint64_t decodes = 0;
@@ -149,16 +157,8 @@ BENCHMARK(BM_FightSceneMatch)->Unit(benchmark::kSecond)->Iterations(1);
 // The frame of the switch to a fight prepared in the background (arg 1), or built from nothing in
 // that frame (arg 0, for comparison).
 void BM_VsToFightSwitch(benchmark::State& state) {
-  std::string error;
-  auto g = eng::Graphics::open_headless(1920, 1080, error);
-  if (!g) {
-    state.SkipWithError(("no GL context: " + error).c_str());
-    return;
-  }
-  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
-  game::GameSettings::reset();
-  game::GameSettings::p2_char = "dulvaran";
-  FightScene::register_scene();
+  auto g = open_fight_bench(state);
+  if (!g) return;
   const bool prepared = state.range(0) != 0;
   std::vector<double> ms, take_ms;
   std::vector<std::uint8_t> px;
