@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 PRESET="${1:-release}"
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.cache/ccache}"
 cmake --preset "$PRESET" >/dev/null
-cmake --build --preset "$PRESET" -j "$(nproc)"
+cmake --build --preset "$PRESET" -j "${LEG_JOBS:-$(nproc)}"
