@@ -341,9 +341,12 @@ void FightScene::make_controllers() {
   using Kind = SideControl::Kind;
   online_ = setup_.online;
   if (setup_.sides[0].kind == Kind::NETWORK || setup_.sides[1].kind == Kind::NETWORK) {
-    std::optional<NetLinkInfo> link;
-    if (current_link) link = current_link();
-    if (link) setup_online(*link);
+    // A set-up without its link (one made from the settings) takes the seams' link and driver.
+    if (!setup_.net && current_link) {
+      setup_.net = current_link();
+      if (!setup_.net_driver) setup_.net_driver = make_net_driver;
+    }
+    if (setup_.net) setup_online(*setup_.net);
   }
   for (int side = 0; side < 2; ++side)
     if (!controllers_[static_cast<std::size_t>(side)]) controllers_[static_cast<std::size_t>(side)] = make_controller(side);
@@ -382,7 +385,7 @@ std::unique_ptr<SideController> FightScene::make_controller(int side) {
 }
 
 void FightScene::setup_online(const NetLinkInfo& link) {
-  if (make_net_driver) net_driver_ = make_net_driver(link);
+  if (setup_.net_driver) net_driver_ = setup_.net_driver(link);
   if (!net_driver_) {
     // The stand-in sends what the local player holds, sampled once per tick.
     const SideControl& local = setup_.sides[static_cast<std::size_t>(setup_.local_side == 1 ? 1 : 0)];

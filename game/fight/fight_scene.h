@@ -31,14 +31,6 @@ class FightHud;
 class FightSfx;
 class FighterView;
 
-// The process-wide network link as the fight reads it; none while no link is open.
-struct NetLinkInfo {
-  bool relay = false;
-  std::string room_code;
-  int agreed_seq = 0;
-  int agreed_delay = 3;
-};
-
 class FightScene : public eng::Node {
  public:
   static constexpr const char* PATH = "scenes/main";

@@ -9,13 +9,25 @@
 // needs any, and its case in FightScene::make_controllers.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/core/game_settings.h"
 #include "game/fight/action_source.h"
 
 namespace game::fight {
+
+class NetDriverApi;
+
+// The network link an online fight runs over, as the fight reads it.
+struct NetLinkInfo {
+  bool relay = false;
+  std::string room_code;
+  int agreed_seq = 0;
+  int agreed_delay = 3;
+};
 
 struct SideControl {
   enum class Kind {
@@ -47,6 +59,13 @@ struct SideControl {
     c.seed = seed;
     return c;
   }
+  // NETWORK: the local side sends what `source` holds; the peer's side has no source.
+  static SideControl network(std::shared_ptr<ActionSource> source = nullptr) {
+    SideControl c;
+    c.kind = Kind::NETWORK;
+    c.source = std::move(source);
+    return c;
+  }
   static SideControl of(Kind kind) {
     SideControl c;
     c.kind = kind;
@@ -67,6 +86,11 @@ struct MatchSetup {
   int local_side = 0;
   std::array<SideControl, 2> sides{};
   bool intros = true;
+  // NETWORK sides: the link the match runs over and what makes the one driver both sides read.
+  // No link: this machine's devices play both sides; a link and no driver maker: the loopback
+  // stand-in driver.
+  std::optional<NetLinkInfo> net;
+  std::function<std::unique_ptr<NetDriverApi>(const NetLinkInfo&)> net_driver;
 
   bool training() const { return mode == GameSettings::Mode::TRAINING; }
   // Side 2 is a person (a local second player or the peer).

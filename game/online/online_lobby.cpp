@@ -1,4 +1,6 @@
 #include "game/online/online_lobby.h"
+#include "game/online/lobby_account.h"
+#include "game/online/profile_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,20 +46,6 @@ void text(eng::Canvas& c, eng::Vec2 at, const std::string& s, float size, eng::C
   c.draw_text(at, s, st);
 }
 
-// The lobby without a server: every sign-in says so.
-class NoServerAccount : public LobbyAccount {
- public:
-  static constexpr const char* TEXT = "Serveur non configuré.";
-  void login(std::function<void(const std::string&)> done) override { done(TEXT); }
-  void create_room(std::function<void(const Room&)> done) override { done({"", TEXT}); }
-  std::string queue_url() const override { return {}; }
-  std::string room_url(const std::string&) const override { return {}; }
-  std::string token() const override { return {}; }
-  void clear_token() override {}
-  bool has_profile() const override { return false; }
-  std::string profile_name() const override { return {}; }
-};
-
 std::string spaced(const std::string& code) {
   std::string out;
   for (char ch : code) {
@@ -89,7 +77,7 @@ void OnlineLobby::enter_tree() {
   Lobby::Env env;
   env.account = account ? account() : nullptr;
   if (!env.account) {
-    fallback_account_ = std::make_unique<NoServerAccount>();
+    fallback_account_ = std::make_unique<ClientLobbyAccount>(OnlineAccount::shared(), *tree());
     env.account = fallback_account_.get();
   }
   eng::SceneTree* t = tree();
@@ -100,7 +88,11 @@ void OnlineLobby::enter_tree() {
     if (UiSfx* u = UiSfx::find()) u->play(s);
   };
   env.go = [t](const std::string& p) { t->change_scene(p); };
-  env.open_profile = [t] { t->change_scene(Lobby::PROFILE); };
+  env.open_profile = [t] {
+    ProfileScreen::first_run = false;
+    ProfileScreen::return_scene = Lobby::SELF;
+    t->change_scene(Lobby::PROFILE);
+  };
   env.local_addresses = [] { return NetLink::local_addresses(); };
   env.config_path = eng::user_data::path(Lobby::CONFIG);
   if (adjust_env) adjust_env(env);

@@ -28,7 +28,7 @@ class OnlineLobby : public eng::Node2D {
   };
   static const Card CARDS[2];
 
-  // The account the lobby uses (the game's account client; tests put a fake here).
+  // The account the lobby uses; unset, the game's account client (tests put a fake here).
   static inline std::function<LobbyAccount*()> account;
   // The lobby's outside world for tests; the game's when unset.
   static inline std::function<void(Lobby::Env&)> adjust_env;

@@ -341,6 +341,63 @@ TEST(FightSceneOnline, RelayRoomReportsTheSameWinnerAndReturnsToSelect) {
   }
 }
 
+TEST(FightSceneOnline, TheSetUpsLinkAndDriverMakeBothNetworkSides) {
+  using game::fight::MatchSetup;
+  using game::fight::NetLinkInfo;
+  using game::fight::SideControl;
+  SettingsGuard g;
+  // The seams are not asked when the set-up brings its own link.
+  FightScene::current_link = [] {
+    ADD_FAILURE() << "seam asked";
+    return std::optional<NetLinkInfo>{};
+  };
+  struct Row {
+    const char* what;
+    std::optional<NetLinkInfo> net;
+    bool driver_maker;
+    bool net_sides, reports;
+  };
+  const std::vector<Row> rows = {
+      {"relay room", NetLinkInfo{true, "K7QZ2", 6, 4}, true, true, true},
+      {"lan", NetLinkInfo{false, "", 2, 5}, true, true, false},
+      {"link, no driver maker: loopback", NetLinkInfo{true, "K7QZ2", 1, 3}, false, true, true},
+  };
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  for (const Row& r : rows) {
+    MatchSetup m;
+    m.online = true;
+    m.local_side = 1;
+    m.sides = {SideControl::network(), SideControl::network()};
+    m.net = r.net;
+    int made = 0;
+    NetLinkInfo seen;
+    game::fight::NetDriverApi* driver = nullptr;
+    if (r.driver_maker)
+      m.net_driver = [&](const NetLinkInfo& l) -> std::unique_ptr<game::fight::NetDriverApi> {
+        ++made;
+        seen = l;
+        auto d = std::make_unique<game::fight::LoopbackNetDriver>([] { return game::fight::InputWord{0}; }, l.agreed_delay);
+        driver = d.get();
+        return d;
+      };
+    eng::SceneTree tree;
+    tree.change_scene_to(std::make_unique<FightScene>(m), FightScene::PATH);
+    tree.step_frames(1);
+    auto* s = dynamic_cast<FightScene*>(tree.current_scene());
+    ASSERT_TRUE(s) << r.what;
+    EXPECT_TRUE(is<game::fight::NetInput>(s->controller(0)) && is<game::fight::NetInput>(s->controller(1))) << r.what;
+    ASSERT_TRUE(s->net_driver()) << r.what;
+    if (r.driver_maker) {
+      EXPECT_EQ(made, 1) << r.what << ": one driver for both sides";
+      EXPECT_EQ(s->net_driver(), driver) << r.what;
+      EXPECT_EQ(seen.room_code, r.net->room_code) << r.what;
+      EXPECT_EQ(seen.agreed_delay, r.net->agreed_delay) << r.what;
+    }
+    EXPECT_TRUE(s->fight().net_gate) << r.what;
+    EXPECT_EQ(s->reports_result(), r.reports) << r.what;
+  }
+}
+
 TEST(FightSceneOnline, LanFightDoesNotReport) {
   SettingsGuard g;
   GameSettings::online = true;

@@ -7,6 +7,7 @@
 #include "engine/render/triangulate.h"
 #include "game/core/avatar_art.h"
 #include "game/online/online_lobby.h"
+#include "game/online/profile_screen.h"
 #include "tests/game/fight/shot_util.h"
 #include "tests/game/frontend/frontend_fixture.h"
 #include "tests/game/online/fake_relay.h"
@@ -242,4 +243,16 @@ TEST_F(LobbyScreenTest, EveryStateIsDrawn) {
   tree.reset();
   graphics.reset();
   game::AvatarArt::forget_cache();
+}
+
+TEST_F(LobbyScreenTest, TheProfileShortcutComesBackToTheLobby) {
+  OnlineLobby* s = lobby_screen();
+  ASSERT_NE(s, nullptr);
+  game::ProfileScreen::return_scene = game::MainMenu::PATH;
+  game::ProfileScreen::first_run = true;
+  s->lobby().press("profile");
+  EXPECT_EQ(tree->requested_scene_path(), game::ProfileScreen::PATH);
+  EXPECT_EQ(game::ProfileScreen::return_scene, OnlineLobby::PATH);
+  EXPECT_FALSE(game::ProfileScreen::first_run) << "a first-run profile would end on the main menu";
+  game::ProfileScreen::return_scene = game::MainMenu::PATH;
 }
