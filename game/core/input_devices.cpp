@@ -106,13 +106,18 @@ InputDevices::~InputDevices() = default;
 
 void InputDevices::enter_tree() {
   set_process_mode(ProcessMode::ALWAYS);
+  // The input map's own observers run before its state changes, so the press that claims a pad
+  // is already read on the new bindings and counts as the action's press. The tree's signal
+  // covers an input map not attached to this tree; a second look at the same event claims nothing.
+  if (input_) input_conn_ = input_->observed.connect(this, [this](const eng::InputEvent& e) { observe(e); });
   observe_conn_ = tree()->input_observed.connect(this, [this](eng::InputEvent& e) { observe(e); });
   if (!touch_ && GameSettings::touch_ui()) touch_ = add<TouchControls>();
 }
 
 void InputDevices::exit_tree() {
   if (observe_conn_) tree()->input_observed.disconnect(observe_conn_);
-  observe_conn_ = 0;
+  if (input_conn_ && input_) input_->observed.disconnect(input_conn_);
+  observe_conn_ = input_conn_ = 0;
 }
 
 void InputDevices::process(double delta) {

@@ -73,6 +73,7 @@ class InputDevices : public eng::Node {
   KeyLists pad_templates_;
   PadSlots slots_;
   eng::Connection observe_conn_ = 0;
+  eng::Connection input_conn_ = 0;
   TouchControls* touch_ = nullptr;
   double perf_clock_ = 0;
   int perf_frames_ = 0;

@@ -158,6 +158,15 @@ TEST_F(InputDevicesTest, PadClaimsAndReleasesWithTwoPads) {
   EXPECT_EQ(pads_of(b("p1_lp")), V{9});
 }
 
+TEST_F(InputDevicesTest, ThePressThatClaimsAPadIsTheActionsPress) {
+  input->attach(*tree);
+  tree->step_frames(1);
+  pad_button(3);  // button 0: A, player 1's light kick once claimed
+  EXPECT_EQ(devices->owner_pad(0), 3);
+  EXPECT_TRUE(input->is_action_pressed("p1_lk"));
+  EXPECT_TRUE(input->is_action_just_pressed("p1_lk")) << "the first press of a new pad is not lost";
+}
+
 TEST_F(InputDevicesTest, StickClaimsOnlyPastThreshold) {
   pad_axis(4, 0.5f);
   pad_axis(4, -0.6f);
