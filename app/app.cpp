@@ -107,6 +107,12 @@ bool App::frame(double dt) {
   return open && !tree_->quit_requested() && !eng::os::quit_requested();
 }
 
+void App::set_speed(double speed) {
+  speed_ = std::clamp(speed, 1.0, 8.0);
+  // Every tick the faster clock owes still runs in its frame.
+  tree_->set_max_ticks_per_frame(static_cast<int>(8 * speed_));
+}
+
 int App::run(int max_frames) {
   double last = eng::platform::now_seconds();
   int frames = 0;
@@ -117,7 +123,9 @@ int App::run(int max_frames) {
     const double dt = now - last;
     last = now;
     // A stall (debugger, dragged window) must not be replayed as one huge step.
-    if (!frame(std::min(dt, 0.25))) break;
+    const double step = std::min(dt, 0.25) * speed_;
+    if (script_) script_->step(*tree_, step);
+    if (!frame(step)) break;
     if (max_frames > 0 && ++frames >= max_frames) break;
   }
   return tree_->exit_code();

@@ -4,7 +4,10 @@
 // scenes. `main` runs it with the real clock; the end-to-end tests run the same object and feed
 // SDL's event queue as a keyboard or pad would.
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "app/input_script.h"
 
 namespace eng {
 class Audio;
@@ -40,6 +43,11 @@ class App {
   // The main loop with the real clock, until the game quits (or after `max_frames` when > 0).
   int run(int max_frames = 0);
 
+  // Developer tools of the main loop: a script played through the event queue, and game time
+  // running `speed` times the real clock (1..8).
+  void set_script(InputScript script) { script_ = std::move(script); }
+  void set_speed(double speed);
+
   eng::SceneTree& tree() { return *tree_; }
   eng::Input& input() { return *input_; }
   eng::Graphics& graphics() { return *graphics_; }
@@ -55,6 +63,8 @@ class App {
   bool platform_up_ = false;
   bool resources_up_ = false;
   bool running_ = true;
+  std::optional<InputScript> script_;
+  double speed_ = 1.0;
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/os/os.h"
 #include "engine/render/graphics.h"
+#include "game/online/net_link.h"
 #include "leg_res_dir.h"
 
 namespace {
@@ -51,6 +52,19 @@ int main(int argc, char** argv) {
       eng::log_error("boot", error);
       return 1;
     }
+    // Developer tools: a scripted player, a faster clock, and the local network's port and
+    // address (two copies side by side on 127.0.0.1).
+    if (auto path = eng::os::arg_value("--input-script=")) {
+      auto script = app::InputScript::load(*path, error);
+      if (!script) {
+        eng::log_error("script", error);
+        return 1;
+      }
+      game->set_script(std::move(*script));
+    }
+    if (int speed = int_arg("--speed=", 1); speed > 1) game->set_speed(speed);
+    if (int port = int_arg("--lan-port=", 0); port > 0 && port < 65536) game::online::NetLink::listen_port = port;
+    if (auto a = eng::os::arg_value("--lan-address=")) game::online::NetLink::listen_address = *a;
     if (screenshot) exit_code = eng::run_screenshot(game->graphics(), game->tree(), std::max(1, max_frames), *screenshot);
     else exit_code = game->run(max_frames);
   }

@@ -19,4 +19,13 @@ double now_seconds();
 enum class EventKind { OTHER, QUIT, RESIZED, FOCUS_LOST };
 void poll_events(const std::function<void(const SDL_Event& event, EventKind kind)>& handle);
 
+// Puts events in the queue poll_events() reads, as the devices would (developer input scripts).
+// The key's physical code from its name ("Return", "A", "Left"); 0 for an unknown name.
+int scancode_from_name(const std::string& name);
+bool push_key(int scancode, bool down);
+// The left mouse button at a window point (the pointer moves there first).
+bool push_click(int x, int y, bool down);
+// Text the keyboard's layout typed (at most 31 bytes).
+bool push_text(const std::string& text);
+
 }  // namespace eng::platform

@@ -89,6 +89,8 @@ class NetDriverApi {
   virtual bool desynced() const { return false; }
   // What the driver shows over the fight (status, ping, quit); the scene adds it.
   virtual std::unique_ptr<eng::Node> make_overlay() { return nullptr; }
+  // Replaces what this machine's side sends (the developer watch mode gives it to the computer).
+  virtual void set_local_sample(std::function<InputWord()> /*sample*/) {}
 };
 
 // A network input: held from the driver's bits, pressed when a bit is new since this source's

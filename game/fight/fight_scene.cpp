@@ -355,6 +355,16 @@ void FightScene::make_controllers() {
     ComputerSpec own{AI_SEED + 1, opponent_.get(), setup_.characters[0], fighter_.get(), &fight_};
     controllers_[0] = std::make_unique<ComputerController>(own);
   }
+  // Online, the watch mode hands this machine's side to the computer through the driver.
+  if (developer && eng::os::has_arg("--cpu-vs-cpu") && net_driver_) {
+    const int side = setup_.local_side == 1 ? 1 : 0;
+    Fighter* me = side == 0 ? fighter_.get() : opponent_.get();
+    Fighter* other = side == 0 ? opponent_.get() : fighter_.get();
+    ComputerSpec spec{AI_SEED + 1 + static_cast<std::uint32_t>(side), other, setup_.characters[static_cast<std::size_t>(side)], me, &fight_};
+    online_ai_ = std::make_unique<ComputerController>(spec);
+    online_ai_->set_level(2);
+    net_driver_->set_local_sample([this, me] { return online_ai_->word(*me, ++online_ai_ticks_); });
+  }
 }
 
 std::unique_ptr<SideController> FightScene::make_controller(int side) {

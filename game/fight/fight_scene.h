@@ -189,6 +189,8 @@ class FightScene : public eng::Node {
   // Online, the local player's devices as the word sent to the peer.
   std::unique_ptr<FighterInput> online_local_;
   std::int64_t online_local_ticks_ = 0;
+  std::unique_ptr<SideController> online_ai_;
+  std::int64_t online_ai_ticks_ = 0;
   std::unique_ptr<NetDriverApi> net_driver_;
   std::unique_ptr<FightCamera> cam_;
   Stage* stage_ = nullptr;

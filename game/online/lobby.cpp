@@ -1,5 +1,7 @@
 #include "game/online/lobby.h"
 
+#include "engine/core/log.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -214,6 +216,7 @@ void Lobby::host() {
       return;
     }
     room_code_ = room.code;
+    eng::log_line("lobby", "salle créée : " + room.code);
     link_ = env_.open_link ? env_.open_link() : nullptr;
     if (!link_) return;
     link_->room_code = room.code;

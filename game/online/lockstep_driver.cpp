@@ -33,6 +33,18 @@ LockstepDriver::LockstepDriver(NetLink* link, std::function<fight::InputWord()> 
 
 LockstepDriver::~LockstepDriver() {
   if (NetLink* l = link()) l->base_tick = 0;
+  // One line per fight, for whoever watches the logs or measures a link (tools/net_soak.sh).
+  if (fight_) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "VS en ligne : combat fini, %lld ticks, %lld retenus, %d contrôles, %s",
+                  static_cast<long long>(tick_), static_cast<long long>(held_total_), checks_taken_,
+                  desynced_ ? "désynchronisé" : "synchronisé");
+    eng::log_line("net", buf);
+  }
+}
+
+void LockstepDriver::set_local_sample(std::function<fight::InputWord()> sample) {
+  if (sample) sample_ = std::move(sample);
 }
 
 NetLink* LockstepDriver::link() const {
@@ -102,6 +114,7 @@ bool LockstepDriver::gate() {
 
   auto got = l->remote_inputs.find(tick_);
   if (got == l->remote_inputs.end()) {
+    ++held_total_;
     if (++stall_ > STALL_LIMIT) break_off(LOST);
     return false;
   }

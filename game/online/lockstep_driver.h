@@ -34,6 +34,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   fight::InputWord bits_for(int side) const override { return current_[side == 1 ? 1 : 0]; }
   bool desynced() const override { return desynced_; }
   std::unique_ptr<eng::Node> make_overlay() override;
+  void set_local_sample(std::function<fight::InputWord()> sample) override;
 
   bool gate();
   // The player quits: the link closes and online play ends.
@@ -45,6 +46,8 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int side() const { return side_; }
   std::int64_t tick() const { return tick_; }
   int stall_count() const { return stall_; }
+  // Ticks held for the peer's inputs over the whole fight.
+  std::int64_t held_total() const { return held_total_; }
   bool left() const { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
@@ -71,6 +74,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int checks_taken_ = 0;
   fight::InputWord current_[2] = {0, 0};
   int stall_ = 0;
+  std::int64_t held_total_ = 0;
   bool left_ = false;
   bool desynced_ = false;
   std::string status_;
