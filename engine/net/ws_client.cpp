@@ -61,7 +61,7 @@ struct WsClient::Impl {
       error = ec.message();
     }
     state = State::CLOSED;
-    out.clear();
+    drop_unsent();
   }
 
   template <class S>
@@ -114,7 +114,7 @@ struct WsClient::Impl {
       if (in.size() >= MAX_QUEUED || in_bytes + buf.size() > MAX_QUEUED_BYTES) {
         error = "le serveur envoie plus de messages que le jeu n'en lit";
         state = State::CLOSED;
-        out.clear();
+        drop_unsent();
         beast::error_code ignored;
         beast::get_lowest_layer(s).socket().close(ignored);
         return;
@@ -133,10 +133,17 @@ struct WsClient::Impl {
     s.binary(out.front().binary);
     s.async_write(asio::buffer(out.front().data), [this, &s](beast::error_code ec, size_t) {
       writing = false;
+      // The frame just written is still the first: drop_unsent() keeps it while it is in flight.
+      if (!out.empty()) out.pop_front();
       if (ec) return fail(ec);
-      out.pop_front();
       write(s);
     });
+  }
+
+  // Forgets the frames not yet started; one being written keeps its buffer until it is done.
+  void drop_unsent() {
+    if (writing && !out.empty()) out.erase(out.begin() + 1, out.end());
+    else out.clear();
   }
 
   void kick() {
@@ -218,7 +225,7 @@ void WsClient::close(int code, const std::string& reason) {
   Impl& m = *impl_;
   if (m.state == State::OPEN) {
     m.state = State::CLOSING;
-    m.out.clear();
+    m.drop_unsent();
     m.with_ws([&](auto& s) {
       s.async_close(websocket::close_reason(websocket::close_code(code), reason), [&m](beast::error_code) {
         m.state = State::CLOSED;

@@ -36,8 +36,8 @@ LockstepDriver::~LockstepDriver() {
   // One line per fight, for whoever watches the logs or measures a link (tools/net_soak.sh).
   if (fight_) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "VS en ligne : combat fini, %lld ticks, %lld retenus, %d contrôles, %s",
-                  static_cast<long long>(tick_), static_cast<long long>(held_total_), checks_taken_,
+    std::snprintf(buf, sizeof buf, "VS en ligne : combat fini, %lld ticks, %lld retenus, %d contrôles, ping %d ms, %s",
+                  static_cast<long long>(tick_), static_cast<long long>(held_total_), checks_taken_, last_rtt_ms_,
                   desynced_ ? "désynchronisé" : "synchronisé");
     eng::log_line("net", buf);
   }
@@ -111,6 +111,7 @@ bool LockstepDriver::gate() {
     bits.push_back(it == local_.end() ? 0 : static_cast<std::int32_t>(it->second));
   }
   l->send_inputs(first, bits);
+  last_rtt_ms_ = static_cast<int>(l->rtt_ms);
 
   auto got = l->remote_inputs.find(tick_);
   if (got == l->remote_inputs.end()) {

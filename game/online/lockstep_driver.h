@@ -75,6 +75,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   fight::InputWord current_[2] = {0, 0};
   int stall_ = 0;
   std::int64_t held_total_ = 0;
+  int last_rtt_ms_ = 0;
   bool left_ = false;
   bool desynced_ = false;
   std::string status_;

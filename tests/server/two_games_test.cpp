@@ -139,7 +139,7 @@ class TwoGames : public ServerSuite<TwoGames> {
   // The fight summary lines of a log: ticks and checks of each fight, none out of step.
   static void expect_fights_in_step(const Game& g, const char* who) {
     const std::string t = g.text();
-    std::regex line("combat fini, ([0-9]+) ticks, ([0-9]+) retenus, ([0-9]+) contrôles, (\\S+)");
+    std::regex line("combat fini, ([0-9]+) ticks, ([0-9]+) retenus, ([0-9]+) contrôles, ping [0-9]+ ms, (\\S+)");
     int fights = 0;
     for (std::sregex_iterator it(t.begin(), t.end(), line), end; it != end; ++it) {
       ++fights;

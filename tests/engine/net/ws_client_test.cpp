@@ -52,3 +52,19 @@ TEST(WsClient, AFloodingPeerNeitherHoldsAPollNorFillsMemory) {
   EXPECT_NE(ws.error().find("messages"), std::string::npos) << ws.error();
   EXPECT_LE(ws.take_messages().size(), WsClient::MAX_QUEUED);
 }
+
+TEST(WsClient, ClosingWhileAFrameIsBeingWrittenEndsCleanly) {
+  // The first frame's write has started when close() comes: it must finish on the buffer it was
+  // given, and only the frames not yet started are dropped.
+  for (std::size_t size : {std::size_t(16), std::size_t(120000)}) {
+    LoopbackServer server;
+    WsClient ws;
+    ASSERT_TRUE(ws.connect("ws://127.0.0.1:" + std::to_string(server.port()) + "/ws", 5.0));
+    ASSERT_TRUE(pump(ws, [&] { return ws.state() != WsClient::State::CONNECTING; }));
+    ASSERT_EQ(ws.state(), WsClient::State::OPEN);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ws.send_binary(std::string(size, char('a' + i))));
+    ws.close();
+    EXPECT_TRUE(pump(ws, [&] { return ws.state() == WsClient::State::CLOSED; })) << size;
+    EXPECT_FALSE(ws.send_binary("x"));
+  }
+}
