@@ -107,6 +107,12 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
     click_x_ = click_y_ = -1;
     return;  // one press a frame, so each is seen on its own
   }
+  // The frame's time goes to the first wait that meets it, never to two.
+  auto spend = [&dt] {
+    const double t = dt;
+    dt = 0;
+    return t;
+  };
   while (at_ < lines_.size()) {
     const Line& l = lines_[at_];
     auto fail = [&](const std::string& why) {
@@ -115,7 +121,7 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
       tree.quit(FAILED);
     };
     if (l.op == "wait") {
-      waited_ += dt;
+      waited_ += spend();
       if (waited_ < l.seconds) return;
       waited_ = 0;
       ++at_;
@@ -123,7 +129,7 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
     }
     if (l.op == "scene") {
       if (tree.current_scene_path() != l.arg || tree.has_pending_scene_change()) {
-        waited_ += dt;
+        waited_ += spend();
         if (waited_ > l.seconds) fail("scène " + l.arg + " jamais atteinte (" + tree.current_scene_path() + ")");
         return;
       }
@@ -138,8 +144,9 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
         ++at_;
         continue;
       }
-      waited_ += dt;
-      since_press_ += dt;
+      const double t = spend();
+      waited_ += t;
+      since_press_ += t;
       if (waited_ > l.seconds) {
         fail("scène " + l.arg + " jamais atteinte (" + tree.current_scene_path() + ")");
         return;
@@ -155,7 +162,7 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
       const std::string got = trim(eng::fs::read_file(l.arg).value_or("").substr(0, 64));
       const std::string first = got.substr(0, got.find('\n'));
       if (first.empty()) {
-        waited_ += dt;
+        waited_ += spend();
         if (waited_ > l.seconds) fail("fichier " + l.arg + " toujours vide");
         return;
       }

@@ -72,15 +72,24 @@ start_game host
 start_game guest
 
 end=$(($(date +%s) + SECONDS_WANTED))
+early=""
 while [ "$(date +%s)" -lt "$end" ]; do
   if [ ! -s "$WORK/code.txt" ]; then
     code="$(sed -n 's/.*salle créée : \([A-Z0-9]\{5\}\).*/\1/p' "$WORK/host.log" | head -n 1)"
     [ -n "$code" ] && printf '%s\n' "$code" >"$WORK/code.txt.tmp" && mv "$WORK/code.txt.tmp" "$WORK/code.txt"
   fi
-  kill -0 "$pid_host" 2>/dev/null || break
-  kill -0 "$pid_guest" 2>/dev/null || break
+  early=""
+  kill -0 "$pid_host" 2>/dev/null || early=host
+  kill -0 "$pid_guest" 2>/dev/null || early="${early:+$early, }guest"
+  [ -n "$early" ] && break
   sleep 1
 done
+status=0
+if [ -n "$early" ]; then
+  echo "une copie du jeu s'est arrêtée avant la fin : $early" >&2
+  tail -n 5 "$WORK/host.log" "$WORK/guest.log" >&2
+  status=1
+fi
 # A clean end, so each fight in progress still writes its line.
 kill -TERM "$pid_host" "$pid_guest" 2>/dev/null
 for _ in $(seq 50); do
@@ -101,3 +110,5 @@ rtt="$(grep -o 'ping [0-9]* ms' "$WORK/host.log" | awk '{s += $2; n++} END {if (
 grep -h '\[script\].*jamais\|toujours vide' "$WORK/host.log" "$WORK/guest.log" >&2
 echo "link: relay delay ${DELAY} ms, jitter ${JITTER} ms each way${rtt:+, $rtt}"
 echo "soak: $matches matches, $ticks ticks, $held held, $desyncs desyncs"
+[ "$desyncs" -eq 0 ] || status=1
+exit "$status"
