@@ -93,11 +93,8 @@ const std::array<const char*, 7> FightScene::HELP = {
     "Espace : marche sur place   P : pause   , / . : image préc./suiv.   + / - : vitesse de marche",
 };
 
-FightScene::FightScene() : eng::Node("FightScene") { developer = eng::os::has_arg("--dev"); }
-
-FightScene::FightScene(MatchSetup setup) : FightScene() {
-  setup_ = std::move(setup);
-  has_setup_ = true;
+FightScene::FightScene(MatchSetup setup) : eng::Node("FightScene"), setup_(std::move(setup)) {
+  developer = eng::os::has_arg("--dev");
 }
 
 FightScene::~FightScene() {
@@ -108,7 +105,16 @@ FightScene::~FightScene() {
 void FightScene::register_scene() {
   Stage::register_scenes();
   if (eng::SceneRegistry::has(PATH)) return;
-  eng::SceneRegistry::add(PATH, [] { return std::make_unique<FightScene>(); });
+  eng::SceneRegistry::add(PATH, [] { return std::make_unique<FightScene>(chosen_setup()); });
+}
+
+MatchSetup FightScene::chosen_setup() {
+  eng::Input* in = eng::Input::current();
+  return match_setup_from_settings(in ? std::make_shared<EngineActionSource>(*in) : nullptr);
+}
+
+void FightScene::open(eng::SceneTree& tree, MatchSetup setup) {
+  tree.change_scene_to(std::make_unique<FightScene>(std::move(setup)), PATH);
 }
 
 // ---- pure rules -------------------------------------------------------------------------
@@ -189,16 +195,9 @@ void FightScene::exit_tree() {
 }
 
 void FightScene::build() {
-  if (!has_setup_) {
-    eng::Input* in = eng::Input::current();
-    setup_ = match_setup_from_settings(in ? std::make_shared<EngineActionSource>(*in) : nullptr);
-    has_setup_ = true;
-  }
   const bool training = setup_.training();
   // 1. The chosen stage, where the stage sits in the drawing order.
-  const StageEntry& row =
-      GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1))];
-  auto st = Stage::load(row.scene);
+  auto st = Stage::load(stage_row().scene);
   stage_ = st.get();
   add_child(std::move(st));
   camera_ = add<eng::Camera2D>("Camera");
@@ -328,11 +327,16 @@ void FightScene::build() {
   fight_.new_match();
 }
 
+const StageEntry& FightScene::stage_row() const {
+  const int last = static_cast<int>(GameSettings::STAGES.size()) - 1;
+  return GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, last))];
+}
+
 void FightScene::hold_pictures() {
   held_pictures_.clear();
   // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
   if (!eng::Renderer::current()) return;
-  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage_row().scene))
     if (eng::texture_exists(p))
       if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
 }
@@ -487,6 +491,41 @@ void FightScene::physics_tick() {
     }
   } poll(*this);
   fight_.step(poll);
+  if (recording_) {
+    const int t = fight_.referee().tick;
+    if (t > 0) {
+      if (tape_.size() < static_cast<std::size_t>(t)) tape_.resize(static_cast<std::size_t>(t));
+      tape_[static_cast<std::size_t>(t - 1)] = stepped_words_;
+      if (t % Replay::FINGERPRINT_EVERY == 0) fingerprints_.emplace_back(t, fight_.checksum());
+    }
+  }
+}
+
+Replay FightScene::recorded() const {
+  Replay r;
+  r.keys = setup_.characters;
+  if (fighter_) {
+    r.stage_min_x = fighter_->stage_min_x;
+    r.stage_max_x = fighter_->stage_max_x;
+    r.ground_y = fighter_->ground_y;
+  }
+  r.setup = setup_lines(setup_);
+  r.inputs = tape_;
+  r.fingerprints = fingerprints_;
+  return r;
+}
+
+std::unique_ptr<FightScene> FightScene::replaying(const Replay& replay) {
+  if (replay.setup.empty()) return nullptr;
+  std::optional<MatchSetup> setup = setup_from_lines(replay.setup, replay.keys);
+  if (!setup) return nullptr;
+  // Nobody plays: the tape holds what each side stepped on, devices and computer alike.
+  setup->online = false;
+  for (SideControl& c : setup->sides) c = SideControl::of(SideControl::Kind::NONE);
+  auto scene = std::make_unique<FightScene>(std::move(*setup));
+  auto tape = std::make_shared<const TapeController::Tape>(replay.inputs);
+  for (int side = 0; side < 2; ++side) scene->set_controller(side, std::make_unique<TapeController>(tape, side, scene->fight_));
+  return scene;
 }
 
 // ---- per frame --------------------------------------------------------------------------

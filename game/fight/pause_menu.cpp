@@ -280,7 +280,7 @@ void PauseMenu::choose(int i) {
     case 1: open_view(View::MOVES); break;
     case 2: open_view(View::CONTROLS); break;
     case 3: open_options(); break;
-    case 4: leave_to(FightScene::PATH); break;
+    case 4: restart(); break;
     case 5: leave_to(SELECT_SCENE); break;
     default: leave_to(MENU_SCENE); break;
   }
@@ -293,6 +293,17 @@ void PauseMenu::leave_to(const std::string& path) {
   open_ = false;
   set_visible(false);
   // The next scene starts running; the fight scene's exit puts the time scale back to 1.
+  t->set_paused(false);
+}
+
+void PauseMenu::restart() {
+  eng::SceneTree* t = tree();
+  if (!t) return;
+  // The same match again, from the set-up the fight was built from.
+  const auto* scene = dynamic_cast<const FightScene*>(parent());
+  FightScene::open(*t, scene ? scene->setup() : FightScene::chosen_setup());
+  open_ = false;
+  set_visible(false);
   t->set_paused(false);
 }
 

@@ -106,6 +106,7 @@ class PauseMenu : public eng::CanvasLayer {
   void select(int i, bool sound);
   void highlight();
   void leave_to(const std::string& path);
+  void restart();
   void open_options();
   void open_view(View v);
   void close_view();

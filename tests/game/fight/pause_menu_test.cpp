@@ -549,6 +549,7 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     GameSettings::arcade_stage = 2;
     start_fight();
     tree->set_time_scale(0.3);  // a knockout's slow motion
+    const game::fight::MatchSetup before = scene->setup();
     tap_escape();
     sounds.clear();
     choose(c.item);
@@ -563,6 +564,11 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     if (c.item == 4) {
       auto* fresh = dynamic_cast<FightScene*>(tree->current_scene());
       ASSERT_NE(fresh, nullptr) << "straight into the fight, no VS screen";
+      // The same match: the set-up the fight was built from, not whatever the settings hold now.
+      EXPECT_EQ(fresh->setup().characters, before.characters);
+      EXPECT_EQ(fresh->setup().palettes, before.palettes);
+      EXPECT_EQ(fresh->setup().stage, before.stage);
+      EXPECT_EQ(fresh->setup().sides[1].level, before.sides[1].level);
       // Shared: the listener outlives this loop turn (the fresh fight keeps ticking).
       auto t = std::make_shared<int>(0);
       fresh->fight().stepped.connect([t] { ++*t; });
