@@ -434,6 +434,7 @@ void FightScene::add_overlays() {
     auto* t = add<TrainingMode>();
     t->take_p1_controller = [this] { return take_controller(0); };
     t->set_p1_controller = [this](std::unique_ptr<SideController> c) { set_controller(0, std::move(c)); };
+    t->edit = [this](std::function<void()> change) { edit(std::move(change)); };
     t->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     // The overlay counts combos itself, beside its panels; the HUD's count would sit under them.
     if (fight_hud_) fight_hud_->combo_shown = false;
