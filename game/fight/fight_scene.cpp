@@ -9,12 +9,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
+#include "engine/input/key_names.h"
 #include "engine/os/os.h"
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
+#include "game/core/input_devices.h"
 #include "game/core/pref.h"
 #include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
@@ -83,15 +85,34 @@ eng::Rect2 rect_of(const Box& b) {
 
 }  // namespace
 
-const std::array<const char*, 7> FightScene::HELP = {
-    "J1 : ZQSD/WASD + U I O / J K L, ou manette 1   ·   J2 : flèches + pavé num. 4 5 6 / 1 2 3, ou manette 2 (croix ou stick gauche ; X Y RB / A B RT)",
-    "F9 : mode entraînement (jauge et vie qui se rechargent)   F10 : masquer l'aide   Échap : choix du combattant   F11 : niveau de l'IA (facile / normal / difficile)",
-    "A/D : marcher   W : sauter (+ A/D : saut arrière/avant)   S : s'accroupir   avant 2× : courir",
-    "U I : poing léger / moyen   J K : pied léger / moyen   (+ bas : versions accroupies)   ↓↘→ + U/I : Hadoken   →↓↘ + U/I : Shoryuken   ↓↘→↓↘→ ou →↓↘→↓↘ + U/I : Shin Shoryuken   F : se retourner   R : recentrer",
-    "F1 : hitbox/hurtbox   F2 : ralenti ×¼   F3 : pelure d'oignon   F4 : idle doux/brut   C : marche avec/sans genou levé",
-    "F5 F6 F7 : recevoir un coup milieu / bas / haut   F8 : un coup léger   (arrière = garder, bas-arrière = garder accroupi)",
-    "Espace : marche sur place   P : pause   , / . : image préc./suiv.   + / - : vitesse de marche",
-};
+std::array<std::string, 7> FightScene::help_lines() {
+  using D = InputDevices;
+  const auto player = [](int p) {
+    const std::string punches = D::hint_keys(p, {"lp", "mp", "hp"});
+    std::string kicks = D::hint_keys(p, {"lk", "mk", "hk"});
+    // "pavé num. 4 5 6 / 1 2 3": the keypad is named once.
+    static constexpr std::string_view PAD = "pavé num. ";
+    if (punches.starts_with(PAD) && kicks.starts_with(PAD)) kicks.erase(0, PAD.size());
+    return D::hint_directions(p) + " + " + punches + " / " + kicks;
+  };
+  const std::string l = D::hint_key(0, "left"), r = D::hint_key(0, "right");
+  const std::string lp = D::hint_key(0, "lp"), mp = D::hint_key(0, "mp");
+  const std::string punches = lp + "/" + mp;
+  return {
+      "J1 : " + player(0) + ", ou manette 1   ·   J2 : " + player(1) +
+          ", ou manette 2 (croix ou stick gauche ; X Y RB / A B RT)",
+      "F9 : mode entraînement (jauge et vie qui se rechargent)   F10 : masquer l'aide   Échap : choix du combattant   F11 : niveau de l'IA (facile / normal / difficile)",
+      l + "/" + r + " : marcher   " + D::hint_key(0, "up") + " : sauter (+ " + l + "/" + r + " : saut arrière/avant)   " +
+          D::hint_key(0, "down") + " : s'accroupir   avant 2× : courir",
+      lp + " " + mp + " : poing léger / moyen   " + D::hint_keys(0, {"lk", "mk"}) +
+          " : pied léger / moyen   (+ bas : versions accroupies)   ↓↘→ + " + punches + " : Hadoken   →↓↘ + " + punches +
+          " : Shoryuken   ↓↘→↓↘→ ou →↓↘→↓↘ + " + punches + " : Shin Shoryuken   " + eng::key_display_name(K_F) +
+          " : se retourner   " + eng::key_display_name(K_R) + " : recentrer",
+      "F1 : hitbox/hurtbox   F2 : ralenti ×¼   F3 : pelure d'oignon   F4 : idle doux/brut   C : marche avec/sans genou levé",
+      "F5 F6 F7 : recevoir un coup milieu / bas / haut   F8 : un coup léger   (arrière = garder, bas-arrière = garder accroupi)",
+      "Espace : marche sur place   P : pause   , / . : image préc./suiv.   + / - : vitesse de marche",
+  };
+}
 
 FightScene::FightScene(MatchSetup setup) : eng::Node("FightScene"), setup_(std::move(setup)) {
   developer = eng::os::has_arg("--dev");
@@ -238,7 +259,9 @@ void FightScene::build() {
     s.outline = 4;
     s.outline_color = {0, 0, 0, 0.9f};
     float y = 790;
-    for (const char* line : HELP) y += 24.0f * static_cast<float>(c.draw_text_wrapped({30, y}, line, 1860, s));
+    // Built at each drawing: a key changed in the options shows at once.
+    for (const std::string& line : help_lines())
+      y += 24.0f * static_cast<float>(c.draw_text_wrapped({30, y}, line, 1860, s));
   };
   update_help();
   // 6, 7. The fighters from the authored content, bounds from the stage.

@@ -61,7 +61,8 @@ class FightScene : public eng::Node {
   static constexpr double ONLINE_RETURN_SECONDS = 5.0;
   static constexpr int TEST_HIT_SHOW_TICKS = 90;
   static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin";
-  static const std::array<const char*, 7> HELP;
+  // The developer help (F10), naming the keys bound now for both players.
+  static std::array<std::string, 7> help_lines();
 
   // The seams the later pieces fill: the computer opponent, the online link and driver, the
   // result report. Defaults: the computer opponent, no link, the loopback driver, no report.

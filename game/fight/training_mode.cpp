@@ -11,6 +11,7 @@
 #include "engine/render/text_layout.h"
 #include "engine/render/font.h"
 #include "game/core/french.h"
+#include "game/core/input_devices.h"
 #include "engine/input/keys.h"
 #include "engine/render/canvas.h"
 #include "game/core/ui_kit.h"
@@ -132,6 +133,18 @@ void TrainingMode::use_demo_input(bool on) {
   } else if (_player_input) {
     set_p1_controller(std::move(_player_input));
   }
+}
+
+std::string TrainingMode::menu_keys() {
+  using D = InputDevices;
+  return D::hint_keys(0, {"up", "down"}) + " : choisir   " + D::hint_keys(0, {"left", "right"}) + " : changer   " +
+         D::hint_key(0, "lp") + " / Entrée : valider   " + D::hint_key(0, "mp") + " / Échap : fermer";
+}
+
+std::string TrainingMode::list_keys() {
+  using D = InputDevices;
+  return D::hint_keys(0, {"up", "down"}) + " : choisir   " + D::hint_key(0, "lp") + " / Entrée : lancer le défi   " +
+         D::hint_key(0, "mp") + " / Échap : retour";
 }
 
 void TrainingMode::change(std::function<void()> fn) {
@@ -532,8 +545,7 @@ void TrainingMode::draw_menu(eng::Canvas& c) {
     text(c, W / 2, hy, l, h.size, WHITE, ALIGN_CENTER);
     hy += step;
   }
-  text(c, W / 2, hint_box.y + hint_box.h + 36,
-       "↑ ↓ : choisir   ← → : changer   U / Entrée : valider   I / Échap : fermer", 18, DIM, ALIGN_CENTER);
+  text(c, W / 2, hint_box.y + hint_box.h + 36, menu_keys(), 18, DIM, ALIGN_CENTER);
 }
 
 }  // namespace game::fight
@@ -570,7 +582,7 @@ void TrainingMode::draw_list(eng::Canvas& c) {
        count_text(trial_store::completed_count(runner.completed), "défi réussi", "défis réussis") + " sur " +
            std::to_string(combo_trials::trial_count()),
        22, GOLD, ALIGN_CENTER);
-  text(c, W / 2, b.y + b.h + 70, "↑ ↓ : choisir   U / Entrée : lancer le défi   I / Échap : retour", 18, DIM,
+  text(c, W / 2, b.y + b.h + 70, list_keys(), 18, DIM,
        ALIGN_CENTER);
 }
 

@@ -94,6 +94,11 @@ class TrainingMode : public eng::CanvasLayer {
   std::function<void(std::function<void()>)> edit;
 
   void setup(FightMatch& fight, Fighter& p1, Fighter& dummy, TrainingDummy& input, Stage& stage);
+  // The key lines under the menu and under the trials list, naming player 1's keys bound now
+  // ("Z S : choisir   Q D : changer   U / Entrée : valider   I / Échap : fermer" with the
+  // default keys on an AZERTY keyboard).
+  static std::string menu_keys();
+  static std::string list_keys();
   void reset_position();
   void open_menu(bool on);
   void start_trial(int i);
