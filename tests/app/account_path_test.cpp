@@ -1,7 +1,7 @@
 // The first start as a player lives it, through the game's start-up wiring and real SDL events:
 // the boot hands over to the sign-in screen, then to the first-run profile screen, then to the
 // main menu, by the account's flags; the player goes through with keys and typed text, with the
-// mouse, or with a pad, and the next start remembers what was chosen.
+// mouse and a finger, or with a pad, and the next start remembers what was chosen.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -153,7 +153,7 @@ TEST_F(AccountPath, GuestByKeysThenANameTypedAndSavedIsThereAfterARestart) {
   EXPECT_EQ(OnlineAccount::shared().player_avatar(), avatar);
 }
 
-TEST_F(AccountPath, GuestByTheMouseWithoutServerThenLaterAsksAgainAtTheNextStart) {
+TEST_F(AccountPath, GuestByTheMouseWithoutServerThenLaterByAFingerAsksAgainAtTheNextStart) {
   start();
   LoginScreen* login = login_ready();
   ASSERT_NE(login, nullptr);
@@ -184,8 +184,9 @@ TEST_F(AccountPath, GuestByTheMouseWithoutServerThenLaterAsksAgainAtTheNextStart
   EXPECT_EQ(p->picker(), nullptr);
   EXPECT_FALSE(p->p_country.empty());
 
+  // A finger on "PLUS TARD".
   ASSERT_TRUE(p->later_button()->is_visible());
-  click(p->later_button());
+  tap(p->later_button());
   frames(3);
   EXPECT_EQ(scene(), game::MainMenu::PATH);
   EXPECT_TRUE(saved_account().get_value("account", "login_seen") == json(true));

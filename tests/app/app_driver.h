@@ -156,6 +156,24 @@ struct AppDriver : ::testing::Test {
     click(eng::Vec2{r.x + r.w / 2, r.y + r.h / 2});
   }
   void click(const eng::Rect2& r) { click(eng::Vec2{r.x + r.w / 2, r.y + r.h / 2}); }
+  // A finger down then up at a window point (SDL gives fingers as fractions of the window).
+  void tap(eng::Vec2 p) {
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event f{};
+      f.type = type;
+      f.tfinger.touchId = 1;
+      f.tfinger.fingerId = 5;
+      f.tfinger.x = p.x / 1920.0f;
+      f.tfinger.y = p.y / 1080.0f;
+      push(f);
+      frames(1);
+    }
+  }
+  void tap(const eng::Control* c) {
+    ASSERT_NE(c, nullptr);
+    const eng::Rect2 r = c->global_rect();
+    tap(eng::Vec2{r.x + r.w / 2, r.y + r.h / 2});
+  }
 };
 
 // A game controller plugged in through SDL's virtual joysticks: SDL announces it as a device

@@ -142,7 +142,7 @@ struct BootPath : app_test::AppDriver {
 
 }  // namespace
 
-TEST_F(BootPath, TheDownloadStepsRetryTakesTheMouse) {
+TEST_F(BootPath, TheDownloadStepsRetryTakesAFingerAndTheMouse) {
   ScriptedServer server([](const std::string&, const std::string&) { return std::pair{500, std::string("{}")}; });
   data.write("session.cfg", "[session]\ntoken=\"t0k\"\n");  // no catalogue cached: the download step
   start("", {"--server=" + server.base()});
@@ -152,11 +152,15 @@ TEST_F(BootPath, TheDownloadStepsRetryTakesTheMouse) {
   EXPECT_EQ(server.count("GET /api/catalog"), 1);
   EXPECT_FALSE(boot()->status_text().empty());
 
+  // A finger on it tries again, and fails again.
+  tap(boot()->retry_button());
+  ASSERT_TRUE(frames_until([&] { return server.count("GET /api/catalog") == 2 && boot()->retry_button()->is_visible(); },
+                           400));
   // The server is back, with nothing to download: the retry leads on to the account's screen.
   server.answer([](const std::string&, const std::string&) { return std::pair{200, std::string(R"({"packs":[]})")}; });
   click(boot()->retry_button());
   ASSERT_TRUE(frames_until([&] { return scene() != BootFlow::PATH; }, 400));
-  EXPECT_EQ(server.count("GET /api/catalog"), 2);
+  EXPECT_EQ(server.count("GET /api/catalog"), 3);
   EXPECT_EQ(scene(), game::LoginScreen::PATH) << "a fresh user folder goes on to the sign-in";
 }
 

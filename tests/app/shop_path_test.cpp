@@ -15,19 +15,6 @@ using Kind = game::ShopSlot::Kind;
 
 struct ShopPath : app_test::AppDriver {
   ShopMenu* shop() { return dynamic_cast<ShopMenu*>(app->tree().current_scene()); }
-  // A finger down then up at a design point.
-  void tap(eng::Vec2 p) {
-    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-      SDL_Event f{};
-      f.type = type;
-      f.tfinger.touchId = 1;
-      f.tfinger.fingerId = 5;
-      f.tfinger.x = p.x / 1920.0f;
-      f.tfinger.y = p.y / 1080.0f;
-      push(f);
-      frames(1);
-    }
-  }
   eng::Vec2 slot_point(Kind kind, int n = 0) {
     ShopMenu* s = shop();
     for (const game::ShopSlot& sl : s->slots())
