@@ -213,4 +213,10 @@ TEST_F(AccountPath, APadChoosesTheGuestWay) {
   frames(3);
   EXPECT_EQ(scene(), ProfileScreen::PATH);
   EXPECT_TRUE(OnlineAccount::shared().login_seen);
+  // No server here: the first-run profile offers "PLUS TARD", which the pad's B reaches.
+  frames(3);
+  pad.press(*this, SDL_CONTROLLER_BUTTON_B);
+  frames(3);
+  EXPECT_EQ(scene(), game::MainMenu::PATH);
+  EXPECT_FALSE(OnlineAccount::shared().profile_done);
 }
