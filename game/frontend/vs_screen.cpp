@@ -18,6 +18,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/name_logos.h"
 #include "game/fight/fight_scene.h"
+#include "game/online/online_play.h"
 
 namespace game {
 
@@ -104,6 +105,8 @@ std::vector<eng::Vec2> VsScreen::bolt_points(eng::Vec2 a, eng::Vec2 b, float spr
 void VsScreen::ready() {
   rng_.set_seed(std::random_device{}());
   setup_ = fight::FightScene::chosen_setup();
+  // Online, the fight runs over the open link through its lockstep driver.
+  online::attach_link(setup_);
   keys = {GameSettings::p1_char, GameSettings::p2_char};
   for (std::size_t s = 0; s < 2; ++s) {
     names[s] = display_name(keys[s]);

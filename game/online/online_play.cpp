@@ -21,11 +21,15 @@ std::unique_ptr<fight::NetDriverApi> lockstep_driver(const fight::NetLinkInfo&) 
 }
 }  // namespace
 
-fight::MatchSetup online_match_setup(std::shared_ptr<fight::ActionSource> devices) {
-  fight::MatchSetup m = fight::match_setup_from_settings(std::move(devices));
-  if (!m.online) return m;
+void attach_link(fight::MatchSetup& m) {
+  if (!m.online) return;
   m.net = link_info();
   if (m.net) m.net_driver = lockstep_driver;
+}
+
+fight::MatchSetup online_match_setup(std::shared_ptr<fight::ActionSource> devices) {
+  fight::MatchSetup m = fight::match_setup_from_settings(std::move(devices));
+  attach_link(m);
   return m;
 }
 

@@ -13,5 +13,7 @@ void install_online_play();
 // local one on `devices`, the open link's room, match number and delay, and the lockstep driver
 // on that link. No link open: the set-up carries none.
 fight::MatchSetup online_match_setup(std::shared_ptr<fight::ActionSource> devices);
+// The same for a set-up made elsewhere: an online one gets the open link and its driver.
+void attach_link(fight::MatchSetup& setup);
 
 }  // namespace game::online

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/fight_scene.h"
+#include "game/online/lockstep_driver.h"
 #include "game/online/online_fight_overlay.h"
 #include "game/online/online_play.h"
 #include "tests/game/frontend/frontend_fixture.h"
@@ -128,4 +129,21 @@ TEST_F(OnlineFightTest, ThePeersDepartureStopsTheFightBehindItsNotice) {
   frames(1, false);
   tap_key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
+}
+
+TEST_F(OnlineFightTest, TheOnlineSetUpCarriesTheOpenLinkAndItsDriver) {
+  game::fight::MatchSetup m = game::online::online_match_setup(nullptr);
+  ASSERT_TRUE(m.net);
+  EXPECT_FALSE(m.net->relay);
+  EXPECT_EQ(m.net->agreed_delay, 3);
+  EXPECT_EQ(m.sides[0].kind, game::fight::SideControl::Kind::NETWORK);
+  EXPECT_EQ(m.sides[1].kind, game::fight::SideControl::Kind::NETWORK);
+  ASSERT_TRUE(m.net_driver);
+  EXPECT_TRUE(dynamic_cast<game::online::LockstepDriver*>(m.net_driver(*m.net).get()));
+  // Offline set-ups get nothing; with the link closed, no link either.
+  game::fight::MatchSetup offline;
+  game::online::attach_link(offline);
+  EXPECT_FALSE(offline.net);
+  mine->close();
+  EXPECT_FALSE(game::online::online_match_setup(nullptr).net);
 }
