@@ -23,7 +23,6 @@
 #include "game/core/overlay_screens.h"
 #include "game/core/pref.h"
 #include "game/core/ui_kit.h"
-#include "game/fight/fight_scene.h"
 #include "game/fight/overlay_menu.h"
 #include "game/fight/sim/fight_match.h"
 #include "game/fight/sim/fighter.h"
@@ -280,7 +279,7 @@ void PauseMenu::choose(int i) {
     case 1: open_view(View::MOVES); break;
     case 2: open_view(View::CONTROLS); break;
     case 3: open_options(); break;
-    case 4: leave_to(FightScene::PATH); break;
+    case 4: leave_to(scene_path::FIGHT); break;
     case 5: leave_to(SELECT_SCENE); break;
     default: leave_to(MENU_SCENE); break;
   }
