@@ -144,3 +144,17 @@ function(leg_layer_verify)
     endif()
   endforeach()
 endfunction()
+
+# Links every object of each static library with nothing but what its line names, so a library
+# that calls into one it does not declare fails the build even where no program happens to pull
+# that object in.
+function(leg_layer_link_check)
+  foreach(lib IN LISTS LEG_LAYER_LIBS)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      add_executable(link_check_${lib} ${CMAKE_SOURCE_DIR}/cmake/link_check_main.cpp)
+      target_link_libraries(link_check_${lib} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      set_target_properties(link_check_${lib} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+    endif()
+  endforeach()
+endfunction()
