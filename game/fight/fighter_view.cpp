@@ -49,7 +49,7 @@ eng::Image FighterView::make_shadow_disc() {
   eng::Image img(128, 128);
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) {
-      float d = std::hypot(x + 0.5f - 64.0f, y + 0.5f - 64.0f);
+      float d = std::hypot(static_cast<float>(x) + 0.5f - 64.0f, static_cast<float>(y) + 0.5f - 64.0f);
       img.set_pixel(x, y, eng::Color(0, 0, 0, std::clamp(64.0f - d, 0.0f, 1.0f)));
     }
   return img;
@@ -59,7 +59,7 @@ eng::Image FighterView::make_soft_dot() {
   eng::Image img(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      float a = std::clamp(1.0f - std::hypot(x - 15.5f, y - 15.5f) / 16.0f, 0.0f, 1.0f);
+      float a = std::clamp(1.0f - std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f) / 16.0f, 0.0f, 1.0f);
       img.set_pixel(x, y, eng::Color(1, 1, 1, a * a));
     }
   return img;

@@ -192,7 +192,7 @@ void Stage::ready() {
   auto* sky = add<eng::Node2D>("Sky");
   sky->set_z_index(-100);
   sky->on_draw = [this](eng::Canvas& c) {
-    c.draw_rect({-SCREEN.x, -SCREEN.y, width + 2 * SCREEN.x, 3 * SCREEN.y}, sky_color);
+    c.draw_rect({-SCREEN.x, -SCREEN.y, static_cast<float>(width) + 2 * SCREEN.x, 3 * SCREEN.y}, sky_color);
   };
   // 3. Layers and their cover.
   for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -213,7 +213,7 @@ void Stage::ready() {
     haze_->set_texture(haze_texture(haze_color, haze_alpha));
     haze_->set_centered(false);
     haze_->set_position({-SCREEN.x, static_cast<float>(horizon_y - 0.62 * haze_height)});
-    haze_->set_scale({(width + 2 * SCREEN.x) / 4.0f, haze_height / 256.0f});
+    haze_->set_scale({(static_cast<float>(width) + 2 * SCREEN.x) / 4.0f, static_cast<float>(haze_height) / 256.0f});
     haze_->set_z_index(-9);
   }
   // The weather draws in front of everything.

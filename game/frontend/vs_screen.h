@@ -13,6 +13,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/texture.h"
 #include "game/fight/match_setup.h"
+#include "game/core/scene_paths.h"
 #include "game/frontend/fight_preload.h"
 
 namespace eng {
@@ -30,9 +31,9 @@ struct PortraitDir {
 
 class VsScreen : public eng::Node {
  public:
-  static constexpr const char* PATH = "scenes/vs_screen";
-  static constexpr const char* FIGHT_SCENE = "scenes/main";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::VS_SCREEN;
+  static constexpr const char* FIGHT_SCENE = scene_path::FIGHT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* EMBLEM = "assets/ui/hud/vs";
   static constexpr const char* STING = "assets/audio/sfx/vs_sting";
   static constexpr const char* HINT = "Appuie sur un bouton pour passer";

@@ -57,7 +57,7 @@ LoreAtlas::LoreAtlas() : eng::Node2D("LoreAtlas") {
   eng::Image img(G, G, {1, 1, 1, 0});
   for (int y = 0; y < G; ++y)
     for (int x = 0; x < G; ++x) {
-      const float d = std::hypot(x + 0.5f - G / 2.0f, y + 0.5f - G / 2.0f) / (G / 2.0f);
+      const float d = std::hypot(static_cast<float>(x) + 0.5f - G / 2.0f, static_cast<float>(y) + 0.5f - G / 2.0f) / (G / 2.0f);
       const float a = d < 0.5f ? 1 - 1.2f * d : std::max(0.0f, 0.4f * (1 - d) / 0.5f);
       img.set_pixel(x, y, {1, 1, 1, a});
     }
@@ -558,7 +558,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
       for (int k = 0; k < 24; ++k) {
         if ((k + march) % 3 == 2) continue;
         auto q = [&](float u) { return p0 * ((1 - u) * (1 - u)) + p1 * (2 * u * (1 - u)) + p2 * (u * u); };
-        c.draw_line(q(k / 24.0f), q((k + 1) / 24.0f), with(GOLD, 0.85f * a), 2.5f);
+        c.draw_line(q(static_cast<float>(k) / 24.0f), q(static_cast<float>(k + 1) / 24.0f), with(GOLD, 0.85f * a), 2.5f);
       }
     }
   }
@@ -629,11 +629,11 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     }
     // The way to the vector screen, with its timeline and guided tour.
     {
-      const char* label = VECTOR_LABEL;
-      const float w = text_width(label, Face::REGULAR, 18, 3);
+      const char* vector_label = VECTOR_LABEL;
+      const float w = text_width(vector_label, Face::REGULAR, 18, 3);
       const eng::Rect2 r{1636 - w - 24, 80, w + 24, 36};
       const bool hov = hovered(r) && page_ == 0;
-      text(c, {1636 - 18, 105 + dy}, label, Face::REGULAR, 18, with(hov ? GOLD_HI : CREAM, ha), eng::HAlign::RIGHT, 3);
+      text(c, {1636 - 18, 105 + dy}, vector_label, Face::REGULAR, 18, with(hov ? GOLD_HI : CREAM, ha), eng::HAlign::RIGHT, 3);
       chevron(c, {1630, 98 + dy}, 7, with(hov ? GOLD_HI : GOLD, ha), 2.5f);
       add_hit(r, "vector", 0, 0);
     }

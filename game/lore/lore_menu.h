@@ -18,6 +18,7 @@
 #include "engine/gui/ui_actions.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
 
 namespace eng {
@@ -51,9 +52,9 @@ struct Medallion {
 
 class LoreMenu : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/lore_menu";
+  static constexpr const char* PATH = scene_path::LORE_MENU;
   // Reached from the lore atlas, so leaving goes back there.
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* SILHOUETTE = "assets/ui/select/silhouette";
   static constexpr const char* VOICE_DIR = "assets/audio/voice/";
   static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
