@@ -7,8 +7,10 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/core/line_break.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/ui_actions.h"
 #include "engine/input/input_binding.h"
@@ -434,22 +436,11 @@ float LoreAtlas::text(eng::Canvas& c, eng::Vec2 pos, std::string_view s, Face fa
 }
 
 std::vector<std::string> LoreAtlas::wrap(std::string_view s, Face face, float size, float width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i <= s.size()) {
-    const std::size_t j = std::min(s.find(' ', i), s.size());
-    const std::string word(s.substr(i, j - i));
-    const std::string joined = line.empty() ? word : line + " " + word;
-    if (line.empty() || text_width(joined, face, size) <= width) {
-      line = joined;
-    } else {
-      lines.push_back(line);
-      line = word;
-    }
-    i = j + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  eng::LineBreakRules rules;
+  rules.width = [&](std::u32string_view cps) { return text_width(eng::utf8::encode(cps), face, size); };
+  rules.break_at = eng::break_at_plain_space;
+  auto lines = eng::break_lines(s, width, rules);
+  if (lines.size() == 1 && lines.front().empty()) lines.clear();
   return lines;
 }
 
