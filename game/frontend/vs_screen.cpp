@@ -32,15 +32,10 @@ eng::Color with_alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 // A soft round dot: opaque at the centre, half at 40 % of the radius, clear at the edge.
 eng::TexturePtr soft_dot() {
-  eng::Image img(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - 16, static_cast<float>(y) + 0.5f - 16) / 16;
-      float a = d < 0.4f ? 1 - 0.5f * d / 0.4f : std::max(0.0f, 0.5f * (1 - (d - 0.4f) / 0.6f));
-      std::uint8_t* p = img.pixels.data() + (static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)));
-    }
+  const eng::Image img = eng::radial_image(32, [](float dist, float r) {
+    const float d = dist / r;
+    return d < 0.4f ? 1 - 0.5f * d / 0.4f : std::max(0.0f, 0.5f * (1 - (d - 0.4f) / 0.6f));
+  });
   return eng::Texture::from_image(img, "vs_dot");
 }
 

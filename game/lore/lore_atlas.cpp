@@ -55,14 +55,10 @@ LoreAtlas::LoreAtlas() : eng::Node2D("LoreAtlas") {
   zoom_ = 1.12f;
 
   // A soft disc, opaque at the centre, 40 % at half the radius, clear at the edge.
-  constexpr int G = 128;
-  eng::Image img(G, G, {1, 1, 1, 0});
-  for (int y = 0; y < G; ++y)
-    for (int x = 0; x < G; ++x) {
-      const float d = std::hypot(x + 0.5f - G / 2.0f, y + 0.5f - G / 2.0f) / (G / 2.0f);
-      const float a = d < 0.5f ? 1 - 1.2f * d : std::max(0.0f, 0.4f * (1 - d) / 0.5f);
-      img.set_pixel(x, y, {1, 1, 1, a});
-    }
+  const eng::Image img = eng::radial_image(128, [](float dist, float r) {
+    const float d = dist / r;
+    return d < 0.5f ? 1 - 1.2f * d : std::max(0.0f, 0.4f * (1 - d) / 0.5f);
+  });
   glow_tex_ = eng::Texture::from_image(img, "lore_glow");
 }
 
