@@ -55,15 +55,6 @@ eng::CpuParticles2D* particles(eng::Node* parent, const char* name, int amount, 
 
 }  // namespace
 
-const std::array<PortraitDir, 6> VsScreen::DIRS = {{
-    {"", "sabreur"},
-    {"korbelam", "sabreur"},
-    {"pelunari", "pelunari"},
-    {"dulvaran", "dulvaran"},
-    {"samilore", "samilore"},
-    {"marekoba", "marekoba"},
-}};
-
 VsScreen::VsScreen() : eng::Node("VsScreen") {}
 VsScreen::~VsScreen() = default;
 
@@ -73,9 +64,8 @@ void VsScreen::register_scene() {
 }
 
 std::string VsScreen::folder_for(std::string_view key) {
-  for (const PortraitDir& d : DIRS)
-    if (key == d.key) return d.folder;
-  return "sabreur";
+  // Only a key with an overlay names its own folder: any other value never reaches a path.
+  return Roster::has_overlay(key) ? std::string(key) : std::string(FighterDef::FIRST_FOLDER_NAME);
 }
 
 std::string VsScreen::display_name(std::string_view key) {
