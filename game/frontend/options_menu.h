@@ -34,7 +34,7 @@ struct OptionsTab {
 
 struct KeyAction {
   const char* action;
-  const char* label;
+  std::string label;
 };
 
 struct PackName {
