@@ -341,11 +341,11 @@ void LoreAtlas::open_vector() {
 }
 
 void LoreAtlas::run_hit(const Hit& h) {
-  if (h.action == "back") {
+  if (h.id == "back") {
     back();
-  } else if (h.action == "filter") {
+  } else if (h.id == "filter") {
     set_filter(h.payload);
-  } else if (h.action == "row") {
+  } else if (h.id == "row") {
     if (h.payload < 0 || h.payload >= static_cast<int>(list_.size())) return;
     if (h.payload == sel_i_) {
       open_dossier();
@@ -353,20 +353,20 @@ void LoreAtlas::run_hit(const Hit& h) {
       sel_i_ = h.payload;
       changed();
     }
-  } else if (h.action == "open") {
+  } else if (h.id == "open") {
     open_dossier();
-  } else if (h.action == "zoom") {
+  } else if (h.id == "zoom") {
     zoom_by(h.payload > 0 ? 1.3f : 1 / 1.3f);
     sfx("move");
-  } else if (h.action == "tab") {
+  } else if (h.id == "tab") {
     set_tab(h.payload);
-  } else if (h.action == "voice") {
+  } else if (h.id == "voice") {
     play_voice();
-  } else if (h.action == "incarnate") {
+  } else if (h.id == "incarnate") {
     incarnate();
-  } else if (h.action == "goto") {
+  } else if (h.id == "goto") {
     goto_entry(h.payload);
-  } else if (h.action == "vector") {
+  } else if (h.id == "vector") {
     open_vector();
   }
 }
