@@ -194,9 +194,10 @@ eng::Slider* UiKit::slider_row(Control* parent, const std::string& text, const s
   const double current = Pref::as_real(Pref::get_value(key)).value_or(lo);
   s->set_value_no_signal(current);
   value->set_text(percent_text(current));
+  // A drag is many small steps: each is heard at once, the file is written when it rests.
   s->value_changed.connect(s, [value, key](double v) {
     value->set_text(percent_text(v));
-    Pref::set_value(key, PrefValue(v));
+    Pref::edit(key, PrefValue(v));
   });
   return s;
 }

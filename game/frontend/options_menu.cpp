@@ -164,6 +164,12 @@ void OptionsMenu::enter_tree() {
   if (eng::Gui* g = gui()) g->set_focus(tab_buttons_[0]);
 }
 
+void OptionsMenu::exit_tree() {
+  // What the sliders changed reaches the file as the screen closes.
+  Pref::flush();
+  eng::ModalOverlay::exit_tree();
+}
+
 void OptionsMenu::build_frame() {
   eng::GuiImage art;
   if (eng::texture_exists(ART)) art = eng::gui_image(eng::load_texture(ART));

@@ -94,6 +94,7 @@ class OptionsMenu : public eng::ModalOverlay {
   eng::AudioPlayer* voice_player() const { return voice_; }
 
   void enter_tree() override;
+  void exit_tree() override;
   void input(eng::InputEvent& e) override;
   void unhandled_input(eng::InputEvent& e) override;
 
