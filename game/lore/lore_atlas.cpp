@@ -507,7 +507,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     hud_looked_ = true;
     if (eng::texture_exists(HUD)) hud_ = eng::load_texture(HUD);
   }
-  // 1. The background art, and the map magnified from it.
+  // The background art, and the map magnified from it.
   if (hud_) {
     c.draw_texture(hud_, {0, 0}, {1, 1, 1, a});
     if (std::abs(zoom_ - 1) > 0.002f) {
@@ -517,19 +517,19 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   } else {
     c.draw_rect({0, 0, DESIGN_W, DESIGN_H}, with(NIGHT, a));
   }
-  // 2. Ocean names, fading as the zoom nears 1.6.
+  // Ocean names, fading as the zoom nears 1.6.
   const eng::Color ocean = with(CREAM, 0.44f * std::clamp(1.6f - zoom_, 0.0f, 1.0f) * a);
   text(c, {158, 545}, "OCÉAN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {158, 570}, "ATLANTIQUE", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {948, 610}, "OCÉAN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {948, 635}, "INDIEN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
-  // 3. Dust over the map.
+  // Dust over the map.
   for (const Mote& m : motes_)
     if (MAP_RECT.has_point(m.pos))
       c.draw_circle(m.pos, m.radius, with(CREAM, (0.18f + 0.16f * std::sin(2.2f * t + m.phase)) * a), 8, false);
 
   const int sel = selected();
-  // 4. Link threads from the selected pin, dashes marching.
+  // Link threads from the selected pin, dashes marching.
   if (sel >= 0) {
     for (const LoreLink& l : LoreData::LINKS) {
       const int ia = LoreData::index_of(l.a), ib = LoreData::index_of(l.b);
@@ -549,7 +549,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
       }
     }
   }
-  // 5-6. Pins and their labels.
+  // Pins and their labels.
   const eng::Rect2 inner = MAP_RECT.grown(-8);
   auto label = [&](eng::Vec2 p, const std::string& s) {
     const float w = text_width(s, Face::BOLD, 17, 1) + 30;
@@ -593,7 +593,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   }
   if (labelled >= 0) label(map_to_screen(chars_[static_cast<std::size_t>(labelled)].pin), chars_[static_cast<std::size_t>(labelled)].entry->name);
 
-  // 7. Header.
+  // Header.
   {
     const float dy = -40 * (1 - i);
     const float ha = a * i;
@@ -625,7 +625,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
       add_hit(r, "vector", 0, 0);
     }
   }
-  // 8. Zoom buttons.
+  // Zoom buttons.
   for (int z = 0; z < 2; ++z) {
     const eng::Rect2 r{42, z == 0 ? 765.0f : 819.0f, 50, 53};
     const bool hov = hovered(r) && page_ == 0;
@@ -634,7 +634,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
          eng::HAlign::CENTER);
     add_hit(r, "zoom", z == 0 ? 1 : -1, 0);
   }
-  // 9. The right panel, sliding in.
+  // The right panel, sliding in.
   const float slide = 70 * (1 - ease((t - 0.1f) / 0.8f));
   const float pa = a * ease((t - 0.1f) / 0.6f);
   c.push_transform(eng::Transform2D::translation({slide, 0}));
@@ -646,7 +646,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   if (!counter.empty()) text(c, {1636, 240}, counter, Face::REGULAR, 14, with(MUTED, pa), eng::HAlign::RIGHT, 2);
   if (list_.empty())
     text(c, {1368, 420}, "Aucune voix dans cette catégorie.", Face::ITALIC, 24, with(MUTED, pa), eng::HAlign::CENTER);
-  // 10. Rows.
+  // Rows.
   c.push_clip({1066, 246, 590, 392});
   for (int k = 0; k < static_cast<int>(list_.size()); ++k) {
     const float rel = static_cast<float>(k) - scroll_;
@@ -692,7 +692,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     if (ra > 0.5f) add_hit(shifted(r), "row", k, 0);
   }
   c.pop_clip();
-  // 11. Summary of the selected entry.
+  // Summary of the selected entry.
   if (sel >= 0) {
     const CharRec& rec = chars_[static_cast<std::size_t>(sel)];
     const float f = ease(info_t_ / 0.35f);
@@ -718,10 +718,10 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     chevron(c, {x0 + w + 20, 810}, 6, with(NIGHT, pa), 2.5f);
     add_hit(shifted(br), "open", 0, 0);
   }
-  // 12. Foot line.
+  // Foot line.
   text(c, {1368, 899}, "HISTOIRES  ·  ROYAUMES  ·  HÉRITAGES", Face::REGULAR, 14, with(MUTED, pa), eng::HAlign::CENTER, 3);
   c.pop_transform();
-  // 13. The veil while the page fades out.
+  // The veil while the page fades out.
   if (a < 1) c.draw_rect({0, 0, DESIGN_W, DESIGN_H}, with(NIGHT, 1 - a));
 }
 
