@@ -70,14 +70,10 @@ Image gradient(int w, int h, Color a, Color b) {
 }
 
 Image soft_dot(int size) {
-  Image img(size, size);
-  float r = static_cast<float>(size) * 0.5f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float a = std::clamp(1.0f - std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r, 0.0f, 1.0f);
-      img.set_pixel(x, y, Color{1, 1, 1, a * a});
-    }
-  return img;
+  return radial_image(size, [](float d, float r) {
+    const float a = std::clamp(1.0f - d / r, 0.0f, 1.0f);
+    return a * a;
+  });
 }
 
 // Static primitives, drawn once and replayed.

@@ -153,8 +153,8 @@ class FightScene : public eng::Node {
   static double cutin_x(double p);
   static double cutin_alpha(double p);
   struct ImpactPlan {
-    int sparks = 1;           // the spark of step 1, plus one extra
-    int camera_impacts = 1;   // the impact of step 3, plus one per big-impact fighter
+    int sparks = 1;           // the hit's own spark, plus one extra
+    int camera_impacts = 1;   // the hit's own camera impact, plus one per big-impact fighter
     const char* sound = nullptr;
     double flash_floor = 0;   // 0: no flash
     int power = 0;            // the raised power of the extra spark

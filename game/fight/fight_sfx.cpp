@@ -82,7 +82,7 @@ void FightSfx::add_numbered(const std::string& name, const std::string& dir, flo
 void FightSfx::load() {
   if (loaded_) return;
   loaded_ = true;
-  // 1-2. Effects, then the own sets at their base sound's volume.
+  // Effects, then the own sets at their base sound's volume.
   for (const FightSound& s : SFX) add_numbered(s.name, SFX_DIR, s.volume_db, true);
   for (const OwnSoundSet& set : own_sfx())
     for (std::string_view base : set.bases) {
@@ -91,7 +91,7 @@ void FightSfx::load() {
         if (base == s.name) db = s.volume_db;
       add_numbered(std::string(set.prefix) + "_" + std::string(base), SFX_DIR, db, true);
     }
-  // 3. Fixed files: one variant each; a missing file leaves the name without variants.
+  // Fixed files: one variant each; a missing file leaves the name without variants.
   for (const FixedSound& f : VOICES) {
     Entry e;
     e.volume_db = f.volume_db;
@@ -100,11 +100,11 @@ void FightSfx::load() {
       if (auto s = eng::AudioStream::load(f.path)) e.variants.push_back(std::move(s));
     sounds_[f.name] = std::move(e);
   }
-  // 4. Announcer calls, then the fighters' lines.
+  // Announcer calls, then the fighters' lines.
   for (const char* a : ANNOUNCER) add_numbered(a, VOICE_DIR, ANNOUNCER_DB, false);
   for (const char* p : FIGHTER_PREFIXES)
     for (const char* l : FIGHTER_LINES) add_numbered(std::string(p) + "_" + l, VOICE_DIR, VOICE_DB, false);
-  // 5.
+  // The announcer has a player of its own; fight sounds share a few panned channels.
   announcer_ = add<eng::AudioPlayer>("Announcer");
   announcer_->set_bus("Voice");
   for (int i = 0; i < CHANNELS; ++i) {

@@ -44,7 +44,6 @@ class PauseMenu : public eng::CanvasLayer {
     const char* explanation;
   };
   static const std::array<Item, 7> ITEMS;
-  static const std::array<std::pair<const char*, const char*>, 6> BUTTON_NAMES;
   static const std::array<std::pair<char, const char*>, 9> ARROWS;
   static const std::array<const char*, 6> TIPS;
 

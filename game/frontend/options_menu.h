@@ -35,7 +35,7 @@ struct OptionsTab {
 
 struct KeyAction {
   const char* action;
-  const char* label;
+  std::string label;
 };
 
 struct PackName {
@@ -95,6 +95,7 @@ class OptionsMenu : public eng::ModalOverlay {
   eng::AudioPlayer* voice_player() const { return voice_; }
 
   void enter_tree() override;
+  void exit_tree() override;
   void input(eng::InputEvent& e) override;
   void unhandled_input(eng::InputEvent& e) override;
 

@@ -24,11 +24,6 @@ class Node2D;
 
 namespace game {
 
-struct PortraitDir {
-  const char* key;
-  const char* folder;
-};
-
 class VsScreen : public eng::Node {
  public:
   static constexpr const char* PATH = scene_path::VS_SCREEN;
@@ -49,7 +44,6 @@ class VsScreen : public eng::Node {
   static constexpr eng::Color NAVY{0.03f, 0.05f, 0.14f};
   static constexpr eng::Color BLUE{0.1f, 0.25f, 0.75f};
   static constexpr eng::Color RED{0.65f, 0.12f, 0.16f};
-  static const std::array<PortraitDir, 6> DIRS;
   // The scene the splash leads to (tests point it elsewhere).
   static inline std::string fight_path = FIGHT_SCENE;
 

@@ -19,6 +19,7 @@
 #include "engine/render/texture.h"
 #include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
+#include "game/lore/lore_hit.h"
 #include "game/lore/lore_extra.h"
 
 namespace eng {
@@ -56,11 +57,7 @@ class LoreAtlas : public eng::Node2D {
   static constexpr std::array<const char*, 5> ORDER = {"marekoba", "samilore", "pelunari", "sabreur", "dulvaran"};
   static constexpr std::array<const char*, 3> TABS = {"RÉCIT", "HÉRITAGE", "LIENS"};
 
-  struct Hit {
-    eng::Rect2 rect;
-    std::string action;
-    int payload = 0;
-  };
+  using Hit = LoreHit;
   struct Related {
     int index;
     std::string caption;

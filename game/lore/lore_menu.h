@@ -20,6 +20,7 @@
 #include "engine/render/texture.h"
 #include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
+#include "game/lore/lore_hit.h"
 
 namespace eng {
 class AudioPlayer;
@@ -82,11 +83,7 @@ class LoreMenu : public eng::Node2D {
                                                      {"JOUABLES", "playable"}}};
   static const char* kind_label(std::string_view kind);
 
-  struct Hit {
-    eng::Rect2 rect;
-    std::string id;
-    int payload = 0;
-  };
+  using Hit = LoreHit;
   // The panel's text for one entry, measured with the font: the name's size, the chips' boxes,
   // the story's and the facts' lines and where they stand. The story and the facts shrink
   // together, a little at a time, until every fact fits above the floor.

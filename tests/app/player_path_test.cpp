@@ -18,6 +18,7 @@
 #include "game/fight/training_mode.h"
 #include "game/frontend/main_menu.h"
 #include "game/frontend/vs_screen.h"
+#include "tests/app/app_driver.h"
 #include "tests/game/core/temp_dir.h"
 #include "leg_res_dir.h"
 
@@ -27,34 +28,15 @@ using game::GameSettings;
 using game::fight::FightScene;
 using game::fight::Phase;
 
-struct PlayerPath : ::testing::Test {
-  test_util::TempUserData data;
-  std::unique_ptr<app::App> app;
-
+struct PlayerPath : app_test::AppDriver {
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::os::set_args(std::vector<std::string>{});
-    GameSettings::reset();
-    app::StartOptions o;
-    o.resource_root = LEG_DEFAULT_RES_DIR;
-    o.headless = true;
-    o.first_scene = game::MainMenu::PATH;
-    std::string error;
-    app = app::App::start(o, error);
-    ASSERT_NE(app, nullptr) << error;
+    AppDriver::SetUp();
+    start(game::MainMenu::PATH);
+    if (!app) return;
     game::Pref::set_value("input_display", true);
     frames(90);  // the menu's cards have entered
   }
-  void TearDown() override {
-    app.reset();
-    GameSettings::reset();
-  }
 
-  // Frames of one tick each; the screens between are crossed in longer frames.
-  void frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) app->frame(dt);
-  }
   // A key going down or up, as SDL reports it from the keyboard.
   static void key(SDL_Scancode sc, bool down) {
     SDL_Event e{};
@@ -70,7 +52,6 @@ struct PlayerPath : ::testing::Test {
     key(sc, false);
     frames(1);
   }
-  std::string scene() { return app->tree().current_scene_path(); }
   FightScene* fight() { return dynamic_cast<FightScene*>(app->tree().current_scene()); }
 
   // From the main menu's card `card` (0 arcade, 1 versus, 2 training) into the fight; player 2
