@@ -161,10 +161,11 @@ class TwoGames : public ServerSuite<TwoGames> {
 }  // namespace
 
 // The host quits in the fight through its question; the guest sees the notice and leaves it on
-// a key.
+// a key. The fight lasts long enough for both to pass the first fingerprint even on a loaded
+// machine (about 60 ticks a second unloaded, 15 at a load of 70 on 15 cores).
 TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
   const std::string fight_then_quit =
-      "scene scenes/main 30\nwait 4\nkey Escape\nwait 0.3\nclick 735 635\nscene scenes/online_lobby 10\nquit 0\n";
+      "scene scenes/main 30\nwait 7\nkey Escape\nwait 0.3\nclick 735 635\nscene scenes/online_lobby 10\nquit 0\n";
   const std::string notice_then_lobby = "scene scenes/main 40\npress-until Return scenes/online_lobby 30\nquit 0\n";
   play(std::string(LAN_HOST) + PICK + STAGE + fight_then_quit, std::string(LAN_GUEST) + PICK + notice_then_lobby, false);
   expect_ends(0, 0);
