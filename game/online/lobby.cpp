@@ -370,6 +370,12 @@ void Lobby::poll_queue() {
       return;
     }
     case RelaySocket::State::CLOSED: {
+      // The server closes the queue right after its match: what came before the close counts.
+      for (auto& f : queue_->take_frames()) {
+        if (!queue_ || state_ != State::SEARCHING) return;
+        if (!f.binary) queue_frame(f.data);
+      }
+      if (!queue_ || state_ != State::SEARCHING) return;
       const std::string reason = queue_->close_reason();
       queue_.reset();
       back_to_choice();

@@ -258,18 +258,22 @@ TEST(Lobby, QuickMatchQueue) {
     S state;
     std::string flash;
     int cleared;
+    bool closes_with_last;  // the socket is closed before the last frame is read
   };
   const Case cases[] = {
-      {"no opponent", {nullptr}, "timeout", S::CHOICE, "Aucun adversaire pour l'instant, réessaie", 0},
-      {"a refused token", {nullptr}, "unauthorized", S::CHOICE, "Connexion refusée, réessaie", 1},
-      {"another close", {nullptr}, "", S::CHOICE, "Serveur injoignable", 0},
-      {"an error frame", {R"({"t":"error","e":"busy"})"}, "", S::CHOICE, "Recherche interrompue (busy)", 0},
+      {"no opponent", {nullptr}, "timeout", S::CHOICE, "Aucun adversaire pour l'instant, réessaie", 0, false},
+      {"a refused token", {nullptr}, "unauthorized", S::CHOICE, "Connexion refusée, réessaie", 1, false},
+      {"another close", {nullptr}, "", S::CHOICE, "Serveur injoignable", 0, false},
+      {"an error frame", {R"({"t":"error","e":"busy"})"}, "", S::CHOICE, "Recherche interrompue (busy)", 0, false},
       {"an error frame refusing the token", {R"({"t":"error","e":"unauthorized"})"}, "", S::CHOICE,
-       "Recherche interrompue (unauthorized)", 1},
+       "Recherche interrompue (unauthorized)", 1, false},
       {"a code outside the alphabet", {R"({"t":"match","opponent":{"name":"X"},"code":"../a?"})"}, "", S::CHOICE,
-       "Serveur injoignable", 0},
+       "Serveur injoignable", 0, false},
       {"not objects, then a match", {"[1]", "??", R"({"t":"match","opponent":{"name":"Kofi"},"code":"ABCDE"})"}, "",
-       S::CONNECTING, "", 0},
+       S::CONNECTING, "", 0, false},
+      // The server closes the queue right after its match: both can arrive in one poll.
+      {"a match and the close together", {R"({"t":"match","opponent":{"name":"Kofi"},"code":"ABCDE"})"}, "",
+       S::CONNECTING, "", 0, true},
   };
   for (const auto& c : cases) {
     Fx f;
@@ -281,9 +285,10 @@ TEST(Lobby, QuickMatchQueue) {
     f.lobby->update(0.01);
     ASSERT_EQ(f.queue->texts.size(), 1u) << c.what;
     EXPECT_EQ(f.queue->texts[0], R"({"t":"hello","token":"jeton"})") << c.what;
-    for (const char* fr : frames) {
-      if (!fr) f.queue->st = RelaySocket::State::CLOSED;
-      else f.queue->in.push_back({false, fr});
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (!frames[i]) f.queue->st = RelaySocket::State::CLOSED;
+      else f.queue->in.push_back({false, frames[i]});
+      if (c.closes_with_last && i + 1 == frames.size()) f.queue->st = RelaySocket::State::CLOSED;
       f.lobby->update(0.01);
     }
     EXPECT_EQ(f.lobby->state(), c.state) << c.what;
