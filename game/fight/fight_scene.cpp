@@ -262,7 +262,11 @@ void FightScene::build() {
   cam_->ground_y = FLOOR_Y;
   // 10-15. Impact, sound and dust, voices and loops, in this order.
   fight_.impact.connect([this](Point at, int p, bool b, int f) { on_impact(at, p, b, f); });
-  sfx_ = add<FightSfx>();
+  auto sfx = std::make_unique<FightSfx>();
+  if (prepared_sounds_) sfx->use_table(std::move(*prepared_sounds_));
+  prepared_sounds_.reset();
+  sfx_ = sfx.get();
+  add_child(std::move(sfx));
   add<SoundPause>(*sfx_);
   fight_.sound.connect([this](std::string_view n, Point at) { sfx_->play(n, at); });
   fight_.sound.connect([this](std::string_view n, Point at) { on_fight_sound(n, at); });

@@ -14,6 +14,7 @@
 #include "game/combat/content_loader.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/resource_content_source.h"
 
@@ -65,6 +66,7 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       ContentLoader loader(std::make_shared<ResourceSource>());
       for (std::size_t s = 0; s < 2 && !cancel_; ++s) content_[s] = fight::load_fighter_content(loader, keys_[s]);
       if (content_[0] && content_[1]) pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
+      if (!cancel_) sounds_ = std::make_unique<fight::FightSfx::Table>(fight::FightSfx::load_table());
     }
     for (const std::string& p : pictures_) {
       if (cancel_) break;
@@ -118,7 +120,10 @@ std::unique_ptr<eng::Node> FightPreload::take() {
   // staying in the process's heap for the whole fight.
   malloc_trim(0);
   std::unique_ptr<eng::Node> scene = eng::SceneRegistry::make(path_);
-  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) fight->use_prepared_content(keys_, std::move(content_));
+  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) {
+    fight->use_prepared_content(keys_, std::move(content_));
+    fight->use_prepared_sounds(std::move(sounds_));
+  }
   return scene;
 }
 

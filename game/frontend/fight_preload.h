@@ -1,6 +1,6 @@
 #pragma once
 // Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
-// compiled and every picture the fight can draw is read and decoded; the textures are made on
+// compiled, the fight's sounds are loaded and every picture the fight can draw is read and decoded; the textures are made on
 // the main thread when the scene is taken, and the fight scene is handed the compiled content.
 // The scene itself is a registered class, built at that moment.
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/sim/fighter_content.h"
 
 namespace eng {
@@ -57,6 +58,7 @@ class FightPreload {
   std::array<std::string, 2> keys_;
   std::string stage_scene_;
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
+  std::unique_ptr<fight::FightSfx::Table> sounds_;
   std::mutex decoded_mutex_;
   std::vector<std::pair<std::string, eng::Image>> decoded_;  // the worker appends under the mutex
   std::size_t adopted_ = 0;                                   // the first ones are textures already
