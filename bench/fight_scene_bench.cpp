@@ -5,6 +5,8 @@
 // last round (a match that holds its pictures stays flat).
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
+// LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
+// pictures by the bytes they store.
 //
 // And the switch from the VS screen to the fight: the frame that takes the prepared fight and
 // builds the scene, then the frame that draws its first picture, beside a splash frame and the
@@ -117,8 +119,15 @@ void BM_FightSceneMatch(benchmark::State& state) {
       return;
     }
     double held = 0;
-    for (const auto& t : scene->held_pictures()) held += 4.0 * t->width() * t->height() / 1e6;
+    for (const auto& t : scene->held_pictures()) held += static_cast<double>(t->stored_bytes()) / 1e6;
     state.counters["held_MB"] = held;
+    if (std::getenv("LEG_BENCH_LIST")) {
+      std::vector<std::pair<double, std::string>> rows;
+      for (const auto& t : scene->held_pictures())
+        rows.emplace_back(static_cast<double>(t->stored_bytes()) / 1e6, t->label() + " " + std::to_string(t->width()) + "x" + std::to_string(t->height()));
+      std::sort(rows.rbegin(), rows.rend());
+      for (const auto& [mb, what] : rows) std::fprintf(stderr, "%8.2f %s\n", mb, what.c_str());
+    }
     const int limit = std::getenv("LEG_BENCH_SHORT") ? 2 : 60 * 60 * 6;
     game::fight::ComputerSpec own{FightScene::AI_SEED + 1, scene->opponent(), game::GameSettings::p1_key(),
                                   scene->fighter(), &scene->fight()};

@@ -13,6 +13,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
@@ -336,9 +337,16 @@ void FightScene::hold_pictures() {
   held_pictures_.clear();
   // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
   if (!eng::Renderer::current()) return;
-  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), GameSettings::stage_entry().scene))
+  // The stage this fight loaded, which the match setup chose.
+  const std::string& stage =
+      GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1))]
+          .scene;
+  const std::vector<std::string> sparse = fight_sparse_pictures(fighter_->content(), opponent_->content(), stage);
+  eng::TextureCache& cache = eng::Renderer::current()->textures();
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage))
     if (eng::texture_exists(p))
-      if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
+      if (eng::TexturePtr t = cache.load(p, std::find(sparse.begin(), sparse.end(), p) != sparse.end()))
+        held_pictures_.push_back(std::move(t));
 }
 
 void FightScene::make_controllers() {

@@ -60,7 +60,7 @@ class FightPreload {
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
   std::unique_ptr<fight::FightSfx::Table> sounds_;
   std::mutex decoded_mutex_;
-  std::vector<std::pair<std::string, eng::Image>> decoded_;  // the worker appends under the mutex
+  std::vector<std::pair<std::string, eng::SparsePicture>> decoded_;  // the worker appends under the mutex
   std::size_t adopted_ = 0;                                   // the first ones are textures already
   std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
   std::atomic<Status> status_{Status::IDLE};
