@@ -19,6 +19,7 @@
 #include "game/frontend/vs_screen.h"
 #include "game/lore/lore_atlas.h"
 #include "game/lore/lore_menu.h"
+#include "game/online/account_client.h"
 #include "game/online/login_screen.h"
 #include "game/online/profile_screen.h"
 #include "game/online/online_lobby.h"
@@ -45,6 +46,10 @@ void register_scenes() {
   game::LoginScreen::register_scene();
   game::ProfileScreen::register_scene();
   game::BootFlow::register_scene();
+  // Until the sign-in was passed and a profile saved, the boot leads to the account screens.
+  game::BootFlow::account_route = [] {
+    return game::boot_account_route(game::OnlineAccount::shared(), eng::os::has_arg("--login"));
+  };
   game::online::install_online_play();
   game::online::OnlineLobby::register_scene();
   if (!eng::SceneRegistry::has("scenes/empty"))

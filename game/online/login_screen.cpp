@@ -182,6 +182,15 @@ void LoginScreen::finish() {
   }
 }
 
+std::string boot_account_route(OnlineAccount& account, bool login_asked) {
+  if (!account.login_seen || login_asked) return LoginScreen::PATH;
+  if (!account.profile_done) {
+    ProfileScreen::first_run = true;
+    return LoginScreen::PROFILE;
+  }
+  return LoginScreen::MAIN_MENU;
+}
+
 void LoginScreen::cancel_wait() {
   ++_attempt;  // the attempt that waited never polls again
   waiting = false;

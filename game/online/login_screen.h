@@ -108,6 +108,11 @@ class LoginScreen : public eng::Node2D {
   bool _expanded = false;
 };
 
+// Where the boot sends the player once the content is in place: the sign-in while it was never
+// passed or when `login_asked` ("--login"), then the profile screen in first-run mode (its flag
+// set here) while no profile was saved, else the main menu.
+std::string boot_account_route(OnlineAccount& account, bool login_asked);
+
 // The four-colour "G" on a 48-unit view box, drawn centred at `center` `size` units wide.
 void draw_google_mark(eng::Canvas& canvas, eng::Vec2 center, float size);
 

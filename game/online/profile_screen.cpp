@@ -390,10 +390,12 @@ void ProfileScreen::close_picker() {
 }
 
 void ProfileScreen::input(eng::InputEvent& e) {
-  if (!e.is_key_press(SC_ESCAPE) || left_) return;
+  if (left_ || !(e.is_key_press(SC_ESCAPE) || is_action(e, "ui_cancel"))) return;
   e.handled = true;
   if (picker_) close_picker();
-  else if (!first_) leave();
+  // Offline, "PLUS TARD" is the only way on, and it takes no focus: the back key does the same
+  // so a player with only a keyboard or a pad is not held on this screen.
+  else if (!first_ || later_visible()) leave();
 }
 
 void ProfileScreen::sign_in() { start(run_sign_in()); }

@@ -101,6 +101,8 @@ class ProfileScreen : public eng::ModalOverlay {
   void google_link();
   void leave();
   bool picker_open() const { return picker_ != nullptr; }
+  // Opened in first-run mode (fixed at entry).
+  bool first_run_mode() const { return first_; }
   // Whether "PLUS TARD" is shown.
   bool later_visible() const;
 
