@@ -153,6 +153,10 @@ void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend
     st.material_version = mat->version();
   }
   st.blend = blend;
+  if (tex && tex->opaque() && !mat && blend == BlendMode::MIX) {
+    st.opaque = true;
+    for (std::size_t k = 0; k < nv && st.opaque; ++k) st.opaque = v[k].a >= 1.0f;
+  }
   st.clip = clip.on;
   st.clip_rect = clip.rect;
   if (clip.on && clip.rect.empty()) return;

@@ -115,11 +115,13 @@ TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, boo
   t->width_ = pic.width;
   t->height_ = pic.height;
   t->pieces_ = pic.pieces;
+  t->opaque_ = false;  // the gaps between pieces are transparent
   return t;
 }
 
 void Texture::update(int x, int y, const Image& img) {
   if (!pieces_.empty()) return;  // a sparse picture is never drawn into
+  opaque_ = false;                // the new pixels may not be
   if (img.empty() || x < 0 || y < 0 || static_cast<long long>(x) + img.width > width_ ||
       static_cast<long long>(y) + img.height > height_)
     return;
@@ -131,7 +133,14 @@ TexturePtr Texture::from_image(const Image& img, std::string label, bool smooth)
   Renderer* r = Renderer::current();
   if (!r) return std::make_shared<Texture>(std::weak_ptr<RenderBackend>{}, 0, 0, img.width, img.height, std::move(label));
   TextureHandle h = r->backend().create_texture(img.width, img.height, img.pixels.data(), smooth);
-  return std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
+  auto t = std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
+  t->opaque_ = true;
+  for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+    if (img.pixels[i] != 255) {
+      t->opaque_ = false;
+      break;
+    }
+  return t;
 }
 
 TexturePtr Texture::blank(int w, int h, std::string label, bool smooth) {

@@ -47,6 +47,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<SparsePicture::Piece>& pieces() const { return pieces_; }  // empty: stored whole
+  // Every pixel fully opaque (known for pictures made from an image).
+  bool opaque() const { return opaque_; }
   int stored_width() const { return pieces_.empty() ? width_ : stored_w_; }
   int stored_height() const { return pieces_.empty() ? height_ : stored_h_; }
   std::size_t stored_bytes() const { return 4u * static_cast<std::size_t>(stored_width()) * static_cast<std::size_t>(stored_height()); }
@@ -75,6 +77,7 @@ class Texture {
   int width_ = 0, height_ = 0;
   int stored_w_ = 0, stored_h_ = 0;
   std::vector<SparsePicture::Piece> pieces_;
+  bool opaque_ = false;
   std::string label_;
   bool owned_ = true;  // render targets own their texture themselves
 };

@@ -1,5 +1,7 @@
 // Pictures stored without their empty parts: what is kept, and that drawing one gives the pixels
 // the whole picture gives, on the real GL backend (cells, scales, flips, turns, a material).
+// And opaque pictures, drawn without blending: the same pixels, and blending kept where a
+// colour's alpha asks for it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +128,42 @@ TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
     EXPECT_GT(drawn, 100) << c.what << ": the figure is in the frame";
     EXPECT_LE(worst, 1) << c.what;
     EXPECT_LE(off, 20) << c.what << ": pixels that differ by one step";
+  }
+}
+
+TEST_F(SparseDraw, AnOpaquePictureDrawsItselfAndStillFadesWithItsColour) {
+  Image img(40, 30);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.set_pixel(x, y, Color{x / 40.0f, y / 30.0f, 0.5f, 1});
+  const TexturePtr opaque = Texture::from_image(img, "opaque", false);
+  EXPECT_TRUE(opaque->opaque());
+  Image holed = img;
+  holed.set_pixel(3, 3, Color{1, 1, 1, 0.5f});
+  EXPECT_FALSE(Texture::from_image(holed, "holed")->opaque());
+  EXPECT_FALSE(Texture::from_sparse(SparsePicture::cut(sheet()), "sparse")->opaque());
+  for (float alpha : {1.0f, 0.5f}) {
+    RenderTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    renderer().begin_frame();
+    renderer().begin_target(target, true, Color{1, 0, 0, 1});
+    renderer().canvas().draw_texture(opaque, {10, 20}, Color{1, 1, 1, alpha});
+    renderer().end_target();
+    renderer().end_frame();
+    const Image shot = target.read_pixels();
+    ASSERT_FALSE(shot.empty());
+    for (int y = 0; y < img.height; y += 7)
+      for (int x = 0; x < img.width; x += 5) {
+        const std::uint8_t* got = shot.at(10 + x, 20 + y);
+        const std::uint8_t* want = img.at(x, y);
+        if (alpha == 1.0f) {
+          for (int k = 0; k < 4; ++k) ASSERT_EQ(got[k], want[k]) << x << "," << y;
+        } else {
+          // Half over the red background.
+          EXPECT_NEAR(got[0], (want[0] + 255) / 2, 2) << x << "," << y;
+          EXPECT_NEAR(got[1], want[1] / 2, 2) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(shot.at(5, 5)[0], 255) << "outside the picture stays as it was";
   }
 }
 
