@@ -16,7 +16,6 @@
 #include "game/combat/content_source.h"
 #include "game/core/core_services.h"
 #include "game/core/game_settings.h"
-#include "game/fight/resource_content_source.h"
 #include "game/packs/patch_loader.h"
 
 namespace app {
@@ -28,9 +27,6 @@ std::unique_ptr<App> App::start(const StartOptions& options, std::string& error)
     return nullptr;
   }
   app->resources_up_ = true;
-
-  // Fighters are read through the resource file system, packs included.
-  game::ContentSource::set_default_source(std::make_shared<game::ResourceSource>());
 
   eng::SdlInput::set_hints();
   if (std::string why = eng::platform::init(); !why.empty()) {

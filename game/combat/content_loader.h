@@ -21,7 +21,7 @@ struct ImageSize {
 
 class ContentLoader {
  public:
-  explicit ContentLoader(std::shared_ptr<const ContentSource> source = ContentSource::default_source());
+  explicit ContentLoader(std::shared_ptr<const ContentSource> source);
 
   // `referrer` names the record that asked for it, for the note when the file is missing.
   AnimRef anim(const std::string& path, const std::string& referrer = "");

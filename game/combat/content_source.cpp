@@ -3,12 +3,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string_view>
 #include <system_error>
 
 #include "game/combat/content_path.h"
-#include "leg_res_dir.h"
 
 namespace game {
 namespace {
@@ -17,21 +15,7 @@ namespace {
 constexpr std::array<std::string_view, 10> EXTENSIONS = {".json", ".png", ".webp", ".wav", ".mp3",
                                                          ".ttf",  ".glsl", ".cfg", ".txt", ".scene"};
 
-std::mutex g_default_mutex;
-std::shared_ptr<const ContentSource> g_default;
-
 }  // namespace
-
-std::shared_ptr<const ContentSource> ContentSource::default_source() {
-  std::lock_guard<std::mutex> lock(g_default_mutex);
-  if (!g_default) g_default = std::make_shared<DirectorySource>(LEG_DEFAULT_RES_DIR);
-  return g_default;
-}
-
-void ContentSource::set_default_source(std::shared_ptr<const ContentSource> source) {
-  std::lock_guard<std::mutex> lock(g_default_mutex);
-  g_default = std::move(source);
-}
 
 DirectorySource::DirectorySource(std::string root) : root_(std::move(root)) {}
 

@@ -16,11 +16,6 @@ class ContentSource {
   // The whole file, or nullopt when it is missing or unreadable. Never throws.
   virtual std::optional<std::string> read(const std::string& path) const = 0;
   virtual bool exists(const std::string& path) const = 0;
-
-  // The source loaders use when they are given none. The game sets the resource file system
-  // (ResourceSource) at start; until something is set, the build's resource folder.
-  static std::shared_ptr<const ContentSource> default_source();
-  static void set_default_source(std::shared_ptr<const ContentSource> source);
 };
 
 // Files under a folder on disk. A path without extension finds "<path>.json", "<path>.png" and

@@ -22,7 +22,7 @@ struct ValidationIssue {
 
 class ContentValidator {
  public:
-  explicit ContentValidator(std::shared_ptr<const ContentSource> source = ContentSource::default_source());
+  explicit ContentValidator(std::shared_ptr<const ContentSource> source);
 
   // "korbelam": the first fighter's folder with its character file; one of the overlay keys:
   // that overlay applied over the first fighter. Unknown keys are an issue.

@@ -38,7 +38,7 @@ class Roster {
   // table, never put into a path. A file that cannot be loaded is logged and its property left
   // out, so the fighter keeps the first fighter's value there (a move is left out of its list).
   static FighterOverlay for_key(std::string_view key,
-                                std::shared_ptr<const ContentSource> source = ContentSource::default_source());
+                                std::shared_ptr<const ContentSource> source);
   // The same through a given loader, whose notes then tell what could not be loaded.
   static FighterOverlay for_key(std::string_view key, ContentLoader& loader);
 

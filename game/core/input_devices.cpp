@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
 #include "engine/input/key_names.h"
 #include "engine/input/keys.h"
@@ -191,6 +193,73 @@ std::string InputDevices::key_label(int p, std::string_view action) const {
   const InputBinding& k = keys_[p][a].front();
   std::string name = eng::key_display_name(k.scancode, k.keycode);
   return name.empty() ? "—" : name;
+}
+
+namespace {
+
+// The arrow keys, by scancode, as a hint draws them.
+const char* arrow_of(int scancode) {
+  switch (scancode) {
+    case eng::key::UP: return "↑";
+    case eng::key::DOWN: return "↓";
+    case eng::key::LEFT: return "←";
+    case eng::key::RIGHT: return "→";
+    default: return nullptr;
+  }
+}
+
+// The first key bound to player p's action: the service's own list when it runs (what the
+// options screen shows), else the input map's.
+std::optional<InputBinding> bound_key(int p, std::string_view action) {
+  const std::string name = InputDevices::action_name(p, action);
+  eng::Input* in = eng::Input::current();
+  if (!in || !in->exists(name)) return std::nullopt;
+  for (const InputBinding& b : in->bindings(name))
+    if (b.is_keyboard()) return b;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string InputDevices::hint_key(int p, std::string_view action) {
+  const auto* devices = dynamic_cast<const InputDevices*>(Pref::node("InputDevices"));
+  const std::optional<InputBinding> b = bound_key(p, action);
+  if (b)
+    if (const char* arrow = arrow_of(b->scancode)) return arrow;
+  if (devices) return devices->key_label(p, action);
+  if (!b) return "—";
+  const std::string name = eng::key_display_name(b->scancode, b->keycode);
+  return name.empty() ? "—" : name;
+}
+
+std::string InputDevices::hint_keys(int p, std::initializer_list<std::string_view> actions) {
+  static constexpr std::string_view PAD = "Pavé num. ";
+  std::vector<std::string> names;
+  bool all_pad = actions.size() > 0;
+  for (std::string_view a : actions) {
+    names.push_back(hint_key(p, a));
+    all_pad = all_pad && names.back().starts_with(PAD);
+  }
+  std::string out = all_pad ? "pavé num. " : "";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    out += (i ? " " : "") + (all_pad ? names[i].substr(PAD.size()) : names[i]);
+  return out;
+}
+
+std::string InputDevices::hint_directions(int p) {
+  std::array<std::string, 4> k;
+  const std::array<std::string_view, 4> order{"up", "left", "down", "right"};
+  bool arrows = true, single = true;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::optional<InputBinding> b = bound_key(p, order[i]);
+    arrows = arrows && b && arrow_of(b->scancode);
+    k[i] = hint_key(p, order[i]);
+    single = single && eng::utf8::decode(k[i]).size() == 1;
+  }
+  if (arrows) return "flèches";
+  std::string out;
+  for (std::size_t i = 0; i < 4; ++i) out += (i && !single ? " " : "") + k[i];
+  return out;
 }
 
 std::string InputDevices::device_label(int p) const { return slots_.owns_pad(p) ? "MANETTE" : "CLAVIER"; }

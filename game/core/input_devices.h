@@ -4,6 +4,7 @@
 // player on its first press and takes it back when unplugged, rebinds keys and keeps them in
 // controls.cfg, and creates the touch controls when the touch interface is in use.
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,6 +43,16 @@ class InputDevices : public eng::Node {
   // is eng::Input::current() unless one is given.
   explicit InputDevices(std::string path = {}, eng::Input* input = nullptr);
   ~InputDevices() override;
+
+  // Key names for on-screen hints, from the keys bound now (the running "InputDevices" service,
+  // else the tree's input map), named as the options screen names them; an arrow key is its
+  // arrow ("↑"). "—" when nothing is bound.
+  static std::string hint_key(int p, std::string_view action);
+  // Player p's keys of `actions`, one after the other ("U I", "pavé num. 4 5 6").
+  static std::string hint_keys(int p, std::initializer_list<std::string_view> actions);
+  // Player p's four direction keys: "flèches" for the arrow keys, else their names in the order
+  // up, left, down, right ("ZQSD" on an AZERTY keyboard, "WASD" on a QWERTY one).
+  static std::string hint_directions(int p);
 
   void rebind(int p, std::string_view action, int scancode);
   void reset_keys(int p = -1);

@@ -1,10 +1,13 @@
 #pragma once
 // Who drives a fighter, tick by tick: the local devices of one player, the computer (its seam),
 // or the network through the online driver. Each gives the fighter's input word for a tick.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "game/fight/fighter_input.h"
@@ -75,6 +78,24 @@ class ComputerController : public SideController {
 
  private:
   AiInput ai_;
+};
+
+// A side played back from a recording: the word it stepped on at each tick of the match.
+class TapeController : public SideController {
+ public:
+  using Tape = std::vector<std::array<InputWord, 2>>;
+  TapeController(std::shared_ptr<const Tape> tape, int side, const FightMatch& match)
+      : tape_(std::move(tape)), side_(side == 1 ? 1 : 0), match_(match) {}
+  InputWord word(const Fighter& /*f*/, std::int64_t /*tick*/) override {
+    // The referee has counted this tick already; past the end of the tape nothing is held.
+    const auto i = static_cast<std::size_t>(std::max(match_.referee().tick - 1, 0));
+    return tape_ && i < tape_->size() ? (*tape_)[i][side_] : 0;
+  }
+
+ private:
+  std::shared_ptr<const Tape> tape_;
+  std::size_t side_;
+  const FightMatch& match_;
 };
 
 // The online lockstep driver as the fight scene uses it.

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
+#include "engine/input/key_names.h"
 #include "engine/os/os.h"
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
@@ -16,6 +17,7 @@
 #include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
+#include "game/core/input_devices.h"
 #include "game/core/pref.h"
 #include "game/fight/arcade_mode.h"
 #include "game/fight/fight_hud.h"
@@ -84,21 +86,37 @@ eng::Rect2 rect_of(const Box& b) {
 
 }  // namespace
 
-const std::array<const char*, 7> FightScene::HELP = {
-    "J1 : ZQSD/WASD + U I O / J K L, ou manette 1   ·   J2 : flèches + pavé num. 4 5 6 / 1 2 3, ou manette 2 (croix ou stick gauche ; X Y RB / A B RT)",
-    "F9 : mode entraînement (jauge et vie qui se rechargent)   F10 : masquer l'aide   Échap : choix du combattant   F11 : niveau de l'IA (facile / normal / difficile)",
-    "A/D : marcher   W : sauter (+ A/D : saut arrière/avant)   S : s'accroupir   avant 2× : courir",
-    "U I : poing léger / moyen   J K : pied léger / moyen   (+ bas : versions accroupies)   ↓↘→ + U/I : Hadoken   →↓↘ + U/I : Shoryuken   ↓↘→↓↘→ ou →↓↘→↓↘ + U/I : Shin Shoryuken   F : se retourner   R : recentrer",
-    "F1 : hitbox/hurtbox   F2 : ralenti ×¼   F3 : pelure d'oignon   F4 : idle doux/brut   C : marche avec/sans genou levé",
-    "F5 F6 F7 : recevoir un coup milieu / bas / haut   F8 : un coup léger   (arrière = garder, bas-arrière = garder accroupi)",
-    "Espace : marche sur place   P : pause   , / . : image préc./suiv.   + / - : vitesse de marche",
-};
+std::array<std::string, 7> FightScene::help_lines() {
+  using D = InputDevices;
+  const auto player = [](int p) {
+    const std::string punches = D::hint_keys(p, {"lp", "mp", "hp"});
+    std::string kicks = D::hint_keys(p, {"lk", "mk", "hk"});
+    // "pavé num. 4 5 6 / 1 2 3": the keypad is named once.
+    static constexpr std::string_view PAD = "pavé num. ";
+    if (punches.starts_with(PAD) && kicks.starts_with(PAD)) kicks.erase(0, PAD.size());
+    return D::hint_directions(p) + " + " + punches + " / " + kicks;
+  };
+  const std::string l = D::hint_key(0, "left"), r = D::hint_key(0, "right");
+  const std::string lp = D::hint_key(0, "lp"), mp = D::hint_key(0, "mp");
+  const std::string punches = lp + "/" + mp;
+  return {
+      "J1 : " + player(0) + ", ou manette 1   ·   J2 : " + player(1) +
+          ", ou manette 2 (croix ou stick gauche ; X Y RB / A B RT)",
+      "F9 : mode entraînement (jauge et vie qui se rechargent)   F10 : masquer l'aide   Échap : choix du combattant   F11 : niveau de l'IA (facile / normal / difficile)",
+      l + "/" + r + " : marcher   " + D::hint_key(0, "up") + " : sauter (+ " + l + "/" + r + " : saut arrière/avant)   " +
+          D::hint_key(0, "down") + " : s'accroupir   avant 2× : courir",
+      lp + " " + mp + " : poing léger / moyen   " + D::hint_keys(0, {"lk", "mk"}) +
+          " : pied léger / moyen   (+ bas : versions accroupies)   ↓↘→ + " + punches + " : Hadoken   →↓↘ + " + punches +
+          " : Shoryuken   ↓↘→↓↘→ ou →↓↘→↓↘ + " + punches + " : Shin Shoryuken   " + eng::key_display_name(K_F) +
+          " : se retourner   " + eng::key_display_name(K_R) + " : recentrer",
+      "F1 : hitbox/hurtbox   F2 : ralenti ×¼   F3 : pelure d'oignon   F4 : idle doux/brut   C : marche avec/sans genou levé",
+      "F5 F6 F7 : recevoir un coup milieu / bas / haut   F8 : un coup léger   (arrière = garder, bas-arrière = garder accroupi)",
+      "Espace : marche sur place   P : pause   , / . : image préc./suiv.   + / - : vitesse de marche",
+  };
+}
 
-FightScene::FightScene() : eng::Node("FightScene") { developer = eng::os::has_arg("--dev"); }
-
-FightScene::FightScene(MatchSetup setup) : FightScene() {
-  setup_ = std::move(setup);
-  has_setup_ = true;
+FightScene::FightScene(MatchSetup setup) : eng::Node("FightScene"), setup_(std::move(setup)) {
+  developer = eng::os::has_arg("--dev");
 }
 
 FightScene::~FightScene() {
@@ -109,7 +127,16 @@ FightScene::~FightScene() {
 void FightScene::register_scene() {
   Stage::register_scenes();
   if (eng::SceneRegistry::has(PATH)) return;
-  eng::SceneRegistry::add(PATH, [] { return std::make_unique<FightScene>(); });
+  eng::SceneRegistry::add(PATH, [] { return std::make_unique<FightScene>(chosen_setup()); });
+}
+
+MatchSetup FightScene::chosen_setup() {
+  eng::Input* in = eng::Input::current();
+  return match_setup_from_settings(in ? std::make_shared<EngineActionSource>(*in) : nullptr);
+}
+
+void FightScene::open(eng::SceneTree& tree, MatchSetup setup) {
+  tree.change_scene_to(std::make_unique<FightScene>(std::move(setup)), PATH);
 }
 
 // ---- pure rules -------------------------------------------------------------------------
@@ -190,16 +217,9 @@ void FightScene::exit_tree() {
 }
 
 void FightScene::build() {
-  if (!has_setup_) {
-    eng::Input* in = eng::Input::current();
-    setup_ = match_setup_from_settings(in ? std::make_shared<EngineActionSource>(*in) : nullptr);
-    has_setup_ = true;
-  }
   const bool training = setup_.training();
   // 1. The chosen stage, where the stage sits in the drawing order.
-  const StageEntry& row =
-      GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1))];
-  auto st = Stage::load(row.scene);
+  auto st = Stage::load(stage_row().scene);
   stage_ = st.get();
   add_child(std::move(st));
   camera_ = add<eng::Camera2D>("Camera");
@@ -240,7 +260,9 @@ void FightScene::build() {
     s.outline = 4;
     s.outline_color = {0, 0, 0, 0.9f};
     float y = 790;
-    for (const char* line : HELP) y += 24.0f * static_cast<float>(c.draw_text_wrapped({30, y}, line, 1860, s));
+    // Built at each drawing: a key changed in the options shows at once.
+    for (const std::string& line : help_lines())
+      y += 24.0f * static_cast<float>(c.draw_text_wrapped({30, y}, line, 1860, s));
   };
   update_help();
   // 6, 7. The fighters from the authored content, bounds from the stage.
@@ -333,14 +355,16 @@ void FightScene::build() {
   fight_.new_match();
 }
 
+const StageEntry& FightScene::stage_row() const {
+  const int last = static_cast<int>(GameSettings::STAGES.size()) - 1;
+  return GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, last))];
+}
+
 void FightScene::hold_pictures() {
   held_pictures_.clear();
   // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
   if (!eng::Renderer::current()) return;
-  // The stage this fight loaded, which the match setup chose.
-  const std::string& stage =
-      GameSettings::STAGES[static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1))]
-          .scene;
+  const std::string& stage = stage_row().scene;
   const std::vector<std::string> sparse = fight_sparse_pictures(fighter_->content(), opponent_->content(), stage);
   eng::TextureCache& cache = eng::Renderer::current()->textures();
   for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage))
@@ -442,6 +466,7 @@ void FightScene::add_overlays() {
     auto* t = add<TrainingMode>();
     t->take_p1_controller = [this] { return take_controller(0); };
     t->set_p1_controller = [this](std::unique_ptr<SideController> c) { set_controller(0, std::move(c)); };
+    t->edit = [this](std::function<void()> change) { edit(std::move(change)); };
     t->setup(fight_, *fighter_, *opponent_, dummy->dummy, *stage_);
     // The overlay counts combos itself, beside its panels; the HUD's count would sit under them.
     if (fight_hud_) fight_hud_->combo_shown = false;
@@ -499,6 +524,41 @@ void FightScene::physics_tick() {
     }
   } poll(*this);
   fight_.step(poll);
+  if (recording_) {
+    const int t = fight_.referee().tick;
+    if (t > 0) {
+      if (tape_.size() < static_cast<std::size_t>(t)) tape_.resize(static_cast<std::size_t>(t));
+      tape_[static_cast<std::size_t>(t - 1)] = stepped_words_;
+      if (t % Replay::FINGERPRINT_EVERY == 0) fingerprints_.emplace_back(t, fight_.checksum());
+    }
+  }
+}
+
+Replay FightScene::recorded() const {
+  Replay r;
+  r.keys = setup_.characters;
+  if (fighter_) {
+    r.stage_min_x = fighter_->stage_min_x;
+    r.stage_max_x = fighter_->stage_max_x;
+    r.ground_y = fighter_->ground_y;
+  }
+  r.setup = setup_lines(setup_);
+  r.inputs = tape_;
+  r.fingerprints = fingerprints_;
+  return r;
+}
+
+std::unique_ptr<FightScene> FightScene::replaying(const Replay& replay) {
+  if (replay.setup.empty()) return nullptr;
+  std::optional<MatchSetup> setup = setup_from_lines(replay.setup, replay.keys);
+  if (!setup) return nullptr;
+  // Nobody plays: the tape holds what each side stepped on, devices and computer alike.
+  setup->online = false;
+  for (SideControl& c : setup->sides) c = SideControl::of(SideControl::Kind::NONE);
+  auto scene = std::make_unique<FightScene>(std::move(*setup));
+  auto tape = std::make_shared<const TapeController::Tape>(replay.inputs);
+  for (int side = 0; side < 2; ++side) scene->set_controller(side, std::make_unique<TapeController>(tape, side, scene->fight_));
+  return scene;
 }
 
 // ---- per frame --------------------------------------------------------------------------

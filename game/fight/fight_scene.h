@@ -21,6 +21,11 @@
 #include "game/fight/fighter_input.h"
 #include "game/fight/match_setup.h"
 #include "game/fight/sim/fight_match.h"
+#include "game/fight/sim/replay.h"
+
+namespace eng {
+class SceneTree;
+}
 
 namespace game {
 class Stage;
@@ -56,7 +61,8 @@ class FightScene : public eng::Node {
   static constexpr double ONLINE_RETURN_SECONDS = 5.0;
   static constexpr int TEST_HIT_SHOW_TICKS = 90;
   static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin";
-  static const std::array<const char*, 7> HELP;
+  // The developer help (F10), naming the keys bound now for both players.
+  static std::array<std::string, 7> help_lines();
 
   // The seams the later pieces fill: the computer opponent, the online link and driver, the
   // result report. Defaults: the computer opponent, no link, the loopback driver, no report.
@@ -65,13 +71,16 @@ class FightScene : public eng::Node {
   static inline std::function<std::unique_ptr<NetDriverApi>(const NetLinkInfo&)> make_net_driver;
   static inline std::function<void(const std::string& code, int seq, int winner)> report_result;
 
-  // Without a set-up the scene takes the one the screens left in GameSettings when it is built,
-  // its local players on the tree's input map.
-  FightScene();
   explicit FightScene(MatchSetup setup);
   ~FightScene() override;
 
+  // Opened by its path, the scene plays the match the screens have chosen.
   static void register_scene();
+  // The match the screens have chosen so far (what they left in GameSettings), its local players
+  // on this machine's input map: what a screen that starts a fight hands to it.
+  static MatchSetup chosen_setup();
+  // Replaces the current scene with the fight of `setup`.
+  static void open(eng::SceneTree& tree, MatchSetup setup);
 
   // The developer switch of the workbench keys (the "--dev" user argument unless set).
   bool developer = false;
@@ -94,6 +103,16 @@ class FightScene : public eng::Node {
   std::unique_ptr<SideController> take_controller(int side) {
     return std::move(controllers_[static_cast<std::size_t>(side == 1 ? 1 : 0)]);
   }
+
+  // Keeps the words both sides step on and a fingerprint every Replay::FINGERPRINT_EVERY ticks,
+  // from the first tick on: set before the scene enters the tree.
+  void record() { recording_ = true; }
+  // The fight recorded so far: its set-up, the stage bounds, the words and the fingerprints.
+  Replay recorded() const;
+  // A fight that plays `replay` back: built from its set-up lines alone, each side stepping on
+  // its recorded words. nullptr when the replay has no set-up (an older file) or one not
+  // understood. Training's own resets are not on the tape: a replay shows arcade and versus.
+  static std::unique_ptr<FightScene> replaying(const Replay& replay);
 
   // Fighters' content compiled ahead (the VS screen's background preparation), by key; the
   // fight takes what still matches its fighters when it is built and compiles the rest itself.
@@ -168,6 +187,7 @@ class FightScene : public eng::Node {
  private:
   void build();
   void hold_pictures();
+  const StageEntry& stage_row() const;
   void make_controllers();
   std::unique_ptr<SideController> make_controller(int side);
   void setup_online(const NetLinkInfo& link);
@@ -191,11 +211,13 @@ class FightScene : public eng::Node {
   int walk_speed_ = 0;  // 0: the character's own
   void apply_workbench_content();
   MatchSetup setup_;
-  bool has_setup_ = false;
   std::vector<std::function<void()>> edits_;
   void apply_edits();
   std::array<std::unique_ptr<SideController>, 2> controllers_;
   std::array<InputWord, 2> stepped_words_{};
+  bool recording_ = false;
+  std::vector<std::array<InputWord, 2>> tape_;
+  std::vector<std::pair<int, std::uint64_t>> fingerprints_;
   std::array<std::int64_t, 2> side_ticks_{};
   // Online, the local player's devices as the word sent to the peer.
   std::unique_ptr<FighterInput> online_local_;

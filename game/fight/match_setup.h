@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/core/game_settings.h"
 #include "game/fight/action_source.h"
@@ -74,6 +76,13 @@ struct MatchSetup {
     return sides[1].kind == SideControl::Kind::DEVICE || sides[1].kind == SideControl::Kind::NETWORK;
   }
 };
+
+// The set-up as the lines a replay stores ("mode versus", "side 2 computer 3 20261014", ...),
+// without the characters, which the replay keeps on its own line, and without the devices'
+// sources, which a replay does not need (the words they gave are on the tape).
+std::vector<std::string> setup_lines(const MatchSetup& m);
+// The set-up of those lines for the two characters; nothing when a line is not understood.
+std::optional<MatchSetup> setup_from_lines(const std::vector<std::string>& lines, std::array<std::string, 2> characters);
 
 // The set-up the screens have chosen so far, as they leave it in GameSettings, with local players
 // reading `devices` (the input map of this machine).

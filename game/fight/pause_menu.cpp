@@ -167,6 +167,31 @@ eng::Color PauseMenu::block_color(int on_block) {
   return on_block <= -4 ? UiKit::DANGER : UiKit::DIM;
 }
 
+std::vector<std::string> PauseMenu::buttons_used(const std::vector<const FighterContent*>& fighters) {
+  std::vector<std::string> used;
+  const auto use = [&used](std::string_view action) {
+    const std::size_t cut = action.find('_');
+    const std::string b(cut == std::string_view::npos ? action : action.substr(cut + 1));
+    if (std::find(used.begin(), used.end(), b) == used.end()) used.push_back(b);
+  };
+  for (const FighterContent* c : fighters) {
+    if (!c) continue;
+    for (const MoveGroup& g : move_groups(*c))
+      for (const AttackData* a : g.moves) {
+        if (a->is_throw) {
+          use("lp");
+          use("lk");
+        } else {
+          use(a->input_action);
+        }
+      }
+  }
+  std::vector<std::string> out;
+  for (const char* b : BUTTONS)
+    if (used.empty() || std::find(used.begin(), used.end(), b) != used.end()) out.emplace_back(b);
+  return out;
+}
+
 std::vector<PauseMenu::MoveGroup> PauseMenu::move_groups(const FighterContent& c) {
   std::vector<MoveGroup> groups = {{"NORMAUX", {}}, {"ACCROUPIS", {}}, {"SAUTÉS", {}},
                                    {"SPÉCIAUX", {}}, {"ULTIMES", {}},   {"SAISIE", {}}};
@@ -280,7 +305,7 @@ void PauseMenu::choose(int i) {
     case 1: open_view(View::MOVES); break;
     case 2: open_view(View::CONTROLS); break;
     case 3: open_options(); break;
-    case 4: leave_to(FightScene::PATH); break;
+    case 4: restart(); break;
     case 5: leave_to(SELECT_SCENE); break;
     default: leave_to(MENU_SCENE); break;
   }
@@ -293,6 +318,17 @@ void PauseMenu::leave_to(const std::string& path) {
   open_ = false;
   set_visible(false);
   // The next scene starts running; the fight scene's exit puts the time scale back to 1.
+  t->set_paused(false);
+}
+
+void PauseMenu::restart() {
+  eng::SceneTree* t = tree();
+  if (!t) return;
+  // The same match again, from the set-up the fight was built from.
+  const auto* scene = dynamic_cast<const FightScene*>(parent());
+  FightScene::open(*t, scene ? scene->setup() : FightScene::chosen_setup());
+  open_ = false;
+  set_visible(false);
   t->set_paused(false);
 }
 
@@ -403,29 +439,36 @@ void PauseMenu::show_fighter(const Fighter* f) {
 
 void PauseMenu::build_controls(Control* into) {
   auto* devices = dynamic_cast<InputDevices*>(Pref::node("InputDevices"));
-  // Without the input service (a bare tree) the keys come from the input map itself.
-  const auto key = [devices](int p, const char* action) -> std::string {
-    if (devices) return devices->key_label(p, action);
-    eng::Input* in = eng::Input::current();
-    const std::string name = InputDevices::action_name(p, action);
-    if (in && in->exists(name))
-      for (const eng::InputBinding& b : in->bindings(name))
-        if (b.kind == eng::InputBinding::Kind::KEY)
-          if (std::string s = eng::key_display_name(b.scancode, b.keycode); !s.empty()) return s;
-    return "—";
-  };
+  // Only the buttons the fighters on screen have a move on.
+  std::vector<const FighterContent*> fighters;
+  if (fight_)
+    for (const Fighter* f : {fight_->p1, fight_->p2})
+      if (f) fighters.push_back(&f->content());
+  const std::vector<std::string> buttons_shown = buttons_used(fighters);
   for (int p = 0; p < 2; ++p) {
     const std::string device = devices ? devices->device_label(p) : "CLAVIER";
     Control* sec = UiKit::section(into, fmt("JOUEUR %d · %s", p + 1, device.c_str()));
     std::string dirs, buttons;
-    for (const auto& [action, label] : DIRECTIONS) dirs += fmt("%s %s     ", label, key(p, action).c_str());
-    for (const char* b : BUTTONS) buttons += fmt("%s %s     ", button_label(b).c_str(), key(p, b).c_str());
+    for (const auto& [action, label] : DIRECTIONS)
+      dirs += fmt("%s %s     ", label, InputDevices::hint_key(p, action).c_str());
+    for (const std::string& b : buttons_shown)
+      buttons += fmt("%s %s     ", button_label(b).c_str(), InputDevices::hint_key(p, b).c_str());
     line(sec, dirs, 30, eng::colors::WHITE, "Directions");
     line(sec, buttons, 28, UiKit::DIM.with_alpha(0.85f), "Buttons");
   }
-  line(UiKit::section(into, "MANETTE"),
-       "Croix ou stick gauche pour bouger. Poings : X, Y, RB. Pieds : A, B, RT. La première manette va au joueur 1.", 28,
-       eng::colors::WHITE);
+  // The pad's buttons, as the pad bindings give them.
+  static constexpr std::array<std::pair<const char*, const char*>, 6> PAD{
+      {{"lp", "X"}, {"mp", "Y"}, {"hp", "RB"}, {"lk", "A"}, {"mk", "B"}, {"hk", "RT"}}};
+  std::string punches, kicks;
+  for (const auto& [b, pad] : PAD) {
+    if (std::find(buttons_shown.begin(), buttons_shown.end(), b) == buttons_shown.end()) continue;
+    std::string& to = b[1] == 'p' ? punches : kicks;
+    to += (to.empty() ? "" : ", ") + std::string(pad);
+  }
+  std::string pad = "Croix ou stick gauche pour bouger.";
+  if (!punches.empty()) pad += " Poings : " + punches + ".";
+  if (!kicks.empty()) pad += " Pieds : " + kicks + ".";
+  line(UiKit::section(into, "MANETTE"), pad + " La première manette va au joueur 1.", 28, eng::colors::WHITE);
   line(UiKit::section(into, "COMBINAISONS"),
        "Saisie : poing léger + pied léger.     Course : deux fois avant.     Garde : direction opposée à l'adversaire.",
        28, eng::colors::WHITE);

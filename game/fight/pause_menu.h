@@ -57,6 +57,9 @@ class PauseMenu : public eng::CanvasLayer {
 
   // The move list's texts, as pure rules.
   static std::string button_label(std::string_view button);  // "lp" -> "Poing léger"
+  // The buttons ("lp" .. "hk", in that order) a move of one of the fighters is bound to, the
+  // throw's two included; all six when there is no fighter.
+  static std::vector<std::string> buttons_used(const std::vector<const FighterContent*>& fighters);
   static std::string command_of(const AttackData& a);
   static std::string damage_line(const AttackData& a);
   static std::string frames_line(const AttackData& a);
@@ -106,6 +109,7 @@ class PauseMenu : public eng::CanvasLayer {
   void select(int i, bool sound);
   void highlight();
   void leave_to(const std::string& path);
+  void restart();
   void open_options();
   void open_view(View v);
   void close_view();

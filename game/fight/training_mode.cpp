@@ -11,6 +11,7 @@
 #include "engine/render/text_layout.h"
 #include "engine/render/font.h"
 #include "game/core/french.h"
+#include "game/core/input_devices.h"
 #include "engine/input/keys.h"
 #include "engine/render/canvas.h"
 #include "game/core/ui_kit.h"
@@ -110,15 +111,17 @@ void TrainingMode::setup(FightMatch& a_fight, Fighter& a_p1, Fighter& a_dummy, T
   stage = &a_stage;
   measure.attach(a_fight, a_p1, a_dummy);
   runner.setup(a_fight, a_p1, a_dummy, a_stage.width);
+  // Called from inside a change or a tick: applied at once.
   runner.reset_choices = [this] {
     for (const char* k : {"stance", "guard", "health", "meter"}) settings[k] = 0;
-    _apply();
+    apply_now();
   };
   runner.clear_combo = [this] { measure.clear_combo(); };
   runner.use_demo_input = [this](bool on) { use_demo_input(on); };
   measure.trial_hit = [this](const AttackData& data) { runner.trial_hit(data); };
   measure.trial_tick = [this] { runner.trial_tick(measure.tick()); };
-  _apply();
+  // Before the first tick: nothing runs yet to wait for.
+  apply_now();
   trial_store::connect(runner);
 }
 
@@ -132,17 +135,50 @@ void TrainingMode::use_demo_input(bool on) {
   }
 }
 
+std::string TrainingMode::menu_keys() {
+  using D = InputDevices;
+  return D::hint_keys(0, {"up", "down"}) + " : choisir   " + D::hint_keys(0, {"left", "right"}) + " : changer   " +
+         D::hint_key(0, "lp") + " / Entrée : valider   " + D::hint_key(0, "mp") + " / Échap : fermer";
+}
+
+std::string TrainingMode::list_keys() {
+  using D = InputDevices;
+  return D::hint_keys(0, {"up", "down"}) + " : choisir   " + D::hint_key(0, "lp") + " / Entrée : lancer le défi   " +
+         D::hint_key(0, "mp") + " / Échap : retour";
+}
+
+void TrainingMode::change(std::function<void()> fn) {
+  if (edit) edit(std::move(fn));
+  else fn();
+}
+
 void TrainingMode::start_trial(int i) {
-  runner.start_trial(i);
-  measure.positions_reset();
+  change([this, i] {
+    runner.start_trial(i);
+    measure.positions_reset();
+  });
 }
 
 void TrainingMode::start_demo() {
-  runner.start_demo();
-  measure.positions_reset();
+  change([this] {
+    runner.start_demo();
+    measure.positions_reset();
+  });
 }
 
 void TrainingMode::_apply() {
+  // The dummy's settings belong to its controller and the boxes are a view switch: at once. The
+  // fighters' own switches wait for the tick.
+  if (dummy_input) {
+    dummy_input->stance = static_cast<TrainingDummy::Stance>(setting("stance"));
+    dummy_input->guard = static_cast<TrainingDummy::Guard>(setting("guard"));
+  }
+  for (Fighter* f : {p1, dummy})
+    if (f) f->show_boxes = setting("boxes") == 1;
+  change([this] { apply_now(); });
+}
+
+void TrainingMode::apply_now() {
   if (dummy_input) {
     dummy_input->stance = static_cast<TrainingDummy::Stance>(setting("stance"));
     dummy_input->guard = static_cast<TrainingDummy::Guard>(setting("guard"));
@@ -157,17 +193,19 @@ void TrainingMode::_apply() {
 }
 
 void TrainingMode::reset_position() {
-  if (!fight || !p1 || !stage) return;
-  std::array<int, 2> xs{};
-  switch (setting("reset_pos")) {
-    case 1: xs = {p1->stage_min_x + CORNER_GAP, p1->stage_min_x}; break;
-    case 2: xs = {p1->stage_max_x - CORNER_GAP, p1->stage_max_x}; break;
-    default: xs = {stage->width / 2 - RESET_GAP / 2, stage->width / 2 + RESET_GAP / 2}; break;
-  }
-  fight->reset_positions(xs);
-  measure.clear_combo();
-  measure.clear_advantage();
-  measure.positions_reset();
+  change([this] {
+    if (!fight || !p1 || !stage) return;
+    std::array<int, 2> xs{};
+    switch (setting("reset_pos")) {
+      case 1: xs = {p1->stage_min_x + CORNER_GAP, p1->stage_min_x}; break;
+      case 2: xs = {p1->stage_max_x - CORNER_GAP, p1->stage_max_x}; break;
+      default: xs = {stage->width / 2 - RESET_GAP / 2, stage->width / 2 + RESET_GAP / 2}; break;
+    }
+    fight->reset_positions(xs);
+    measure.clear_combo();
+    measure.clear_advantage();
+    measure.positions_reset();
+  });
 }
 
 void TrainingMode::open_menu(bool on) {
@@ -225,9 +263,11 @@ void TrainingMode::handle_keys() {
     open_menu(true);
   } else if (key_just(KEY_BACKSPACE) || pad_just(static_cast<int>(eng::PadButton::BACK))) {
     if (runner.trial >= 0) {
-      runner.stop_demo();
-      runner.restart_trial();
-      measure.positions_reset();
+      change([this] {
+        runner.stop_demo();
+        runner.restart_trial();
+        measure.positions_reset();
+      });
     } else {
       reset_position();
     }
@@ -235,8 +275,10 @@ void TrainingMode::handle_keys() {
     if (action_just("p1_hp")) {
       start_demo();
     } else if (action_just("p1_hk") && !runner.demo_running()) {
-      runner.next_trial();
-      measure.positions_reset();
+      change([this] {
+        runner.next_trial();
+        measure.positions_reset();
+      });
     }
   }
 }
@@ -503,8 +545,7 @@ void TrainingMode::draw_menu(eng::Canvas& c) {
     text(c, W / 2, hy, l, h.size, WHITE, ALIGN_CENTER);
     hy += step;
   }
-  text(c, W / 2, hint_box.y + hint_box.h + 36,
-       "↑ ↓ : choisir   ← → : changer   U / Entrée : valider   I / Échap : fermer", 18, DIM, ALIGN_CENTER);
+  text(c, W / 2, hint_box.y + hint_box.h + 36, menu_keys(), 18, DIM, ALIGN_CENTER);
 }
 
 }  // namespace game::fight
@@ -541,7 +582,7 @@ void TrainingMode::draw_list(eng::Canvas& c) {
        count_text(trial_store::completed_count(runner.completed), "défi réussi", "défis réussis") + " sur " +
            std::to_string(combo_trials::trial_count()),
        22, GOLD, ALIGN_CENTER);
-  text(c, W / 2, b.y + b.h + 70, "↑ ↓ : choisir   U / Entrée : lancer le défi   I / Échap : retour", 18, DIM,
+  text(c, W / 2, b.y + b.h + 70, list_keys(), 18, DIM,
        ALIGN_CENTER);
 }
 

@@ -89,7 +89,16 @@ class TrainingMode : public eng::CanvasLayer {
   std::function<std::unique_ptr<SideController>()> take_p1_controller;
   std::function<void(std::unique_ptr<SideController>)> set_p1_controller;
 
+  // How a change of the fight (a reset, a trial's start, a setting the fighters hold) reaches it:
+  // the fight scene applies it between ticks. Without it a change applies at once.
+  std::function<void(std::function<void()>)> edit;
+
   void setup(FightMatch& fight, Fighter& p1, Fighter& dummy, TrainingDummy& input, Stage& stage);
+  // The key lines under the menu and under the trials list, naming player 1's keys bound now
+  // ("Z S : choisir   Q D : changer   U / Entrée : valider   I / Échap : fermer" with the
+  // default keys on an AZERTY keyboard).
+  static std::string menu_keys();
+  static std::string list_keys();
   void reset_position();
   void open_menu(bool on);
   void start_trial(int i);
@@ -123,6 +132,8 @@ class TrainingMode : public eng::CanvasLayer {
 
  private:
   void _apply();
+  void apply_now();
+  void change(std::function<void()> fn);
   void handle_keys();
   void menu_input(bool close_request);
   void list_input(bool close_request);

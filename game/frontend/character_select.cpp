@@ -160,6 +160,12 @@ void CharacterSelect::enter_tree() {
   l->disconnected.connect(this, [this] { leave_online(TXT_PEER_GONE); });
 }
 
+std::string CharacterSelect::help_keys() {
+  using D = InputDevices;
+  return "Déplacer : " + D::hint_directions(1) + " / " + D::hint_directions(0) + " / croix ou stick    Valider : " +
+         D::hint_key(0, "lp") + ", Entrée ou A    Retour : " + D::hint_key(0, "mp") + ", Échap ou B";
+}
+
 online::NetLink* CharacterSelect::link() const {
   if (!link_ || !eng::token_alive(link_alive_) || link_->closed()) return nullptr;
   return link_;
@@ -479,7 +485,7 @@ void CharacterSelect::draw_screen(eng::Canvas& c) {
         text(c, {r.center().x, r.center().y + 14}, d < 0 ? "◀" : "▶", 40, ARROW_BLUE);
       }
   } else {
-    text(c, {960, 1060}, HELP_KEYS, 20, {1, 1, 1, 0.65f});
+    text(c, {960, 1060}, help_keys(), 20, {1, 1, 1, 0.65f});
   }
 
   for (int i = 0; i < 2; ++i) draw_cursor(c, i);

@@ -59,8 +59,10 @@ class CharacterSelect : public eng::Node2D {
   static constexpr float NAME_Y = 812;
   static constexpr float ANNOUNCER_DB = 1.0f;
 
-  static constexpr const char* HELP_KEYS =
-      "Déplacer : flèches / ZQSD / croix ou stick    Valider : U, Entrée ou A    Retour : I, Échap ou B";
+  // The keyboard help line, naming the keys bound now ("Déplacer : flèches / ZQSD / croix ou
+  // stick    Valider : U, Entrée ou A    Retour : I, Échap ou B" with the default keys on an
+  // AZERTY keyboard).
+  static std::string help_keys();
   static constexpr const char* HELP_TOUCH = "Touche un combattant, touche-le encore pour le choisir";
   static constexpr const char* HELP_TOUCH_COLOR = "Touche ◀ ▶ pour la couleur, touche le combattant pour valider";
 

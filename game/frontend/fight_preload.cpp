@@ -121,8 +121,8 @@ void FightPreload::pump(double budget_ms) {
   }
 }
 
-std::unique_ptr<eng::Node> FightPreload::take() {
-  if (status_ != Status::DONE || !eng::SceneRegistry::has(path_)) return nullptr;
+std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_ptr<eng::Node>()>& make) {
+  if (status_ != Status::DONE || (!make && !eng::SceneRegistry::has(path_))) return nullptr;
   wait();
   pump(std::numeric_limits<double>::infinity());
   decoded_.clear();
@@ -131,7 +131,7 @@ std::unique_ptr<eng::Node> FightPreload::take() {
   // The decoded pictures are textures now: their buffers go back to the system rather than
   // staying in the process's heap for the whole fight.
   malloc_trim(0);
-  std::unique_ptr<eng::Node> scene = eng::SceneRegistry::make(path_);
+  std::unique_ptr<eng::Node> scene = make ? make() : eng::SceneRegistry::make(path_);
   if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) {
     fight->use_prepared_content(keys_, std::move(content_));
     fight->use_prepared_sounds(std::move(sounds_));

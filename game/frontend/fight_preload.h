@@ -5,6 +5,7 @@
 // The scene itself is a registered class, built at that moment.
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,9 +44,10 @@ class FightPreload {
   // Makes the textures of what is decoded so far, for about `budget_ms` (main thread, once a
   // frame of the splash), so that the switch itself has little left to upload.
   void pump(double budget_ms);
-  // When done and the scene is registered: the textures go into the renderer's cache and the
-  // scene is built. nullptr otherwise (the caller then changes scene by path).
-  std::unique_ptr<eng::Node> take();
+  // When done and the scene can be built (by `make`, else from the registry by path): the
+  // textures go into the renderer's cache and the scene is built. nullptr otherwise (the caller
+  // then changes scene by path).
+  std::unique_ptr<eng::Node> take(const std::function<std::unique_ptr<eng::Node>()>& make = {});
 
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);

@@ -10,6 +10,7 @@
 #include "engine/render/canvas.h"
 #include "game/core/game_settings.h"
 #include "game/core/ui_sfx.h"
+#include "game/fight/fight_scene.h"
 #include "game/online/net_link.h"
 
 namespace game {
@@ -146,6 +147,12 @@ void StageSelect::enter_tree() {
 }
 
 void StageSelect::go(const std::string& path) {
+  // Training goes straight into the fight, built from the set-up chosen here.
+  if (tree() && path == fight::FightScene::PATH && eng::SceneRegistry::has(path)) {
+    fight::FightScene::open(*tree(), fight::FightScene::chosen_setup());
+    _gone = true;
+    return;
+  }
   // A screen not in this build yet leaves this one working (offline only: online the peer has
   // been told already).
   const bool changed = tree() && tree()->change_scene(path);

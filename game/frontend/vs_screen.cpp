@@ -17,6 +17,7 @@
 #include "game/combat/roster.h"
 #include "game/core/game_settings.h"
 #include "game/core/name_logos.h"
+#include "game/fight/fight_scene.h"
 
 namespace game {
 
@@ -102,6 +103,7 @@ std::vector<eng::Vec2> VsScreen::bolt_points(eng::Vec2 a, eng::Vec2 b, float spr
 
 void VsScreen::ready() {
   rng_.set_seed(std::random_device{}());
+  setup_ = fight::FightScene::chosen_setup();
   keys = {GameSettings::p1_char, GameSettings::p2_char};
   for (std::size_t s = 0; s < 2; ++s) {
     names[s] = display_name(keys[s]);
@@ -110,7 +112,8 @@ void VsScreen::ready() {
     portraits_[s] = eng::texture_exists(path) ? eng::load_texture(path) : nullptr;
     logos_[s] = NameLogos::for_key(keys[s]);
   }
-  preload_.start_fight(fight_path, {GameSettings::p1_key(), GameSettings::p2_key()}, GameSettings::stage_entry().scene);
+  const auto stage = static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1));
+  preload_.start_fight(fight_path, setup_.characters, GameSettings::STAGES[stage].scene);
   emblem_ = eng::texture_exists(EMBLEM) ? eng::load_texture(EMBLEM) : nullptr;
 
   root_ = add<eng::Node2D>("Root");
@@ -264,8 +267,17 @@ void VsScreen::process(double delta) {
 
 void VsScreen::start_fight() {
   if (!tree()) return;
-  if (std::unique_ptr<eng::Node> scene = preload_.take()) {
+  // The real fight is built from the set-up fixed when the splash opened; a test's stand-in scene
+  // comes from the registry by its path.
+  const bool real = fight_path == FIGHT_SCENE && eng::SceneRegistry::has(FIGHT_SCENE);
+  std::function<std::unique_ptr<eng::Node>()> make;
+  if (real) make = [this] { return std::make_unique<fight::FightScene>(setup_); };
+  if (std::unique_ptr<eng::Node> scene = preload_.take(make)) {
     tree()->change_scene_to(std::move(scene), fight_path);
+    return;
+  }
+  if (real) {
+    fight::FightScene::open(*tree(), setup_);
     return;
   }
   if (!tree()->change_scene(fight_path)) {

@@ -12,6 +12,7 @@
 #include "engine/render/color.h"
 #include "engine/render/math2d.h"
 #include "engine/render/texture.h"
+#include "game/fight/match_setup.h"
 #include "game/frontend/fight_preload.h"
 
 namespace eng {
@@ -79,6 +80,8 @@ class VsScreen : public eng::Node {
   int slams = 0;  // how many times the slam fired (once)
 
   FightPreload& preload() { return preload_; }
+  // The fight this splash leads to, fixed when it opens.
+  const fight::MatchSetup& setup() const { return setup_; }
   eng::Node2D* shaken_root() const { return root_; }
   eng::CpuParticles2D* burst() const { return burst_; }
   eng::CpuParticles2D* ring() const { return ring_; }
@@ -97,6 +100,7 @@ class VsScreen : public eng::Node {
   void draw_names(eng::Canvas& c);
 
   eng::Rng rng_;
+  fight::MatchSetup setup_;
   FightPreload preload_;
   bool pointer_pending_ = false;
   double bolt_timer_ = 0;

@@ -15,6 +15,17 @@ bool valid_key(std::string_view k) {
   return true;
 }
 
+// A set-up word: what the fight scene writes there, nothing that could be read as a path.
+bool setup_word(std::string_view w) {
+  if (w.empty() || w.size() > 32) return false;
+  for (char c : w)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
+constexpr std::size_t MAX_SETUP_LINES = 64;
+
 template <class T>
 bool number(std::string_view s, T& out, int base = 10) {
   if (s.empty()) return false;
@@ -48,6 +59,7 @@ std::string write_replay(const Replay& r) {
   out += "fighters " + r.keys[0] + " " + r.keys[1] + "\n";
   out += "stage " + std::to_string(r.stage_min_x) + " " + std::to_string(r.stage_max_x) + " " +
          std::to_string(r.ground_y) + "\n";
+  for (const std::string& l : r.setup) out += "setup " + l + "\n";
   out += "ticks " + std::to_string(r.inputs.size()) + "\n";
   for (const auto& w : r.inputs) out += hex(w[0]) + " " + hex(w[1]) + "\n";
   for (const auto& [tick, h] : r.fingerprints) out += "fingerprint " + std::to_string(tick) + " " + hex(h) + "\n";
@@ -69,7 +81,8 @@ std::optional<Replay> read_replay(std::string_view text) {
   Replay r;
   auto head = words(lines[0]);
   int version = 0;
-  if (head.size() != 2 || head[0] != "legendes-replay" || !number(head[1], version) || version != Replay::VERSION)
+  if (head.size() != 2 || head[0] != "legendes-replay" || !number(head[1], version) || version < 1 ||
+      version > Replay::VERSION)
     return std::nullopt;
   auto f = words(lines[1]);
   if (f.size() != 3 || f[0] != "fighters" || !valid_key(f[1]) || !valid_key(f[2])) return std::nullopt;
@@ -78,19 +91,33 @@ std::optional<Replay> read_replay(std::string_view text) {
   if (s.size() != 4 || s[0] != "stage" || !number(s[1], r.stage_min_x) || !number(s[2], r.stage_max_x) ||
       !number(s[3], r.ground_y) || r.stage_min_x > r.stage_max_x)
     return std::nullopt;
-  auto t = words(lines[3]);
+  std::size_t at = 3;
+  for (; version >= 2 && at < lines.size(); ++at) {
+    auto w = words(lines[at]);
+    if (w.empty() || w[0] != "setup") break;
+    if (w.size() < 2 || r.setup.size() >= MAX_SETUP_LINES) return std::nullopt;
+    std::string line;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (!setup_word(w[i])) return std::nullopt;
+      line += (i > 1 ? " " : "") + std::string(w[i]);
+    }
+    r.setup.push_back(std::move(line));
+  }
+  if (at >= lines.size()) return std::nullopt;
+  auto t = words(lines[at]);
   int ticks = 0;
   if (t.size() != 2 || t[0] != "ticks" || !number(t[1], ticks) || ticks < 0 || ticks > Replay::MAX_TICKS)
     return std::nullopt;
-  if (lines.size() < 4 + static_cast<std::size_t>(ticks)) return std::nullopt;
+  const std::size_t first = at + 1;
+  if (lines.size() < first + static_cast<std::size_t>(ticks)) return std::nullopt;
   r.inputs.reserve(static_cast<std::size_t>(ticks));
   for (int i = 0; i < ticks; ++i) {
-    auto w = words(lines[4 + static_cast<std::size_t>(i)]);
+    auto w = words(lines[first + static_cast<std::size_t>(i)]);
     std::array<InputWord, 2> in{};
     if (w.size() != 2 || !number(w[0], in[0], 16) || !number(w[1], in[1], 16)) return std::nullopt;
     r.inputs.push_back(in);
   }
-  for (std::size_t i = 4 + static_cast<std::size_t>(ticks); i < lines.size(); ++i) {
+  for (std::size_t i = first + static_cast<std::size_t>(ticks); i < lines.size(); ++i) {
     auto w = words(lines[i]);
     int tick = 0;
     std::uint64_t h = 0;

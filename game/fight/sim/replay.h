@@ -4,9 +4,11 @@
 // exactly, so any change to the simulation that alters a fight shows as a fingerprint mismatch.
 //
 // Text form, one record per line:
-//   legendes-replay 1
+//   legendes-replay 2
 //   fighters <key1> <key2>
 //   stage <min_x> <max_x> <ground_y>
+//   setup <words>             any number: the match set-up the fight was built from (read by
+//                             the fight scene; the simulation keeps them as they are)
 //   ticks <n>
 //   <w1> <w2>                 n lines, hexadecimal input words
 //   fingerprint <tick> <h>    hexadecimal FightState checksum after that tick
@@ -24,7 +26,8 @@
 namespace game::fight {
 
 struct Replay {
-  static constexpr int VERSION = 1;
+  // Version 1 files have no set-up lines; they still load.
+  static constexpr int VERSION = 2;
   static constexpr int FINGERPRINT_EVERY = 60;
   static constexpr int MAX_TICKS = 60 * 60 * 30;  // half an hour of fight
 
@@ -32,13 +35,16 @@ struct Replay {
   int stage_min_x = 120;
   int stage_max_x = 2480;
   int ground_y = 950;
+  // The set-up lines without their "setup " head.
+  std::vector<std::string> setup;
   std::vector<std::array<InputWord, 2>> inputs;
   std::vector<std::pair<int, std::uint64_t>> fingerprints;
 };
 
 std::string write_replay(const Replay& r);
 // Nothing when the text is not a well-formed replay (unknown version, bad numbers, wrong count,
-// keys that are not lower-case identifiers, more than MAX_TICKS ticks).
+// keys that are not lower-case identifiers, set-up words other than letters, digits and '_',
+// more than MAX_TICKS ticks).
 std::optional<Replay> read_replay(std::string_view text);
 
 // Plays the inputs from a new match on fresh fighters of the given contents and returns the

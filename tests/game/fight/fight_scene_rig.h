@@ -41,10 +41,13 @@ class SceneRig {
  public:
   // Builds the scene for the configuration already in GameSettings. With `graphics` the
   // scene's pictures go to the GPU and screenshots can be taken.
-  explicit SceneRig(eng::Graphics* graphics = nullptr) : graphics_(graphics) {
+  explicit SceneRig(eng::Graphics* graphics = nullptr) : SceneRig(nullptr, graphics) {}
+  // Builds the given scene (nullptr: the configuration in GameSettings).
+  explicit SceneRig(std::unique_ptr<FightScene> built, eng::Graphics* graphics = nullptr) : graphics_(graphics) {
     if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
     if (graphics_) graphics_->attach(tree);
-    tree.change_scene_to(std::make_unique<FightScene>(), FightScene::PATH);
+    if (!built) built = std::make_unique<FightScene>(FightScene::chosen_setup());
+    tree.change_scene_to(std::move(built), FightScene::PATH);
     tree.step_frames(1);
     scene = dynamic_cast<FightScene*>(tree.current_scene());
     if (!scene) return;

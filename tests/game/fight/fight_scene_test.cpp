@@ -296,7 +296,7 @@ TEST(FightSceneMatch, TimeScaleIsWholeWhenBuiltAndWhenLeft) {
   rig.frames(1);
   EXPECT_EQ(rig.tree.time_scale(), 1.0);
   rig.tree.set_time_scale(0.25);
-  rig.tree.change_scene_to(std::make_unique<FightScene>(), FightScene::PATH);
+  rig.tree.change_scene_to(std::make_unique<FightScene>(FightScene::chosen_setup()), FightScene::PATH);
   rig.frames(1);
   EXPECT_EQ(rig.tree.time_scale(), 1.0);
 }

@@ -28,7 +28,7 @@ struct FightScreensFixture : FrontendFixture {
 
   // A fresh fight scene from the match configuration, after its first frame.
   game::fight::FightScene* open_fight() {
-    tree->change_scene_to(std::make_unique<game::fight::FightScene>(), game::fight::FightScene::PATH);
+    tree->change_scene_to(std::make_unique<game::fight::FightScene>(game::fight::FightScene::chosen_setup()), game::fight::FightScene::PATH);
     tree->step_frames(1);
     scene = dynamic_cast<game::fight::FightScene*>(tree->current_scene());
     return scene;

@@ -159,7 +159,13 @@ TEST(MatchReplay, TextFormRoundTripsAndRefusesDamagedFiles) {
     t.replace(t.find(from), from.size(), to);
     return read_replay(t).has_value();
   };
-  EXPECT_FALSE(damaged("legendes-replay 1", "legendes-replay 2"));
+  EXPECT_FALSE(damaged("legendes-replay 2", "legendes-replay 3"));
+  // Set-up lines keep plain words; a first version file has none where its tick count stands.
+  EXPECT_TRUE(damaged("ticks 200", "setup mode versus\nticks 200"));
+  EXPECT_FALSE(damaged("ticks 200", "setup stage ../1\nticks 200"));
+  EXPECT_FALSE(damaged("ticks 200", "setup\nticks 200"));
+  EXPECT_FALSE(damaged("legendes-replay 2\nfighters korbelam pelunari\nstage 120 2480 950\nticks 200",
+                       "legendes-replay 1\nfighters korbelam pelunari\nstage 120 2480 950\nsetup mode versus\nticks 200"));
   EXPECT_FALSE(damaged("fighters korbelam", "fighters ../korbelam"));
   EXPECT_FALSE(damaged("ticks 200", "ticks 201"));
   EXPECT_FALSE(damaged("ticks 200", "ticks 99999999"));

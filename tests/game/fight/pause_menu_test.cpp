@@ -2,6 +2,8 @@
 // players' keys fed as a keyboard sends them, every interface sound asked for recorded.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -474,11 +476,48 @@ TEST_F(PauseMenuTest, ControlsViewNamesTheKeysOfBothPlayers) {
             std::vector<std::string>{"Pour changer les touches du clavier : OPTIONS > COMMANDES."});
 }
 
+// The page lists the buttons the fighters on screen have a move on, on the keys and on the pad.
+TEST_F(PauseMenuTest, ControlsViewListsOnlyTheButtonsTheFightersUse) {
+  start_fight();
+  std::set<std::string> used;
+  for (const game::fight::Fighter* f : {scene->fighter(), scene->opponent()}) {
+    const game::fight::FighterContent& c = f->content();
+    for (const auto& group : PauseMenu::move_groups(c))
+      for (const game::AttackData* a : group.moves) {
+        if (a->is_throw) {
+          used.insert({"lp", "lk"});
+        } else {
+          used.insert(a->input_action.substr(a->input_action.find('_') + 1));
+        }
+      }
+  }
+  ASSERT_FALSE(used.empty());
+  tap_escape();
+  choose(2);
+  ASSERT_EQ(menu->view(), View::CONTROLS);
+  const std::vector<std::string> buttons = texts_named(menu->view_page(), "Buttons");
+  ASSERT_EQ(buttons.size(), 2u);
+  const std::pair<const char*, const char*> pad[] = {{"lp", "X"}, {"mp", "Y"}, {"hp", "RB"},
+                                                      {"lk", "A"}, {"mk", "B"}, {"hk", "RT"}};
+  std::string pad_line;
+  for (const std::string& t : texts_named(menu->view_page(), "Line"))
+    if (t.rfind("Croix ou stick gauche", 0) == 0) pad_line = t;
+  ASSERT_FALSE(pad_line.empty());
+  for (const auto& [b, button] : pad) {
+    const bool has = used.count(b) > 0;
+    for (const std::string& line : buttons)
+      EXPECT_EQ(line.find(PauseMenu::button_label(b) + " ") != std::string::npos, has) << b << ": " << line;
+    const std::string name = std::string(" ") + button;
+    EXPECT_EQ(pad_line.find(name + ",") != std::string::npos || pad_line.find(name + ".") != std::string::npos, has)
+        << button << " in " << pad_line;
+  }
+}
+
 // A bare tree without the input service: the page reads the keys from the input map itself.
 TEST_F(PauseMenuTest, ControlsViewWorksWithoutTheInputService) {
   start_fight();
   const std::string left = services.input_devices->key_label(0, "left");
-  const std::string hk = services.input_devices->key_label(1, "hk");
+  const std::string mk = services.input_devices->key_label(1, "mk");
   ASSERT_NE(left, "—");
   std::unique_ptr<eng::Node> gone = services.input_devices->parent()->take_child(services.input_devices);
   ASSERT_EQ(game::Pref::node("InputDevices"), nullptr);
@@ -490,7 +529,7 @@ TEST_F(PauseMenuTest, ControlsViewWorksWithoutTheInputService) {
   ASSERT_EQ(dirs.size(), 2u);
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(dirs[0].rfind("Gauche " + left + "     ", 0), 0u) << dirs[0];
-  EXPECT_NE(buttons[1].find("Pied fort " + hk + "     "), std::string::npos) << buttons[1];
+  EXPECT_NE(buttons[1].find("Pied moyen " + mk + "     "), std::string::npos) << buttons[1];
   std::vector<const eng::Label*> headings;
   labels_named(menu->view_page(), "", headings);
   bool keyboard = false;
@@ -549,6 +588,7 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     GameSettings::arcade_stage = 2;
     start_fight();
     tree->set_time_scale(0.3);  // a knockout's slow motion
+    const game::fight::MatchSetup before = scene->setup();
     tap_escape();
     sounds.clear();
     choose(c.item);
@@ -563,6 +603,11 @@ TEST_F(PauseMenuTest, LeavingUnpausesAndTheNextSceneRunsAtFullSpeed) {
     if (c.item == 4) {
       auto* fresh = dynamic_cast<FightScene*>(tree->current_scene());
       ASSERT_NE(fresh, nullptr) << "straight into the fight, no VS screen";
+      // The same match: the set-up the fight was built from, not whatever the settings hold now.
+      EXPECT_EQ(fresh->setup().characters, before.characters);
+      EXPECT_EQ(fresh->setup().palettes, before.palettes);
+      EXPECT_EQ(fresh->setup().stage, before.stage);
+      EXPECT_EQ(fresh->setup().sides[1].level, before.sides[1].level);
       // Shared: the listener outlives this loop turn (the fresh fight keeps ticking).
       auto t = std::make_shared<int>(0);
       fresh->fight().stepped.connect([t] { ++*t; });

@@ -99,8 +99,15 @@ TEST_F(TrainingModeTest, MenuOpensPausedAndValuesWrap) {
   EXPECT_TRUE(scene->fighter()->refill_health);
   to_row(ROW_HEALTH);
   tap_action("p1_right");
+  // Nothing of the fight changes while it is paused: the fighters take the setting before the
+  // next tick.
+  EXPECT_TRUE(scene->fighter()->refill_health);
+  tap_action("p1_mk");
+  tree->step_frames(1);
   EXPECT_FALSE(scene->fighter()->refill_health);
   EXPECT_FALSE(scene->opponent()->refill_health);
+  open_menu();
+  to_row(ROW_HEALTH);
   // Closing, and opening again, put the cursor back on "Reprendre".
   tap_action("p1_mk");
   EXPECT_FALSE(tm->menu_open);
@@ -202,6 +209,7 @@ TEST_F(TrainingModeTest, ResetPositionsOnTheStage) {
   p1.x = 700;
   tap_action("p1_mk");
   EXPECT_FALSE(tm->menu_open);
+  tree->step_frames(1);  // the reset is applied before the next tick
   EXPECT_EQ(p1.x, 1090);
   key_event(SDL_SCANCODE_BACKSPACE, false);
 }

@@ -54,7 +54,7 @@ TEST_F(VersusMenuShot, TheEndMenuOverTheWinnersPose) {
   FightScene::make_computer = [](const game::fight::ComputerSpec&) {
     return std::make_unique<game::fight::IdleController>();
   };
-  tree->change_scene_to(std::make_unique<FightScene>(), FightScene::PATH);
+  tree->change_scene_to(std::make_unique<FightScene>(FightScene::chosen_setup()), FightScene::PATH);
   tree->step_frames(1);
   auto* scene = dynamic_cast<FightScene*>(tree->current_scene());
   ASSERT_TRUE(scene);
