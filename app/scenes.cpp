@@ -10,6 +10,7 @@
 #include "game/dev/gui_demo.h"
 #include "game/dev/render_demo.h"
 #include "game/dev/stage_demo.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/fight_scene.h"
 #include "game/frontend/boot_flow.h"
 #include "game/frontend/character_select.h"
@@ -65,7 +66,7 @@ const char* first_scene() {
     }
     eng::log_error("boot", "scène inconnue : " + *s);
   }
-  if (eng::SceneRegistry::has("scenes/boot_flow")) return "scenes/boot_flow";
+  if (eng::SceneRegistry::has(scene_path::BOOT_FLOW)) return scene_path::BOOT_FLOW;
   return game::MainMenu::PATH;
 }
 

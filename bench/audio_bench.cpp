@@ -19,7 +19,7 @@ std::shared_ptr<AudioStreamPcm> tone(double hz, double seconds, int rate, int ch
   const auto frames = static_cast<std::size_t>(seconds * rate);
   std::vector<float> s(frames * channels);
   for (std::size_t i = 0; i < frames; ++i) {
-    for (int c = 0; c < channels; ++c) s[i * channels + c] = 0.05f * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
+    for (int c = 0; c < channels; ++c) s[i * channels + c] = 0.05f * static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
   }
   return std::make_shared<AudioStreamPcm>(std::move(s), channels, rate);
 }

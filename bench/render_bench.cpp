@@ -27,8 +27,8 @@ class Hud : public Node2D {
   void process(double) override { queue_redraw(); }  // the HUD changes every frame in a fight
   void draw(Canvas& c) override {
     for (int i = 0; i < 40; ++i) {
-      float x = 40.0f + (i % 10) * 185.0f, y = 30.0f + (i / 10) * 60.0f;
-      c.draw_rect({x, y, 170, 40}, Color{0.1f + 0.02f * i, 0.2f, 0.5f, 0.85f});
+      float x = 40.0f + static_cast<float>(i % 10) * 185.0f, y = 30.0f + static_cast<float>(i / 10) * 60.0f;
+      c.draw_rect({x, y, 170, 40}, Color{0.1f + 0.02f * static_cast<float>(i), 0.2f, 0.5f, 0.85f});
     }
     TextStyle st;
     st.size = 26;
@@ -36,7 +36,7 @@ class Hud : public Node2D {
     for (int i = 0; i < 20; ++i) {
       char buf[48];
       std::snprintf(buf, sizeof buf, "KOR BELAM %d · COMBO", i + frame_);
-      c.draw_text({60.0f + (i % 4) * 460.0f, 320.0f + (i / 4) * 50.0f}, buf, st);
+      c.draw_text({60.0f + static_cast<float>(i % 4) * 460.0f, 320.0f + static_cast<float>(i / 4) * 50.0f}, buf, st);
     }
     ++frame_;
   }
@@ -54,7 +54,7 @@ void build_fight(SceneTree& tree) {
   Image sheet(1024, 1024);
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 1024; ++x) {
-      float s = 0.4f + 0.6f * y / 1024.0f;
+      float s = 0.4f + 0.6f * static_cast<float>(y) / 1024.0f;
       sheet.set_pixel(x, y, (x / 64 + y / 64) % 3 ? Color{0.93f * s, 0.87f * s, 0.72f * s} : Color{0.13f, 0.17f, 0.36f, 0.8f});
     }
   TexturePtr tex = Texture::from_image(sheet, "bench:fighter");
@@ -67,7 +67,7 @@ void build_fight(SceneTree& tree) {
     auto* f = scene->add<Sprite2D>(side ? "P2" : "P1");
     f->set_texture(tex);
     f->set_material(mat);
-    f->set_position({1000.0f + side * 600.0f, 600});
+    f->set_position({1000.0f + static_cast<float>(side) * 600.0f, 600});
     f->set_scale({side ? -1.0f : 1.0f, 1.0f});
   }
   auto* sparks = scene->add<CpuParticles2D>("Sparks");

@@ -110,17 +110,17 @@ std::optional<T> field(const json& j, const char* key) {
 
 std::optional<std::string> hello_token(std::string_view text) {
   json j = eng::json_util::parse_object(text, MESSAGE_LIMITS);
-  if (eng::json_util::get_string(j, "t") != "hello") return std::nullopt;
+  if (eng::json_util::get_string(j, protocol::KIND) != protocol::msg::HELLO) return std::nullopt;
   // A hello without a token, or with an empty one, is refused like a bad one (an empty text
   // would read as a socket that ended, and leave the client neither answered nor closed).
-  std::string token = eng::json_util::get_string(j, "token");
+  std::string token = eng::json_util::get_string(j, protocol::field::TOKEN);
   return token.empty() ? std::string(" ") : token;
 }
 
 std::optional<int64_t> start_seq(std::string_view frame) {
   auto v = eng::net::decode_peer(frame);
-  if (!v || !v->is_dict() || v->text_or("t", "") != "start") return std::nullopt;
-  const eng::net::PeerValue* seq = v->get("seq");
+  if (!v || !v->is_dict() || v->text_or(protocol::KIND, "") != protocol::msg::START) return std::nullopt;
+  const eng::net::PeerValue* seq = v->get(protocol::field::SEQ);
   if (!seq || !seq->is_int() || seq->as_int() < 0) return std::nullopt;
   return seq->as_int();
 }
@@ -261,15 +261,16 @@ std::optional<int64_t> Api::bearer(const Request& req, const std::string& kind) 
 
 std::string Api::new_room_code() {
   for (;;) {
-    std::string raw = random_hex(5);
+    std::string raw = random_hex(protocol::ROOM_CODE_LEN);
     std::string code;
-    for (int i = 0; i < 5; ++i) {
-      // 256 is not a multiple of 31: draw again rather than favour the first symbols.
-      unsigned v = unsigned(std::stoul(raw.substr(size_t(i) * 2, 2), nullptr, 16));
-      if (v >= 248) break;
-      code += ROOM_CHARS[v % 31];
+    // 256 is not a multiple of the alphabet's size: draw again rather than favour the first symbols.
+    const unsigned symbols = unsigned(ROOM_CHARS.size()), fair = 256 / symbols * symbols;
+    for (size_t i = 0; i < protocol::ROOM_CODE_LEN; ++i) {
+      unsigned v = unsigned(std::stoul(raw.substr(i * 2, 2), nullptr, 16));
+      if (v >= fair) break;
+      code += ROOM_CHARS[v % symbols];
     }
-    if (code.size() == 5 && !store_.room_exists(code)) return code;
+    if (code.size() == protocol::ROOM_CODE_LEN && !store_.room_exists(code)) return code;
   }
 }
 
@@ -344,7 +345,7 @@ Response Api::online(const Request& req) {
     if (name) {
       size_t n = utf8_length(*name);
       bool ctrl = std::any_of(name->begin(), name->end(), [](char c) { return uint8_t(c) < 32 || c == 127; });
-      if (n < 3 || n > 16 || ctrl) return json_response(400, {{"error", "name"}});
+      if (n < size_t(protocol::NAME_MIN_CHARS) || n > size_t(protocol::NAME_MAX_CHARS) || ctrl) return json_response(400, {{"error", "name"}});
       np.name = *name;
     }
     if (body.contains("country")) {

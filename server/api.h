@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/json_util.h"
+#include "protocol/protocol.h"
 #include "server/store.h"
 
 namespace stand_in {
@@ -108,7 +109,7 @@ class Api {
   // A fresh room code from the keypad alphabet, never one used before.
   std::string new_room_code();
 
-  static constexpr const char* ROOM_CHARS = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+  static constexpr std::string_view ROOM_CHARS = protocol::ROOM_CHARS;
 
  private:
   Response online(const Request& req);

@@ -1,5 +1,7 @@
 #include "server/server.h"
 
+#include "protocol/protocol.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -404,7 +406,7 @@ class Server {
     if (token.empty()) co_return;
     auto prof = authorize(token);
     if (!prof) {
-      p->close(websocket::close_code(4001), "unauthorized");
+      p->close(websocket::close_code(protocol::CLOSE_UNAUTHORIZED), protocol::reason::UNAUTHORIZED);
       co_await drain(p);
       co_return;
     }
@@ -427,12 +429,12 @@ class Server {
       r.created = now_s();
       if (!api_.store().insert_room(r)) {
         for (auto* x : {p.get(), other.get()}) {
-          x->text({{"t", "error"}, {"e", "server"}});
+          x->text({{protocol::KIND, protocol::msg::ERROR}, {protocol::field::REASON, protocol::reason::SERVER}});
           x->close(websocket::close_code::normal, "");
         }
       } else {
-        other->text({{"t", "match"}, {"opponent", {{"name", p->name}}}, {"code", r.code}});
-        p->text({{"t", "match"}, {"opponent", {{"name", other->name}}}, {"code", r.code}});
+        other->text({{protocol::KIND, protocol::msg::MATCH}, {"opponent", {{"name", p->name}}}, {"code", r.code}});
+        p->text({{protocol::KIND, protocol::msg::MATCH}, {"opponent", {{"name", other->name}}}, {"code", r.code}});
         other->close(websocket::close_code::normal, "");
         p->close(websocket::close_code::normal, "");
       }
@@ -449,7 +451,7 @@ class Server {
       for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
         if (it->lock() == q) {
           waiting_.erase(it);
-          q->close(websocket::close_code(4000), "timeout");
+          q->close(websocket::close_code(protocol::CLOSE_TIMEOUT), protocol::reason::TIMEOUT);
           break;
         }
     });
@@ -459,8 +461,8 @@ class Server {
   }
 
   void refuse(const std::shared_ptr<WsPeer>& p, const std::string& reason) {
-    p->text({{"t", "error"}, {"e", reason}});
-    p->close(reason == "unauthorized" ? websocket::close_code(4001) : websocket::close_code::normal, reason);
+    p->text({{protocol::KIND, protocol::msg::ERROR}, {protocol::field::REASON, reason}});
+    p->close(reason == protocol::reason::UNAUTHORIZED ? websocket::close_code(protocol::CLOSE_UNAUTHORIZED) : websocket::close_code::normal, reason);
   }
 
   awaitable<void> relay_session(std::shared_ptr<WsPeer> p, std::string code, std::string addr) {
@@ -468,13 +470,13 @@ class Server {
     if (token.empty()) co_return;
     auto prof = authorize(token);
     if (!prof) {
-      refuse(p, "unauthorized");
+      refuse(p, protocol::reason::UNAUTHORIZED);
       co_await drain(p);
       co_return;
     }
     int per_min = api_.config().rate_per_minute;
     if (!api_.limiter().allow("join:" + sha256_hex(token), per_min) || !api_.limiter().allow("join@" + addr, per_min)) {
-      refuse(p, "busy");
+      refuse(p, protocol::reason::BUSY);
       co_await drain(p);
       co_return;
     }
@@ -482,12 +484,12 @@ class Server {
     p->name = prof->name;
     auto room = api_.store().room(code);
     if (room && room->used && rooms_.count(code)) {
-      refuse(p, "full");  // its session is running
+      refuse(p, protocol::reason::FULL);  // its session is running
       co_await drain(p);
       co_return;
     }
     if (!room || room->used || (room->creator && now_s() - room->created > ROOM_TTL_S)) {
-      refuse(p, "no_room");
+      refuse(p, protocol::reason::NO_ROOM);
       co_await drain(p);
       co_return;
     }
@@ -507,7 +509,7 @@ class Server {
     }
     if (slot < 0) {
       if (!rs.live[0] && !rs.live[1]) rooms_.erase(code);
-      refuse(p, "full");
+      refuse(p, protocol::reason::FULL);
       co_await drain(p);
       co_return;
     }
@@ -520,7 +522,7 @@ class Server {
       api_.store().update_room(*room);
       rs.linked = true;
       for (int k = 0; k < 2; ++k)
-        rs.live[k]->text({{"t", "ready"}, {"slot", k}, {"peer", {{"name", rs.live[1 - k]->name}}}});
+        rs.live[k]->text({{protocol::KIND, protocol::msg::READY}, {"slot", k}, {"peer", {{"name", rs.live[1 - k]->name}}}});
     }
     co_await relay_frames(p, code);
     auto it = rooms_.find(code);
@@ -529,7 +531,7 @@ class Server {
       s.live[slot] = nullptr;
       auto other = s.live[1 - slot];
       if (s.linked && other) {
-        other->text({{"t", "peer_left"}});
+        other->text({{protocol::KIND, protocol::msg::PEER_LEFT}});
         other->close(websocket::close_code::normal, "");
         s.live[1 - slot] = nullptr;
       }
@@ -556,7 +558,7 @@ class Server {
         // The other side stopped reading: it goes, and this side hears that its peer left.
         other->evict("slow");
         it->second.live[1 - p->slot] = nullptr;
-        p->text({{"t", "peer_left"}});
+        p->text({{protocol::KIND, protocol::msg::PEER_LEFT}});
         p->close(websocket::close_code::normal, "");
         return true;
       }

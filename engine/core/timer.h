@@ -8,8 +8,8 @@ namespace eng {
 // when its process mode says so.
 class Timer : public Node {
  public:
-  explicit Timer(double wait_time = 1.0, bool one_shot = true, std::string name = "Timer")
-      : Node(std::move(name)), wait_time(wait_time), one_shot(one_shot) {}
+  explicit Timer(double wait = 1.0, bool once = true, std::string name = "Timer")
+      : Node(std::move(name)), wait_time(wait), one_shot(once) {}
 
   double wait_time;
   bool one_shot;

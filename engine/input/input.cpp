@@ -209,7 +209,7 @@ bool Input::binding_active(const InputBinding& b) const {
     case K::PAD_AXIS: {
       if (b.axis < 0 || b.axis >= PAD_AXIS_COUNT) return false;
       for (const auto& [device, pad] : pads_) {
-        if ((b.device == ANY_DEVICE || b.device == device) && pad.axes[b.axis] * b.sign > b.deadzone) return true;
+        if ((b.device == ANY_DEVICE || b.device == device) && pad.axes[b.axis] * static_cast<float>(b.sign) > b.deadzone) return true;
       }
       return false;
     }

@@ -473,9 +473,9 @@ void Canvas::draw_arc(Vec2 center, float radius, float start, float end, int seg
   int n = std::clamp(segments > 0 ? segments : auto_segments(radius), 1, 4096);
   std::vector<Vec2> pts;
   if (full) {
-    for (int i = 0; i < n; ++i) pts.push_back(center + Vec2::from_angle(start + TAU_F * i / n) * radius);
+    for (int i = 0; i < n; ++i) pts.push_back(center + Vec2::from_angle(start + TAU_F * static_cast<float>(i) / static_cast<float>(n)) * radius);
   } else {
-    for (int i = 0; i <= n; ++i) pts.push_back(center + Vec2::from_angle(start + sweep * i / n) * radius);
+    for (int i = 0; i <= n; ++i) pts.push_back(center + Vec2::from_angle(start + sweep * static_cast<float>(i) / static_cast<float>(n)) * radius);
   }
   std::vector<Vertex> v;
   std::vector<std::uint32_t> idx;
@@ -562,7 +562,7 @@ void Canvas::draw_texture_ex(const TexturePtr& tex, const TextureDraw& d) {
     draw_sparse(tex, d, src, size);
     return;
   }
-  float iw = 1.0f / tex->width(), ih = 1.0f / tex->height();
+  float iw = 1.0f / static_cast<float>(tex->width()), ih = 1.0f / static_cast<float>(tex->height());
   float u0 = src.x * iw, v0 = src.y * ih, u1 = src.right() * iw, v1 = src.bottom() * ih;
   if (d.flip_h) std::swap(u0, u1);
   if (d.flip_v) std::swap(v0, v1);

@@ -13,21 +13,21 @@ void DesignView::set_window(int width, int height, int pixel_width, int pixel_he
 
 Rect2 DesignView::visible_rect() const {
   if (mode_ == Mode::KEEP) return {0, 0, WIDTH, HEIGHT};
-  float s = std::min(w_ / WIDTH, h_ / HEIGHT);
-  float vw = w_ / s, vh = h_ / s;
+  float s = std::min(static_cast<float>(w_) / WIDTH, static_cast<float>(h_) / HEIGHT);
+  float vw = static_cast<float>(w_) / s, vh = static_cast<float>(h_) / s;
   return {(WIDTH - vw) * 0.5f, (HEIGHT - vh) * 0.5f, vw, vh};
 }
 
 Rect2 DesignView::viewport_points() const {
   if (mode_ == Mode::EXPAND) return {0, 0, static_cast<float>(w_), static_cast<float>(h_)};
-  float s = std::min(w_ / WIDTH, h_ / HEIGHT);
+  float s = std::min(static_cast<float>(w_) / WIDTH, static_cast<float>(h_) / HEIGHT);
   float vw = WIDTH * s, vh = HEIGHT * s;
-  return {(w_ - vw) * 0.5f, (h_ - vh) * 0.5f, vw, vh};
+  return {(static_cast<float>(w_) - vw) * 0.5f, (static_cast<float>(h_) - vh) * 0.5f, vw, vh};
 }
 
 Rect2 DesignView::viewport_pixels() const {
   Rect2 p = viewport_points();
-  float kx = static_cast<float>(pw_) / w_, ky = static_cast<float>(ph_) / h_;
+  float kx = static_cast<float>(pw_) / static_cast<float>(w_), ky = static_cast<float>(ph_) / static_cast<float>(h_);
   // Whole pixels, so the letterbox bars stay crisp.
   float x = static_cast<float>(static_cast<int>(p.x * kx + 0.5f)), y = static_cast<float>(static_cast<int>(p.y * ky + 0.5f));
   float r = static_cast<float>(static_cast<int>(p.right() * kx + 0.5f)),

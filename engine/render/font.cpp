@@ -221,7 +221,7 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
         g.quad = Rect2(static_cast<float>(l - 1 - pen_x), static_cast<float>(t - 1 - pen_y), static_cast<float>(w + 2),
                        static_cast<float>(h + 2));
         float inv = 1.0f / PAGE_SIZE;
-        g.uv = Rect2(ax * inv, ay * inv, img.width * inv, img.height * inv);
+        g.uv = Rect2(static_cast<float>(ax) * inv, static_cast<float>(ay) * inv, static_cast<float>(img.width) * inv, static_cast<float>(img.height) * inv);
       }
     }
     SDL_UnlockSurface(c);

@@ -337,7 +337,7 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   else glEnable(GL_BLEND);
   if (s.clip) {
     // Design rectangle to viewport pixels.
-    float sx = pass_.viewport_w / pass_.view.w, sy = pass_.viewport_h / pass_.view.h;
+    float sx = static_cast<float>(pass_.viewport_w) / pass_.view.w, sy = static_cast<float>(pass_.viewport_h) / pass_.view.h;
     int x0 = to_pixel((s.clip_rect.x - pass_.view.x) * sx);
     int y0 = to_pixel((s.clip_rect.y - pass_.view.y) * sy);
     int x1 = to_pixel((s.clip_rect.right() - pass_.view.x) * sx);

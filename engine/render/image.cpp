@@ -7,6 +7,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,17 @@ void Image::set_pixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   std::uint32_t v = c.to_rgba8();
   std::memcpy(pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4, &v, 4);
+}
+
+Image radial_image(int size, const std::function<float(float dist, float radius)>& alpha, Color color) {
+  Image img(std::max(size, 0), std::max(size, 0));
+  const float radius = static_cast<float>(size) / 2;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dist = std::hypot(static_cast<float>(x) + 0.5f - radius, static_cast<float>(y) + 0.5f - radius);
+      img.set_pixel(x, y, Color(color.r, color.g, color.b, alpha(dist, radius) * color.a));
+    }
+  return img;
 }
 
 namespace {

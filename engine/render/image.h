@@ -1,6 +1,7 @@
 #pragma once
 // RGBA8 pixels in memory, rows top first: decoded pictures, generated art, read-back frames.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Image {
   // Writes a PNG file; false on failure.
   bool save_png(const std::string& file) const;
 };
+
+// A square picture of `size` pixels in `color`, its alpha shaped around the centre: each pixel's
+// alpha is `color.a` times `alpha(dist, radius)`, where dist is the distance of the pixel's centre
+// from the picture's centre and radius is half the size. Soft dots, glows and discs.
+Image radial_image(int size, const std::function<float(float dist, float radius)>& alpha,
+                   Color color = colors::WHITE);
 
 // Largest picture we accept from outside: per side, and in all (256 MiB of RGBA).
 constexpr int MAX_IMAGE_SIDE = 16384;

@@ -276,7 +276,7 @@ std::vector<ValidationIssue> ContentValidator::check_folder(const std::string& f
 }
 
 std::vector<ValidationIssue> ContentValidator::check_key(std::string_view key) {
-  if (key == "korbelam") return check_folder(std::string(FighterDef::FIRST_FOLDER));
+  if (key == FighterDef::FIRST_KEY) return check_folder(std::string(FighterDef::FIRST_FOLDER));
   if (!Roster::has_overlay(key)) return {{"props", clip_utf8(key, 40), "clé de personnage inconnue"}};
   // The first fighter is checked on its own; its faults are not this character's.
   ContentLoader base_loader(source_);

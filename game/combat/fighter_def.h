@@ -16,6 +16,13 @@ class ContentLoader;
 
 struct FighterDef : public OverlayTarget {
   static constexpr std::string_view FIRST_FOLDER = "assets/characters/sabreur";
+  // The first fighter's key. Its files live in folders named like FIRST_FOLDER's last part
+  // (characters, portraits, lore art), every other fighter's in folders named after its key.
+  static constexpr std::string_view FIRST_KEY = "korbelam";
+  static constexpr std::string_view FIRST_FOLDER_NAME = FIRST_FOLDER.substr(FIRST_FOLDER.rfind('/') + 1);
+  static std::string folder_name(std::string_view key) {
+    return std::string(key == FIRST_KEY ? FIRST_FOLDER_NAME : key);
+  }
   static constexpr std::string_view FILE_NAME = "character";  // character.json in the folder
   static constexpr std::size_t MAX_MOVES = 64;
 

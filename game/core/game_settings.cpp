@@ -5,6 +5,7 @@
 #include "engine/core/rng.h"
 #include "engine/os/os.h"
 #include "game/core/pref.h"
+#include "game/core/scene_paths.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ int GameSettings::stage_index() {
 
 bool GameSettings::touch_ui() { return Pref::mobile() || eng::os::has_arg("touch"); }
 
-std::string GameSettings::fight_scene() { return is_training() ? "scenes/main" : "scenes/vs_screen"; }
+std::string GameSettings::fight_scene() { return is_training() ? scene_path::FIGHT : scene_path::VS_SCREEN; }
 
 bool GameSettings::is_playable(std::string_view key) {
   return std::find(PLAYABLE.begin(), PLAYABLE.end(), key) != PLAYABLE.end();

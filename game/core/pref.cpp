@@ -110,6 +110,15 @@ bool Pref::set_value(std::string_view key, const PrefValue& value) {
   return !s || s->set_value(key, value);
 }
 
+void Pref::edit(std::string_view key, const PrefValue& value) {
+  if (Settings* s = settings()) s->edit(key, value);
+}
+
+bool Pref::flush() {
+  Settings* s = settings();
+  return !s || s->flush();
+}
+
 bool Pref::reset(const std::vector<std::string>& keys) {
   Settings* s = settings();
   return !s || s->reset(keys);

@@ -44,6 +44,9 @@ class Pref {
   // False when Settings could not write the change to its file (see Settings::set_value).
   static bool set_value(std::string_view key, const PrefValue& value);
   static bool reset(const std::vector<std::string>& keys);
+  // In force at once, written later (see Settings::edit); flush() writes what is pending.
+  static void edit(std::string_view key, const PrefValue& value);
+  static bool flush();
   static void reset_all();
   static void buzz(int ms = 30);
 

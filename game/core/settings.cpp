@@ -72,17 +72,27 @@ PrefValue Settings::get_value(std::string_view key) const {
   return i < 0 ? PrefValue{} : values_[static_cast<std::size_t>(i)];
 }
 
-bool Settings::set_value(std::string_view key, const PrefValue& value) {
+bool Settings::store(std::string_view key, const PrefValue& value) {
   const int i = Pref::index_of(key);
-  if (i < 0) return true;
+  if (i < 0) return false;
   const auto idx = static_cast<std::size_t>(i);
   auto converted = Pref::convert_like(value, Pref::DEFAULTS[idx].value);
-  if (!converted || *converted == values_[idx]) return true;
+  if (!converted || *converted == values_[idx]) return false;
   values_[idx] = *converted;
+  unwritten_ = true;
   apply(idx);
-  const bool saved = write_file();
   changed.emit(std::string(key));
-  return saved;
+  return true;
+}
+
+bool Settings::set_value(std::string_view key, const PrefValue& value) {
+  if (!store(key, value)) return true;
+  return flush();
+}
+
+void Settings::edit(std::string_view key, const PrefValue& value) {
+  if (!store(key, value)) return;
+  last_edit_ms_ = tree() ? tree()->ticks_msec() : 0;
 }
 
 bool Settings::reset(const std::vector<std::string>& keys) {
@@ -94,7 +104,20 @@ bool Settings::reset(const std::vector<std::string>& keys) {
     apply(idx);
     changed.emit(key);
   }
-  return write_file();
+  // Written even when nothing moved: a reset makes the defaults the file's own.
+  unwritten_ = true;
+  return flush();
+}
+
+bool Settings::flush() {
+  if (!unwritten_) return true;
+  if (!write_file()) return false;
+  unwritten_ = false;
+  return true;
+}
+
+void Settings::process(double) {
+  if (unwritten_ && tree() && tree()->ticks_msec() - last_edit_ms_ >= QUIET_MS) flush();
 }
 
 void Settings::buzz(int ms) {
@@ -103,8 +126,10 @@ void Settings::buzz(int ms) {
   if (vibrate_device) vibrate_device(ms);
 }
 
-namespace {
-constexpr const char* BUSES[4] = {"Master", "Music", "SFX", "Voice"};
+std::string_view Settings::bus_of(std::string_view key) {
+  for (const auto& [k, bus] : BUS_KEYS)
+    if (k == key) return bus;
+  return {};
 }
 
 void Settings::focus_changed(bool focused) {
@@ -139,11 +164,14 @@ void Settings::enter_tree() {
 }
 
 void Settings::exit_tree() {
+  flush();
   Pref::detach(entered_);
   entered_ = nullptr;
 }
 
 Settings::~Settings() {
+  // A game that quits keeps what was edited last.
+  flush();
   attach_window(nullptr);
   // Pref never keeps a tree that is going away with its settings.
   Pref::detach(entered_);
@@ -167,8 +195,9 @@ void Settings::load_file() {
   }
 }
 
-bool Settings::write_file() const {
+bool Settings::write_file() {
   if (path_.empty()) return true;
+  ++writes_;
   eng::ConfigFile cf;
   for (std::size_t i = 0; i < Pref::COUNT; ++i) cf.set_value(SECTION, Pref::DEFAULTS[i].key, to_json(values_[i]));
   // Written whole and atomically: a crash mid-write leaves the previous file.
@@ -181,13 +210,14 @@ bool Settings::write_file() const {
 void Settings::apply(std::size_t index) {
   const std::string_view key = Pref::DEFAULTS[index].key;
   const PrefValue& v = values_[index];
-  if (index < 4) {
+  if (const std::string_view name = bus_of(key); !name.empty()) {
     eng::Audio* audio = eng::Audio::current();
-    const int bus = audio ? audio->bus_index(BUSES[index]) : -1;
+    const int bus = audio ? audio->bus_index(name) : -1;
     if (bus < 0) return;
     const double linear = Pref::as_real(v).value_or(1.0);
     audio->set_bus_volume_db(bus, static_cast<float>(volume_db(linear)));
-    if (index > 0) audio->set_bus_mute(bus, bus_muted_by_volume(BUSES[index], linear));
+    // The master bus's mute belongs to focus handling.
+    if (name != "Master") audio->set_bus_mute(bus, bus_muted_by_volume(name, linear));
     return;
   }
   if (key == "show_fps") {
@@ -223,8 +253,8 @@ void Settings::attach_window(eng::Window* window) {
 void Settings::ensure_buses() {
   eng::Audio* audio = eng::Audio::current();
   if (!audio) return;
-  for (int i = 1; i < 4; ++i)
-    if (audio->bus_index(BUSES[i]) < 0) audio->add_bus(BUSES[i]);
+  for (const auto& [key, bus] : BUS_KEYS)
+    if (audio->bus_index(bus) < 0) audio->add_bus(std::string(bus));
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 #include "engine/render/canvas_layer.h"
 #include "engine/render/node2d.h"
+#include "game/core/scene_paths.h"
 #include "game/core/touch_layout.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ namespace game {
 class TouchControls : public eng::CanvasLayer {
  public:
   static constexpr int LAYER = 50;
-  static constexpr const char* FIGHT_SCENE = "scenes/main";
+  static constexpr const char* FIGHT_SCENE = scene_path::FIGHT;
   static constexpr const char* MENU_GROUP = "touch_menu";
   static constexpr int HAPTIC_MS = 12;
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "engine/gui/canvas_painter.h"
-#include "engine/render/renderer.h"
+#include "engine/render/renderer_cache.h"
 #include "engine/render/texture.h"
 
 namespace game {
@@ -18,8 +18,7 @@ eng::GuiImage load_image(const std::string& path) {
 }
 
 struct DecoCache {
-  std::map<std::string, eng::GuiImage> images;
-  std::uint64_t renderer = 0;  // pictures belong to the renderer that made them
+  eng::RendererCache<std::string, eng::GuiImage> images;
   std::function<eng::GuiImage(const std::string&)> loader = load_image;
 };
 DecoCache& deco() {
@@ -41,17 +40,10 @@ void UiDeco::forget_cache() { deco().images.clear(); }
 
 eng::GuiImage UiDeco::tex(const std::string& name) {
   auto& c = deco();
-  const std::uint64_t gen = eng::Renderer::current() ? eng::Renderer::current()->generation() : 0;
-  if (gen != c.renderer) {
-    c.images.clear();
-    c.renderer = gen;
-  }
-  auto it = c.images.find(name);
-  if (it != c.images.end()) return it->second;
+  if (const eng::GuiImage* kept = c.images.find(name)) return *kept;
   eng::GuiImage img;
   if (c.loader) img = c.loader(std::string(DIR) + name + ".webp");
-  c.images[name] = img;
-  return img;
+  return c.images.put(name, img);
 }
 
 eng::Rect2 UiDeco::cover_source(int img_w, int img_h, const eng::Rect2& rect) {

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <tuple>
+#include <utility>
 
 #include "engine/gui/canvas_painter.h"
 #include "engine/gui/container.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/renderer_cache.h"
 #include "engine/render/texture.h"
 #include "game/core/ui_deco.h"
 
@@ -34,7 +35,7 @@ eng::GuiImage make_image(int w, int h, const std::vector<std::uint8_t>& rgba, co
 }
 
 struct DiscCache {
-  std::map<std::tuple<int, std::uint32_t, std::uint64_t>, eng::GuiImage> images;
+  eng::RendererCache<std::pair<int, std::uint32_t>, eng::GuiImage> images;
   std::function<eng::GuiImage(int, int, const std::vector<std::uint8_t>&, const std::string&)> maker = make_image;
 };
 DiscCache& discs() {
@@ -193,9 +194,10 @@ eng::Slider* UiKit::slider_row(Control* parent, const std::string& text, const s
   const double current = Pref::as_real(Pref::get_value(key)).value_or(lo);
   s->set_value_no_signal(current);
   value->set_text(percent_text(current));
+  // A drag is many small steps: each is heard at once, the file is written when it rests.
   s->value_changed.connect(s, [value, key](double v) {
     value->set_text(percent_text(v));
-    Pref::set_value(key, PrefValue(v));
+    Pref::edit(key, PrefValue(v));
   });
   return s;
 }
@@ -249,23 +251,9 @@ eng::Label* UiKit::info_row(Control* parent, const std::string& text, const std:
 }
 
 std::vector<std::uint8_t> UiKit::disc_pixels(int d, Color c) {
-  std::vector<std::uint8_t> px;
-  if (d <= 0) return px;
-  px.resize(static_cast<std::size_t>(d) * d * 4);
-  const float m = (static_cast<float>(d) - 1) / 2;
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  for (int y = 0; y < d; ++y) {
-    for (int x = 0; x < d; ++x) {
-      const float dist = std::hypot(static_cast<float>(x) - m, static_cast<float>(y) - m);
-      const float a = std::clamp(m + 0.5f - dist, 0.0f, 1.0f) * c.a;
-      std::uint8_t* p = px.data() + (static_cast<std::size_t>(y) * d + x) * 4;
-      p[0] = byte(c.r);
-      p[1] = byte(c.g);
-      p[2] = byte(c.b);
-      p[3] = byte(a);
-    }
-  }
-  return px;
+  if (d <= 0) return {};
+  // Antialiased: opaque up to a pixel inside the edge, clear at the edge.
+  return eng::radial_image(d, [](float dist, float r) { return std::clamp(r - dist, 0.0f, 1.0f); }, c).pixels;
 }
 
 void UiKit::set_image_maker(
@@ -276,14 +264,11 @@ void UiKit::set_image_maker(
 
 eng::GuiImage UiKit::disc_image(int d, Color c) {
   auto& cache = discs();
-  // Per renderer too: a picture made for another one cannot be drawn.
-  const std::uint64_t gen = eng::Renderer::current() ? eng::Renderer::current()->generation() : 0;
-  const auto key = std::make_tuple(d, pack(c), gen);
-  auto it = cache.images.find(key);
-  if (it != cache.images.end()) return it->second;
+  const std::pair<int, std::uint32_t> key{d, pack(c)};
+  if (const eng::GuiImage* kept = cache.images.find(key)) return *kept;
   eng::GuiImage img;
   if (cache.maker) img = cache.maker(d, d, disc_pixels(d, c), "disc_" + std::to_string(d));
-  if (img.valid()) cache.images[key] = img;
+  if (img.valid()) cache.images.put(key, img);
   return img;
 }
 

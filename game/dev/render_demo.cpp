@@ -27,7 +27,7 @@ Image key_colour_swatch(int w, int h) {
   Image img(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      float shade = 0.55f + 0.45f * static_cast<float>(h - y) / h;
+      float shade = 0.55f + 0.45f * static_cast<float>(h - y) / static_cast<float>(h);
       Color key = y < h / 2 ? CREAM_KEY : (x < w / 2 ? NAVY_KEY : FX_KEY);
       if (y < h / 2 && x > w * 3 / 4) key = {0.5f, 0.5f, 0.5f};  // neutral grey stays
       Color c = y < h / 2 && x <= w * 3 / 4 ? CREAM_KEY : Color{key.r * shade, key.g * shade, key.b * shade};
@@ -42,15 +42,15 @@ Image runner_sheet(int cell) {
   for (int f = 0; f < 8; ++f) {
     int ox = (f % 4) * cell, oy = (f / 4) * cell;
     float t = static_cast<float>(f) / 8.0f;
-    float cy = cell * (0.3f + 0.45f * std::fabs(std::sin(t * PI_F)));
-    float cx = cell * 0.5f;
-    float rx = cell * (0.2f + 0.05f * std::cos(t * TAU_F)), ry = cell * (0.2f - 0.05f * std::cos(t * TAU_F));
+    float cy = static_cast<float>(cell) * (0.3f + 0.45f * std::fabs(std::sin(t * PI_F)));
+    float cx = static_cast<float>(cell) * 0.5f;
+    float rx = static_cast<float>(cell) * (0.2f + 0.05f * std::cos(t * TAU_F)), ry = static_cast<float>(cell) * (0.2f - 0.05f * std::cos(t * TAU_F));
     for (int y = 0; y < cell; ++y)
       for (int x = 0; x < cell; ++x) {
-        float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+        float dx = (static_cast<float>(x) + 0.5f - cx) / rx, dy = (static_cast<float>(y) + 0.5f - cy) / ry;
         float d = dx * dx + dy * dy;
         if (d <= 1.0f) img.set_pixel(ox + x, oy + y, Color{1.0f, 0.45f + 0.4f * t, 0.2f, 1.0f});
-        else if (y > cell * 0.9f) img.set_pixel(ox + x, oy + y, Color{0.3f, 0.25f, 0.2f, 1.0f});
+        else if (static_cast<float>(y) > static_cast<float>(cell) * 0.9f) img.set_pixel(ox + x, oy + y, Color{0.3f, 0.25f, 0.2f, 1.0f});
       }
   }
   return img;
@@ -70,14 +70,10 @@ Image gradient(int w, int h, Color a, Color b) {
 }
 
 Image soft_dot(int size) {
-  Image img(size, size);
-  float r = size * 0.5f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float a = std::clamp(1.0f - std::hypot(x + 0.5f - r, y + 0.5f - r) / r, 0.0f, 1.0f);
-      img.set_pixel(x, y, Color{1, 1, 1, a * a});
-    }
-  return img;
+  return radial_image(size, [](float d, float r) {
+    const float a = std::clamp(1.0f - d / r, 0.0f, 1.0f);
+    return a * a;
+  });
 }
 
 // Static primitives, drawn once and replayed.
@@ -97,24 +93,24 @@ class Primitives : public Node2D {
     c.draw_arc({980, 100}, 50, 0, PI_F * 1.5f, 32, GOLD, 10);
     c.draw_ring({1120, 100}, 30, 55, {0.3f, 0.85f, 1.0f}, 48);
     for (int i = 0; i < 4; ++i) {
-      float w = 0.5f + i * 1.5f;
-      c.draw_line({1210.0f + i * 14, 40}, {1330.0f + i * 14, 160}, colors::WHITE, w);
+      float w = 0.5f + static_cast<float>(i) * 1.5f;
+      c.draw_line({1210.0f + static_cast<float>(i * 14), 40}, {1330.0f + static_cast<float>(i * 14), 160}, colors::WHITE, w);
     }
     std::vector<Vec2> zig;
-    for (int i = 0; i <= 10; ++i) zig.push_back({1450.0f + i * 42, i % 2 ? 50.0f : 150.0f});
+    for (int i = 0; i <= 10; ++i) zig.push_back({1450.0f + static_cast<float>(i * 42), i % 2 ? 50.0f : 150.0f});
     c.draw_polyline(zig, {1.0f, 0.6f, 0.3f}, 2.5f);
     // Row 2: polygons, textured polygon, pictures, blending, clipping.
     std::vector<Vec2> hex;
-    for (int i = 0; i < 6; ++i) hex.push_back(Vec2{130, 300} + Vec2::from_angle(i * TAU_F / 6) * 80);
+    for (int i = 0; i < 6; ++i) hex.push_back(Vec2{130, 300} + Vec2::from_angle(static_cast<float>(i) * TAU_F / 6) * 80);
     c.draw_polygon(hex, {0.8f, 0.4f, 0.9f});
     std::vector<Vec2> star;
-    for (int i = 0; i < 10; ++i) star.push_back(Vec2{330, 300} + Vec2::from_angle(-PI_F / 2 + i * PI_F / 5) * (i % 2 ? 34.0f : 85.0f));
+    for (int i = 0; i < 10; ++i) star.push_back(Vec2{330, 300} + Vec2::from_angle(-PI_F / 2 + static_cast<float>(i) * PI_F / 5) * (i % 2 ? 34.0f : 85.0f));
     c.draw_polygon(star, GOLD);
     std::vector<Vec2> ell{{440, 220}, {620, 220}, {620, 260}, {480, 260}, {480, 380}, {440, 380}};
     c.draw_polygon(ell, {0.4f, 0.8f, 1.0f});
     std::vector<Vec2> disc, uv;
     for (int i = 0; i < 48; ++i) {
-      Vec2 d = Vec2::from_angle(TAU_F * i / 48);
+      Vec2 d = Vec2::from_angle(TAU_F * static_cast<float>(i) / 48);
       disc.push_back(Vec2{760, 300} + d * 80);
       uv.push_back(Vec2{0.5f, 0.5f} + d * 0.5f);
     }
@@ -213,7 +209,7 @@ void add_shader_samples(Node& root) {
     m->set_param("to_orange", static_cast<float>(side));
     auto s = root.add<Sprite2D>(side ? "CursorOrange" : "CursorBlue");
     s->set_texture(ring);
-    s->set_position({660.0f + side * 140.0f, 820});
+    s->set_position({660.0f + static_cast<float>(side) * 140.0f, 820});
     s->set_material(m);
   }
 
@@ -231,7 +227,7 @@ void add_shader_samples(Node& root) {
     auto s = root.add<Sprite2D>(side ? "CurtainRight" : "CurtainLeft");
     s->set_texture(cloth);
     s->set_centered(false);
-    s->set_position({1130.0f + side * 150.0f, 740});
+    s->set_position({1130.0f + static_cast<float>(side) * 150.0f, 740});
     s->set_material(m);
   }
 }
@@ -295,7 +291,7 @@ void RenderDemo::ready() {
     cell->set_frame(f);
     cell->set_centered(false);
     cell->set_scale(0.5f);
-    cell->set_position({420.0f + (f % 4) * 52.0f, 470.0f + (f / 4) * 52.0f});
+    cell->set_position({420.0f + static_cast<float>(f % 4) * 52.0f, 470.0f + static_cast<float>(f / 4) * 52.0f});
   }
 
   add_shader_samples(*this);

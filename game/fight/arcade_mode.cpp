@@ -8,6 +8,7 @@
 #include "engine/gui/canvas_painter.h"
 #include "engine/input/input.h"
 #include "engine/render/node2d.h"
+#include "game/combat/fighter_def.h"
 #include "game/core/game_settings.h"
 #include "game/core/pref.h"
 #include "game/fight/fight_hud.h"
@@ -61,7 +62,7 @@ int ArcadeMode::opponent_palette() {
 std::string ArcadeMode::portrait_folder() {
   // The clamped key: a stray value never becomes part of a path.
   const std::string key = GameSettings::p1_char.empty() ? std::string(GameSettings::DEFAULT_CHAR) : GameSettings::p1_key();
-  return key == "korbelam" ? "sabreur" : key;
+  return FighterDef::folder_name(key);
 }
 
 std::string ArcadeMode::fallen_line(int stage) {

@@ -10,6 +10,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/sim/ai_input.h"
 #include "game/fight/sim/fight_match.h"
 
@@ -29,7 +30,7 @@ class ArcadeMode : public eng::CanvasLayer {
   static constexpr double GAME_OVER_TIME = 3.0;
   static constexpr double END_TIME = 30.0;
   static constexpr double ENDING_GUARD = 1.5;
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   // The physical main Enter key (not the keypad's).
   static constexpr int ENTER_SCANCODE = 40;
   static constexpr float MARKER_GAP = 64;

@@ -69,7 +69,7 @@ void FightCamera::ko(const CameraSubject& loser) {
 
 void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSubject* star, double delta,
                          const CameraSubject* presenter) {
-  // 1-2: real time, and the end of the slow motion.
+  // Real time, and the end of the slow motion.
   const double real = delta / std::max(time_scale(), 0.01);
   const bool ko_on = now_ms() < ko_until_;
   if (!ko_on && ko_until_ > 0) {
@@ -77,7 +77,7 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
     set_time_scale(1.0);
   }
 
-  // 3-5: framing of the two fighters.
+  // Framing of the two fighters.
   double lo_x = 0, hi_x = 0, top = 0;
   for (std::size_t i = 0; i < fighters.size(); ++i) {
     const double x = fighters[i].position.x;
@@ -88,7 +88,7 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
   const double centre = (lo_x + hi_x) / 2, gap = hi_x - lo_x;
   double target = base_target(gap, top);
 
-  // 6: focus shots, first match wins.
+  // Focus shots, first match wins.
   double weight = 0;
   eng::Vec2 focus;
   if (ko_target_)
@@ -108,7 +108,7 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
     weight = 1;
   }
 
-  // 7-9: punch, head room and floor.
+  // Punch, head room and floor.
   target += punch_;
   double head = ground_y;
   for (const CameraSubject& f : fighters) {
@@ -120,10 +120,10 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
   last_target_ = target;
   last_weight_ = weight;
 
-  // 10: zoom eases in faster than out.
+  // Zoom eases in faster than out.
   zoom_ = ease(zoom_, target, target > zoom_ ? 14.0 : 8.0, real);
 
-  // 11: framing centre; the floor line keeps its screen row, the floor margin wins.
+  // Framing centre; the floor line keeps its screen row, the floor margin wins.
   const double half_w = SCREEN.x / 2 / zoom_, half_h = SCREEN.y / 2 / zoom_;
   double cy = ground_y - (ground_y - SCREEN.y / 2) / zoom_;
   cy = std::min(cy, head - HEAD_MARGIN + half_h);
@@ -131,13 +131,13 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
   const double cx = clamp_lo_first(centre, half_w, stage_.width - half_w);
   eng::Vec2 want{static_cast<float>(cx), static_cast<float>(cy)};
 
-  // 12-13: focus and punch pull the framing, then the position follows.
+  // Focus and punch pull the framing, then the position follows.
   if (weight > 0) want = want + (focus - want) * static_cast<float>(weight);
   if (punch_ > 0) want = want + (punch_point_ - want) * 0.12f;
   pos_ = ease(pos_, want, 10.0, real);
   camera_.set_zoom(static_cast<float>(zoom_));
 
-  // 14-15: shake and kick scaled by the setting, then the stage clamps.
+  // Shake and kick scaled by the setting, then the stage clamps.
   const double shake = Pref::get_real("shake");
   const double s = trauma_ * trauma_ * SHAKE_MAX * shake;
   const double u = rng_.randf_range(-1, 1), v = rng_.randf_range(-1, 1);
@@ -148,7 +148,7 @@ void FightCamera::update(std::span<const CameraSubject> fighters, const CameraSu
   camera_.set_offset({0, 0});
   camera_.set_position({static_cast<float>(fx), static_cast<float>(fy)});
 
-  // 16: decay.
+  // Decay.
   trauma_ = std::max(0.0, trauma_ - 2.6 * real);
   punch_ = std::max(0.0, punch_ - 0.35 * real);
   const double len = std::hypot(kick_.x, kick_.y), step = 260.0 * real;

@@ -58,7 +58,7 @@ class FightCamera {
   void update(std::span<const CameraSubject> fighters, const CameraSubject* star, double delta,
               const CameraSubject* presenter);
 
-  // The target zoom of step 4 and 5 (gap and height only).
+  // The zoom that frames the two fighters, from their gap and height only.
   static double base_target(double gap, double top);
   // The clamp of the camera rules: below lo gives lo, else above hi gives hi.
   static double clamp_lo_first(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -267,7 +267,7 @@ void FightHud::draw_side(eng::Canvas& c, int side, double k) {
       const eng::Rect2 box = mx(FACE_BOX);
       c.draw_rect(box, {NAVY.r, NAVY.g, NAVY.b, 0.9f});
       const float s = std::min(box.w / static_cast<float>(face->width()), box.h / static_cast<float>(face->height()));
-      const eng::Vec2 sz{face->width() * s, face->height() * s};
+      const eng::Vec2 sz{static_cast<float>(face->width()) * s, static_cast<float>(face->height()) * s};
       const eng::Color mod = ratio(f, false) > 0 ? eng::colors::WHITE : eng::Color{0.5f, 0.5f, 0.5f};
       eng::TextureDraw d;
       d.position = {box.x + (box.w - sz.x) / 2, box.y + (box.h - sz.y) / 2};
@@ -282,7 +282,7 @@ void FightHud::draw_side(eng::Canvas& c, int side, double k) {
   if (le) {
     const float kb = LIFE_WIDTH / static_cast<float>(le->width());
     eng::TextureDraw d;
-    d.size = {LIFE_WIDTH, le->height() * kb};
+    d.size = {LIFE_WIDTH, static_cast<float>(le->height()) * kb};
     d.position = mirror ? eng::Vec2{1920 - LIFE_POS.x - LIFE_WIDTH, LIFE_POS.y} : LIFE_POS;
     d.flip_h = mirror;
     c.draw_texture_ex(le, d);
@@ -303,7 +303,7 @@ void FightHud::draw_side(eng::Canvas& c, int side, double k) {
   if (se) {
     const float kb = SUPER_WIDTH / static_cast<float>(se->width());
     eng::TextureDraw d;
-    d.size = {SUPER_WIDTH, se->height() * kb};
+    d.size = {SUPER_WIDTH, static_cast<float>(se->height()) * kb};
     d.position = mirror ? eng::Vec2{1920 - SUPER_POS.x - SUPER_WIDTH, SUPER_POS.y} : SUPER_POS;
     d.flip_h = mirror;
     c.draw_texture_ex(se, d);

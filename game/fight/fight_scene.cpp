@@ -218,14 +218,14 @@ void FightScene::exit_tree() {
 
 void FightScene::build() {
   const bool training = setup_.training();
-  // 1. The chosen stage, where the stage sits in the drawing order.
+  // The chosen stage, where the stage sits in the drawing order.
   auto st = Stage::load(stage_row().scene);
   stage_ = st.get();
   add_child(std::move(st));
   camera_ = add<eng::Camera2D>("Camera");
   camera_->make_current();
   camera_->set_position({static_cast<float>(stage_->width) / 2, 540});
-  // 2. Cut-in layer 1, HUD layer 2.
+  // Cut-in layer 1, HUD layer 2.
   cutin_layer_ = add<eng::CanvasLayer>(1, "CutinLayer");
   cutin_ = cutin_layer_->add<eng::Sprite2D>("Cutin");
   if (eng::texture_exists(DEFAULT_CUTIN)) cutin_->set_texture(eng::load_texture(DEFAULT_CUTIN));
@@ -235,13 +235,13 @@ void FightScene::build() {
     if (screen_flash_ > 0) c.draw_rect({0, 0, 1920, 1080}, {1, 1, 1, static_cast<float>(std::min(1.0, screen_flash_))});
   };
   hud_layer_ = add<eng::CanvasLayer>(2, "HUD");
-  // 3. The dim, under the fighters and effects.
+  // The dim, under the fighters and effects.
   dim_rect_ = add<eng::Node2D>("Dim");
   dim_rect_->set_z_index(-5);
   dim_rect_->on_draw = [this](eng::Canvas& c) {
     if (dim_ > 0.001) c.draw_rect({-2880, -1620, 5760, 3240}, {0, 0, 0, static_cast<float>(dim_)});
   };
-  // 5. The HUD first on its layer, the readout and help over it.
+  // The HUD first on its layer, the readout and help over it.
   fight_hud_ = hud_layer_->add<FightHud>();
   auto* info = hud_layer_->add<eng::Node2D>("Info");
   info->on_draw = [this](eng::Canvas& c) {
@@ -265,7 +265,7 @@ void FightScene::build() {
       y += 24.0f * static_cast<float>(c.draw_text_wrapped({30, y}, line, 1860, s));
   };
   update_help();
-  // 6, 7. The fighters from the authored content, bounds from the stage.
+  // The fighters from the authored content, bounds from the stage.
   ContentLoader loader(std::make_shared<ResourceSource>());
   auto content_for = [&](std::size_t side, const std::string& key) {
     if (prepared_content_[side] && prepared_keys_[side] == key) return std::move(prepared_content_[side]);
@@ -280,10 +280,10 @@ void FightScene::build() {
     f->stage_min_x = stage_->wall_margin;
     f->stage_max_x = stage_->width - stage_->wall_margin;
   }
-  // 9. Camera over the stage, floor at the fighter's feet.
+  // Camera over the stage, floor at the fighter's feet.
   cam_ = std::make_unique<FightCamera>(*camera_, *stage_, tree());
   cam_->ground_y = FLOOR_Y;
-  // 10-15. Impact, sound and dust, voices and loops, in this order.
+  // Impact, sound and dust, voices and loops, in this order.
   fight_.impact.connect([this](Point at, int p, bool b, int f) { on_impact(at, p, b, f); });
   auto sfx = std::make_unique<FightSfx>();
   if (prepared_sounds_) sfx->use_table(std::move(*prepared_sounds_));
@@ -296,7 +296,7 @@ void FightScene::build() {
   fight_.step_dust.connect([this](Point at, int f, bool r) { on_step_dust(at, f, r); });
   fight_.voice.connect([this](std::string_view n, Point at, Fighter& f) { sfx_->play_voice(n, at, f.side()); });
   fight_.loop_sound.connect([this](std::string_view n, bool on) { sfx_->loop(n, on); });
-  // 19, 20. The drawn fighters in their palettes.
+  // The drawn fighters in their palettes.
   const int quality = static_cast<int>(Pref::get_int("quality"));
   const bool hit_flash = Pref::get_bool("hit_flash");
   views_[0] = add<FighterView>(*fighter_, opponent_.get());
@@ -309,10 +309,10 @@ void FightScene::build() {
     v->hit_flash = hit_flash;
     v->quality = quality;
   }
-  // 21. Controllers; 22. no refill.
+  // Controllers; no refill.
   make_controllers();
   fighter_->training = opponent_->training = false;
-  // 23. The referee.
+  // The referee.
   fight_.setup(*fighter_, opponent_.get());
   install_cinematics(fight_);
   for (int s = 0; s < 2; ++s) {
@@ -322,22 +322,22 @@ void FightScene::build() {
       pv->set_palette(views_[static_cast<std::size_t>(f.side())]->palette());
     });
   }
-  // 24. KO banner before the camera's focus; round banner.
+  // KO banner before the camera's focus; round banner.
   fight_.ko.connect([this](Fighter& loser) {
     fight_hud_->show_ko();
     cam_->ko(subject(loser));
   });
   fight_.round_intro.connect([this](int n, bool final) { fight_hud_->show_round(n, final); });
-  // 25. Vibration follows the fighter this machine controls.
+  // Vibration follows the fighter this machine controls.
   fight_.hit_landed.connect([this](Fighter& d, const AttackData& data, Outcome o) {
     const int local = setup_.local_side;
     if (hit_buzzes(d.side(), local, o)) Pref::buzz(buzz_ms(data.strength));
   });
-  // 26-29.
+  // Training has no announcer; the overlays go on top of the fight.
   if (training) fight_.training = true;
   else connect_announcer();
   add_overlays();
-  // 30-32.
+  // The HUD's banners follow the match, and it reads both fighters and the match.
   if (!training) fight_.fight_start.connect([this] { fight_hud_->show_fight(); });
   fight_.round_end.connect([this](Fighter* w, std::string_view cause) { fight_hud_->show_round_end(w, cause); });
   fight_.match_end.connect([this](Fighter& w) { fight_hud_->show_match_end(w); });
@@ -351,7 +351,6 @@ void FightScene::build() {
     return stepped_word(side) & input::HELD_MASK;
   };
   hold_pictures();
-  // 33.
   fight_.new_match();
 }
 
@@ -577,9 +576,9 @@ CameraSubject FightScene::subject(const Fighter& f) const {
 
 void FightScene::process(double delta) {
   if (!fighter_) return;
-  // 1. The star.
+  // The fighter in a super takes the stage; otherwise player 1.
   const Fighter* star = opponent_ && opponent_->in_super() ? opponent_.get() : fighter_.get();
-  // 2. Camera.
+  // Camera.
   std::vector<CameraSubject> subs{subject(*fighter_)};
   if (opponent_) subs.push_back(subject(*opponent_));
   std::optional<CameraSubject> star_sub;
@@ -587,28 +586,28 @@ void FightScene::process(double delta) {
   std::optional<CameraSubject> pres;
   if (const Fighter* p = fight_.presenter()) pres = subject(*p);
   cam_->update(subs, star_sub ? &*star_sub : nullptr, delta, pres ? &*pres : nullptr);
-  // 3. No HUD while a round-1 intro presents a fighter.
+  // No HUD while a round-1 intro presents a fighter.
   hud_layer_->set_visible(!fight_.in_cutscene());
-  // 4. Stage dim, a fixed fraction per frame.
+  // Stage dim, a fixed fraction per frame.
   const double target = star->in_super() ? (star->super_freeze > 0 ? SUPER_DIM_FREEZE : SUPER_DIM) : 0.0;
   dim_ += (target - dim_) * (target > dim_ ? 0.3 : 0.1);
-  // 5, 6.
+  // The super's cut-in, and the screen flash fading in real time whatever the slow motion.
   present_cutin(star);
   const double scale = tree() ? tree()->time_scale() : 1.0;
   screen_flash_ = std::max(0.0, screen_flash_ - 3.5 * (delta / std::max(scale, 0.01)));
   flash_rect_->queue_redraw();
-  // 7. The workbench's own KO banner.
+  // The workbench's own KO banner.
   if (!opponent_) {
     if (fighter_->is_ko() && !was_ko_) fight_hud_->show_ko();
     was_ko_ = fighter_->is_ko();
   }
-  // 8, 9.
+  // The dim, the stage's scroll and the sound's listener follow the camera.
   dim_rect_->set_position(camera_->position());
   dim_rect_->queue_redraw();
   stage_->scroll_to(camera_->position().x);
   if (eng::Audio* a = eng::Audio::current())
     a->set_listener_2d(camera_->position().x, static_cast<float>(960 / std::max(0.1, cam_->zoom())));
-  // 10.
+  // The readout and the HUD follow this frame's state.
   rebuild_readout();
   for (std::size_t i = 0; i < hud_layer_->child_count(); ++i)
     if (auto* n = dynamic_cast<eng::Node2D*>(hud_layer_->child(i))) n->queue_redraw();

@@ -15,6 +15,7 @@
 #include "engine/render/camera2d.h"
 #include "engine/render/canvas_layer.h"
 #include "engine/render/sprite2d.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/fight_camera.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/fight_sfx.h"
@@ -46,12 +47,12 @@ struct NetLinkInfo {
 
 class FightScene : public eng::Node {
  public:
-  static constexpr const char* PATH = "scenes/main";
+  static constexpr const char* PATH = scene_path::FIGHT;
   // The walk without its raised-knee pose (key C) and the idle straight through its cells (F4).
   static inline const std::vector<int> ALT_WALK{0, 1, 2, 4, 5, 6};
   static inline const std::vector<int> RAW_IDLE{0, 1, 2, 3, 4, 5, 6, 7};
-  static constexpr const char* SELECT_AFTER_ONLINE = "scenes/character_select";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* SELECT_AFTER_ONLINE = scene_path::CHARACTER_SELECT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr std::uint32_t AI_SEED = 20261014u;
   static constexpr double SUPER_DIM_FREEZE = 0.6;
   static constexpr double SUPER_DIM = 0.35;
@@ -162,8 +163,8 @@ class FightScene : public eng::Node {
   static double cutin_x(double p);
   static double cutin_alpha(double p);
   struct ImpactPlan {
-    int sparks = 1;           // the spark of step 1, plus one extra
-    int camera_impacts = 1;   // the impact of step 3, plus one per big-impact fighter
+    int sparks = 1;           // the hit's own spark, plus one extra
+    int camera_impacts = 1;   // the hit's own camera impact, plus one per big-impact fighter
     const char* sound = nullptr;
     double flash_floor = 0;   // 0: no flash
     int power = 0;            // the raised power of the extra spark

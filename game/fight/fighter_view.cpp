@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/scene_tree.h"
-#include "engine/render/renderer.h"
+#include "engine/render/renderer_cache.h"
 #include "engine/render/texture.h"
 
 namespace game::fight {
@@ -17,22 +17,10 @@ constexpr eng::Color HIT_FILL{1.0f, 0.2f, 0.2f, 0.35f}, HIT_LINE{1.0f, 0.2f, 0.2
 
 // Made once per renderer and shared by every fighter.
 const eng::TexturePtr& shared_texture(bool disc) {
-  struct Made {
-    eng::TexturePtr texture;
-    const eng::Renderer* renderer = nullptr;
-    std::uint64_t generation = 0;
-  };
-  static Made shadow, dot;
-  Made& m = disc ? shadow : dot;
-  const eng::Renderer* r = eng::Renderer::current();
-  std::uint64_t gen = r ? r->generation() : 0;
-  if (!m.texture || m.renderer != r || m.generation != gen) {
-    m.texture = eng::Texture::from_image(disc ? FighterView::make_shadow_disc() : FighterView::make_soft_dot(),
-                                         disc ? "fighter_shadow" : "soft_dot");
-    m.renderer = r;
-    m.generation = gen;
-  }
-  return m.texture;
+  static eng::RendererCache<bool, eng::TexturePtr> made;
+  if (const eng::TexturePtr* kept = made.find(disc); kept && *kept) return *kept;
+  return made.put(disc, eng::Texture::from_image(disc ? FighterView::make_shadow_disc() : FighterView::make_soft_dot(),
+                                                 disc ? "fighter_shadow" : "soft_dot"));
 }
 
 eng::Color mix(const eng::Color& a, const eng::Color& b, float p) {
@@ -46,23 +34,15 @@ eng::Rect2 rect(const Box& b) {
 }  // namespace
 
 eng::Image FighterView::make_shadow_disc() {
-  eng::Image img(128, 128);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) {
-      float d = std::hypot(x + 0.5f - 64.0f, y + 0.5f - 64.0f);
-      img.set_pixel(x, y, eng::Color(0, 0, 0, std::clamp(64.0f - d, 0.0f, 1.0f)));
-    }
-  return img;
+  return eng::radial_image(
+      128, [](float d, float r) { return std::clamp(r - d, 0.0f, 1.0f); }, eng::colors::BLACK);
 }
 
 eng::Image FighterView::make_soft_dot() {
-  eng::Image img(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      float a = std::clamp(1.0f - std::hypot(x - 15.5f, y - 15.5f) / 16.0f, 0.0f, 1.0f);
-      img.set_pixel(x, y, eng::Color(1, 1, 1, a * a));
-    }
-  return img;
+  return eng::radial_image(32, [](float d, float r) {
+    const float a = std::clamp(1.0f - d / r, 0.0f, 1.0f);
+    return a * a;
+  });
 }
 
 const eng::TexturePtr& FighterView::soft_dot_texture() { return shared_texture(false); }

@@ -95,13 +95,13 @@ void ImpactFx::advance(double delta) {
 void ImpactFx::draw(eng::Canvas& c) {
   const double u = std::min(t_ / life, 1.0), fade = 1.0 - u;
   const auto f = static_cast<float>(fade);
-  // 1-2. Rings.
+  // Rings.
   const double r = (40 + 150 * (0.8 + 0.4 * power)) * (1 - std::pow(1 - u, 3));
   c.draw_arc({0, 0}, static_cast<float>(r), 0, static_cast<float>(2 * PI), 48, tint.with_alpha(0.75f * f),
              static_cast<float>(std::max(1.0, (14 + 5 * power) * fade)));
   c.draw_arc({0, 0}, static_cast<float>(0.7 * r), 0, static_cast<float>(2 * PI), 40,
              eng::colors::WHITE.with_alpha(0.5f * f), static_cast<float>(std::max(1.0, 6 * fade)));
-  // 3. Streaks.
+  // Streaks.
   const double e = 1 - std::pow(1 - std::min(1.6 * u, 1.0), 2);
   for (const Streak& s : streaks) {
     const eng::Vec2 dir{static_cast<float>(std::cos(s.angle)), static_cast<float>(std::sin(s.angle))};
@@ -109,10 +109,10 @@ void ImpactFx::draw(eng::Canvas& c) {
     const auto to = static_cast<float>(s.start_radius + s.length * e);
     c.draw_line(dir * from, dir * to, tint.with_alpha(0.9f * f), static_cast<float>(s.width * fade + 1));
   }
-  // 4. Sparks.
+  // Sparks.
   for (const Spark& s : sparks)
     c.draw_circle(s.position, static_cast<float>(s.radius * fade + 0.5), eng::Color{1.0f, 0.8f, 0.4f, f});
-  // 5. Core flash.
+  // Core flash.
   if (u < 0.25)
     c.draw_circle({0, 0}, static_cast<float>((45 + 20 * power) * (1 - 3 * u)),
                   eng::colors::WHITE.with_alpha(static_cast<float>(0.8 * (1 - 4 * u))));

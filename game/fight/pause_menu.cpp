@@ -18,6 +18,7 @@
 #include "engine/input/key_names.h"
 #include "engine/input/keys.h"
 #include "engine/render/texture.h"
+#include "game/core/french.h"
 #include "game/core/game_settings.h"
 #include "game/core/input_devices.h"
 #include "game/core/overlay_screens.h"
@@ -75,15 +76,6 @@ const std::array<PauseMenu::Item, 7> PauseMenu::ITEMS = {{
     {"MENU PRINCIPAL", "Quitter le combat et revenir au menu."},
 }};
 
-const std::array<std::pair<const char*, const char*>, 6> PauseMenu::BUTTON_NAMES = {{
-    {"lp", "Poing léger"},
-    {"mp", "Poing moyen"},
-    {"hp", "Poing fort"},
-    {"lk", "Pied léger"},
-    {"mk", "Pied moyen"},
-    {"hk", "Pied fort"},
-}};
-
 const std::array<std::pair<char, const char*>, 9> PauseMenu::ARROWS = {{
     {'1', "↙"},
     {'2', "↓"},
@@ -114,11 +106,7 @@ PauseMenu::~PauseMenu() = default;
 
 // ---- the move list's texts --------------------------------------------------------------
 
-std::string PauseMenu::button_label(std::string_view button) {
-  for (const auto& [key, name] : BUTTON_NAMES)
-    if (button == key) return name;
-  return std::string(button);
-}
+std::string PauseMenu::button_label(std::string_view button) { return button_name(button); }
 
 std::string PauseMenu::command_of(const AttackData& a) {
   if (a.is_throw) return "Poing léger + pied léger";

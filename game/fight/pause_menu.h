@@ -12,6 +12,7 @@
 #include "engine/render/color.h"
 #include "engine/render/canvas_layer.h"
 #include "game/combat/attack_data.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/options_over_fight.h"
 
 namespace eng {
@@ -33,8 +34,8 @@ class PauseMenu : public eng::CanvasLayer {
   static constexpr int OPTIONS_LAYER = OptionsOverFight::LAYER;
   static constexpr float SCROLL_STEP = 26;
   static constexpr const char* ART = "assets/ui/menu/art_night";
-  static constexpr const char* SELECT_SCENE = "scenes/character_select";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* SELECT_SCENE = scene_path::CHARACTER_SELECT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* ROW_TOOLTIP =
       "Démarrage / actif / retour (en ticks de 1/60 s), avantage si le coup touche ou est gardé.";
 
@@ -43,7 +44,6 @@ class PauseMenu : public eng::CanvasLayer {
     const char* explanation;
   };
   static const std::array<Item, 7> ITEMS;
-  static const std::array<std::pair<const char*, const char*>, 6> BUTTON_NAMES;
   static const std::array<std::pair<char, const char*>, 9> ARROWS;
   static const std::array<const char*, 6> TIPS;
 

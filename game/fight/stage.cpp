@@ -174,7 +174,7 @@ void Stage::scroll_to(float cam_center) {
 void Stage::ready() {
   if (built_) return;
   built_ = true;
-  // 1. Music, faded in from -40 dB.
+  // Music, faded in from -40 dB.
   if (!music_path.empty()) {
     if (auto stream = eng::AudioStream::load(music_path)) {
       music_player_ = add<eng::AudioPlayer>("Music");
@@ -188,13 +188,13 @@ void Stage::ready() {
       eng::log_error("stage", "musique introuvable : " + music_path);
     }
   }
-  // 2. Sky.
+  // Sky.
   auto* sky = add<eng::Node2D>("Sky");
   sky->set_z_index(-100);
   sky->on_draw = [this](eng::Canvas& c) {
-    c.draw_rect({-SCREEN.x, -SCREEN.y, width + 2 * SCREEN.x, 3 * SCREEN.y}, sky_color);
+    c.draw_rect({-SCREEN.x, -SCREEN.y, static_cast<float>(width) + 2 * SCREEN.x, 3 * SCREEN.y}, sky_color);
   };
-  // 3. Layers and their cover.
+  // Layers and their cover.
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const StageLayer& l = layers[i];
     auto* s = add<eng::Sprite2D>("Layer" + std::to_string(i));
@@ -207,18 +207,18 @@ void Stage::ready() {
     sprites_.push_back(s);
   }
   compute_cover();
-  // 4. Haze.
+  // Haze.
   if (haze_alpha > 0 && haze_height > 0) {
     haze_ = add<eng::Sprite2D>("Haze");
     haze_->set_texture(haze_texture(haze_color, haze_alpha));
     haze_->set_centered(false);
     haze_->set_position({-SCREEN.x, static_cast<float>(horizon_y - 0.62 * haze_height)});
-    haze_->set_scale({(width + 2 * SCREEN.x) / 4.0f, haze_height / 256.0f});
+    haze_->set_scale({(static_cast<float>(width) + 2 * SCREEN.x) / 4.0f, static_cast<float>(haze_height) / 256.0f});
     haze_->set_z_index(-9);
   }
   // The weather draws in front of everything.
   if (weather_) move_child(weather_, child_count() - 1);
-  // 5.
+  // The view starts at the stage's centre.
   scroll_to(static_cast<float>(width) / 2);
 }
 

@@ -46,7 +46,7 @@ void StageWeather::ready() {
 }
 
 void StageWeather::step(double delta) {
-  // 1. Rain falls and drifts left; a drop below the view starts again above it.
+  // Rain falls and drifts left; a drop below the view starts again above it.
   for (Drop& d : drops_) {
     d.y += delta * d.speed * 1.4;
     d.x += delta * d.speed * SLANT.x * 1.4;
@@ -55,7 +55,7 @@ void StageWeather::step(double delta) {
       d.y = -0.05;
     }
   }
-  // 2. The next flash, and its thunder.
+  // The next flash, and its thunder.
   next_flash_ -= delta;
   if (next_flash_ <= 0) {
     next_flash_ = rng_.randf_range(FLASH_MIN, FLASH_MAX);
@@ -63,12 +63,12 @@ void StageWeather::step(double delta) {
     flash_time_ = 0;
     thunder_in_ = rng_.randf_range(0.25, 0.9);
   }
-  // 3. The flash fades over 0.6 s.
+  // The flash fades over 0.6 s.
   if (strength_ > 0) {
     flash_time_ += delta;
     strength_ = std::max(0.0, 1.0 - flash_time_ / 0.6);
   }
-  // 4. Thunder.
+  // Thunder.
   if (thunder_in_ >= 0) {
     thunder_in_ -= delta;
     if (thunder_in_ < 0) {
@@ -80,7 +80,6 @@ void StageWeather::step(double delta) {
       }
     }
   }
-  // 5.
   queue_redraw();
 }
 

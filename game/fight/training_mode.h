@@ -14,6 +14,7 @@
 #include "engine/render/canvas_layer.h"
 #include "engine/render/color.h"
 #include "engine/render/node2d.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/options_over_fight.h"
 #include "game/fight/sim/trial_runner.h"
@@ -45,8 +46,8 @@ class DummyController : public SideController {
 
 class TrainingMode : public eng::CanvasLayer {
  public:
-  static constexpr const char* SELECT_SCENE = "scenes/character_select";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* SELECT_SCENE = scene_path::CHARACTER_SELECT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
   static constexpr eng::Color DIM{0.75f, 0.75f, 0.8f};
   static constexpr int RESET_GAP = 420;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/render/canvas_layer.h"
+#include "game/core/scene_paths.h"
 #include "game/fight/sim/fight_match.h"
 
 namespace game::fight {
@@ -18,9 +19,9 @@ class VersusMenu : public eng::CanvasLayer {
   static constexpr double AFTER_MATCH = 4.5;
   static constexpr const char* TITLE = "FIN DU COMBAT";
   static constexpr const char* TOUCH_MENU_GROUP = "touch_menu";
-  static constexpr const char* STAGE_SELECT = "scenes/stage_select";
-  static constexpr const char* CHARACTER_SELECT = "scenes/character_select";
-  static constexpr const char* MAIN_MENU = "scenes/main_menu";
+  static constexpr const char* STAGE_SELECT = scene_path::STAGE_SELECT;
+  static constexpr const char* CHARACTER_SELECT = scene_path::CHARACTER_SELECT;
+  static constexpr const char* MAIN_MENU = scene_path::MAIN_MENU;
   // Label and explanation of each item, in order.
   static constexpr std::array<std::pair<const char*, const char*>, 4> ITEMS{{
       {"REJOUER", "Même combat, mêmes personnages, même décor."},

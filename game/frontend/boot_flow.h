@@ -14,6 +14,7 @@
 #include "engine/gui/control.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/render/color.h"
+#include "game/core/scene_paths.h"
 #include "game/packs/pack_manager.h"
 
 namespace eng {
@@ -33,8 +34,8 @@ struct StorySlide {
 
 class BootFlow : public eng::Control {
  public:
-  static constexpr const char* PATH = "scenes/boot_flow";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::BOOT_FLOW;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* LOGO = "assets/ui/logo/brenquil";
   static constexpr const char* STORIES = "assets/ui/story/stories.json";
   static constexpr const char* STORY_DIR = "assets/ui/story/";

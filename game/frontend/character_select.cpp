@@ -14,6 +14,7 @@
 #include "engine/input/keys.h"
 #include "engine/io/resources.h"
 #include "game/combat/content_loader.h"
+#include "game/combat/fighter_def.h"
 #include "game/combat/palettes.h"
 #include "game/core/game_settings.h"
 #include "game/core/input_devices.h"
@@ -404,7 +405,7 @@ void CharacterSelect::update_sides(double dt) {
     if (key != s.holo_key) {
       s.holo_key = key;
       const std::string own = "assets/ui/select/holo/" + key;
-      const std::string lore = "assets/ui/lore/art/" + (key == "korbelam" ? std::string("sabreur") : key);
+      const std::string lore = "assets/ui/lore/art/" + FighterDef::folder_name(key);
       s.holo = picture(own);
       if (!s.holo) s.holo = picture(lore);
     }

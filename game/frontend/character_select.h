@@ -16,6 +16,7 @@
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/combat/sprite_anim.h"
+#include "game/core/scene_paths.h"
 #include "game/frontend/select_model.h"
 
 namespace eng {
@@ -36,7 +37,7 @@ class SelectStageFx;
 
 class CharacterSelect : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/character_select";
+  static constexpr const char* PATH = scene_path::CHARACTER_SELECT;
   static constexpr const char* CELL_ART = "assets/ui/select/v2/cell";
   static constexpr const char* CURSOR_ART = "assets/ui/select/v2/cursor";
   static constexpr const char* BAR_ART = "assets/ui/select/v2/bar";

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "engine/core/input_event.h"
+#include "engine/core/line_break.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input.h"
 #include "engine/input/input_binding.h"
 #include "engine/os/os.h"
@@ -120,26 +122,12 @@ MainMenu::SlideState MainMenu::slide_at(double t) {
 
 std::vector<std::string> MainMenu::_wrap(const std::string& text, float limit,
                                          const std::function<float(const std::string&)>& width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i >= text.size()) break;
-    std::size_t j = text.find(' ', i);
-    if (j == std::string::npos) j = text.size();
-    const std::string word = text.substr(i, j - i);
-    i = j;
-    if (line.empty()) {
-      line = word;
-    } else if (width(line + " " + word) <= limit) {
-      line += " " + word;
-    } else {
-      lines.push_back(line);
-      line = word;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  eng::LineBreakRules rules;
+  rules.width = [&](std::u32string_view cps) { return width(eng::utf8::encode(cps)); };
+  rules.break_at = eng::break_at_plain_space;
+  auto lines = eng::break_lines(text, limit, rules);
+  // A blank description takes no line on the card.
+  if (lines.size() == 1 && lines.front().empty()) lines.clear();
   return lines;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 
 namespace eng {
 class Canvas;
@@ -47,13 +48,13 @@ struct MenuBackground {
 
 class MainMenu : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/main_menu";
-  static constexpr const char* CHARACTER_SELECT = "scenes/character_select";
-  static constexpr const char* ONLINE_LOBBY = "scenes/online_lobby";
-  static constexpr const char* LORE_ATLAS = "scenes/lore_atlas";
-  static constexpr const char* OPTIONS = "scenes/options";
-  static constexpr const char* SHOP = "scenes/shop";
-  static constexpr const char* PROFILE = "scenes/profile";
+  static constexpr const char* PATH = scene_path::MAIN_MENU;
+  static constexpr const char* CHARACTER_SELECT = scene_path::CHARACTER_SELECT;
+  static constexpr const char* ONLINE_LOBBY = scene_path::ONLINE_LOBBY;
+  static constexpr const char* LORE_ATLAS = scene_path::LORE_ATLAS;
+  static constexpr const char* OPTIONS = scene_path::OPTIONS;
+  static constexpr const char* SHOP = scene_path::SHOP;
+  static constexpr const char* PROFILE = scene_path::PROFILE;
   static constexpr const char* LOGO = "assets/ui/menu/logo";
   static constexpr double PRESS_TIME = 0.22;
   static constexpr double NOTE_TIME = 5.0;

@@ -20,6 +20,7 @@
 #include "engine/io/resources.h"
 #include "engine/os/os.h"
 #include "engine/render/texture.h"
+#include "game/core/french.h"
 #include "game/core/game_settings.h"
 #include "game/core/input_devices.h"
 #include "game/core/overlay_screens.h"
@@ -73,12 +74,12 @@ const std::array<KeyAction, 10> OptionsMenu::KEY_ACTIONS = {{
     {"down", "Bas / accroupi"},
     {"left", "Gauche"},
     {"right", "Droite"},
-    {"lp", "Poing léger"},
-    {"mp", "Poing moyen"},
-    {"hp", "Poing fort (retour dans les menus)"},
-    {"lk", "Pied léger"},
-    {"mk", "Pied moyen"},
-    {"hk", "Pied fort (sans coup pour l'instant)"},
+    {"lp", button_name("lp")},
+    {"mp", button_name("mp")},
+    {"hp", button_name("hp") + " (retour dans les menus)"},
+    {"lk", button_name("lk")},
+    {"mk", button_name("mk")},
+    {"hk", button_name("hk") + " (sans coup pour l'instant)"},
 }};
 
 const std::array<PackName, 20> OptionsMenu::CHAR_NAMES = {{
@@ -161,6 +162,12 @@ void OptionsMenu::enter_tree() {
   build_frame();
   _select_tab(0);
   if (eng::Gui* g = gui()) g->set_focus(tab_buttons_[0]);
+}
+
+void OptionsMenu::exit_tree() {
+  // What the sliders changed reaches the file as the screen closes.
+  Pref::flush();
+  eng::ModalOverlay::exit_tree();
 }
 
 void OptionsMenu::build_frame() {

@@ -16,6 +16,7 @@
 
 #include "engine/core/signal.h"
 #include "engine/gui/modal_overlay.h"
+#include "game/core/scene_paths.h"
 
 namespace eng {
 class AudioPlayer;
@@ -34,7 +35,7 @@ struct OptionsTab {
 
 struct KeyAction {
   const char* action;
-  const char* label;
+  std::string label;
 };
 
 struct PackName {
@@ -44,9 +45,9 @@ struct PackName {
 
 class OptionsMenu : public eng::ModalOverlay {
  public:
-  static constexpr const char* PATH = "scenes/options";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
-  static constexpr const char* BOOT_SCENE = "scenes/boot_flow";
+  static constexpr const char* PATH = scene_path::OPTIONS;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
+  static constexpr const char* BOOT_SCENE = scene_path::BOOT_FLOW;
   static constexpr const char* ART = "assets/ui/menu/art_night";
   static constexpr const char* VERSION = "0.1";
   static constexpr std::array<const char*, 2> VOICE_SAMPLES = {"assets/audio/voice/ann_name_korbelam_1",
@@ -94,6 +95,7 @@ class OptionsMenu : public eng::ModalOverlay {
   eng::AudioPlayer* voice_player() const { return voice_; }
 
   void enter_tree() override;
+  void exit_tree() override;
   void input(eng::InputEvent& e) override;
   void unhandled_input(eng::InputEvent& e) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/combat/fighter_def.h"
 #include "game/combat/palettes.h"
 
 namespace game {
@@ -60,7 +61,7 @@ const std::vector<GridEntry>& SelectModel::ROSTER() {
       e.key = a.key;
       e.announce = a.announce;
       e.flag = a.flag;
-      e.folder = e.key == "korbelam" ? "sabreur" : e.key;
+      e.folder = FighterDef::folder_name(e.key);
       e.authored_face = a.face;
       e.authored_intro = a.intro;
       out.push_back(std::move(e));

@@ -13,6 +13,7 @@
 #include "engine/render/math2d.h"
 #include "game/core/character_select_preselect.h"
 #include "game/core/game_settings.h"
+#include "game/core/scene_paths.h"
 
 namespace game {
 
@@ -75,9 +76,9 @@ class SelectModel {
   static constexpr eng::Rect2 BACK_BTN{46, 968, 230, 58};
   static constexpr eng::Rect2 OK_BTN{1527, 958, 362, 84};
 
-  static constexpr const char* STAGE_SCENE = "scenes/stage_select";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
-  static constexpr const char* LOBBY_SCENE = "scenes/online_lobby";
+  static constexpr const char* STAGE_SCENE = scene_path::STAGE_SELECT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
+  static constexpr const char* LOBBY_SCENE = scene_path::ONLINE_LOBBY;
 
   static constexpr const char* TXT_JOINED = "JOUEUR 2 PRÊT À COMBATTRE";
   static constexpr const char* TXT_SOON = "BIENTÔT DISPONIBLE";

@@ -83,19 +83,12 @@ std::array<SelectStageFx::RingMist, 8> SelectStageFx::mists_for(int side) {
 }
 
 eng::Image SelectStageFx::blob_image() {
-  eng::Image img(128, 128);
-  for (int y = 0; y < 128; ++y)
-    for (int x = 0; x < 128; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f - 64) / 64, dy = (static_cast<float>(y) + 0.5f - 64) / 64;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      float a = 0;
-      if (r < 0.45f)
-        a = 1.0f - 0.55f * r / 0.45f;
-      else if (r < 1.0f)
-        a = 0.45f * (1.0f - (r - 0.45f) / 0.55f);
-      img.set_pixel(x, y, {1, 1, 1, a});
-    }
-  return img;
+  return eng::radial_image(128, [](float dist, float radius) {
+    const float r = dist / radius;
+    if (r < 0.45f) return 1.0f - 0.55f * r / 0.45f;
+    if (r < 1.0f) return 0.45f * (1.0f - (r - 0.45f) / 0.55f);
+    return 0.0f;
+  });
 }
 
 float SelectStageFx::curtain_top(int k) const {

@@ -12,6 +12,7 @@
 #include "game/core/ui_sfx.h"
 #include "game/fight/fight_scene.h"
 #include "game/online/net_link.h"
+#include "protocol/protocol.h"
 
 namespace game {
 
@@ -180,14 +181,14 @@ void StageSelect::confirm() {
   GameSettings::stage = cursor;
   play("confirm");
   if (is_host()) {
-    const nlohmann::json start = {{"t", "start"},
+    const nlohmann::json start = {{protocol::KIND, protocol::msg::START},
                                   {"p1", GameSettings::p1_char},
                                   {"p2", GameSettings::p2_char},
                                   {"pal1", GameSettings::p1_palette},
                                   {"pal2", GameSettings::p2_palette},
                                   {"stage", cursor},
                                   {"delay", link_->suggested_delay()},
-                                  {"seq", link_->next_seq()}};
+                                  {protocol::field::SEQ, link_->next_seq()}};
     link_->send(start);
     link_->apply_start(start);
     _gone = true;

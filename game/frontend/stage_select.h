@@ -15,6 +15,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 
 namespace game {
 
@@ -38,9 +39,9 @@ class StageLink {
 
 class StageSelect : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/stage_select";
-  static constexpr const char* CHARACTER_SELECT = "scenes/character_select";
-  static constexpr const char* ONLINE_LOBBY = "scenes/online_lobby";
+  static constexpr const char* PATH = scene_path::STAGE_SELECT;
+  static constexpr const char* CHARACTER_SELECT = scene_path::CHARACTER_SELECT;
+  static constexpr const char* ONLINE_LOBBY = scene_path::ONLINE_LOBBY;
   static constexpr const char* BACKGROUND = "assets/ui/select/select_bg";
   static constexpr const char* RANDOM_NAME = "ALÉATOIRE";
   static constexpr const char* RANDOM_TAG = "Un décor tiré au sort";

@@ -33,15 +33,10 @@ eng::Color with_alpha(eng::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 // A soft round dot: opaque at the centre, half at 40 % of the radius, clear at the edge.
 eng::TexturePtr soft_dot() {
-  eng::Image img(32, 32);
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - 16, static_cast<float>(y) + 0.5f - 16) / 16;
-      float a = d < 0.4f ? 1 - 0.5f * d / 0.4f : std::max(0.0f, 0.5f * (1 - (d - 0.4f) / 0.6f));
-      std::uint8_t* p = img.pixels.data() + (static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = static_cast<std::uint8_t>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)));
-    }
+  const eng::Image img = eng::radial_image(32, [](float dist, float r) {
+    const float d = dist / r;
+    return d < 0.4f ? 1 - 0.5f * d / 0.4f : std::max(0.0f, 0.5f * (1 - (d - 0.4f) / 0.6f));
+  });
   return eng::Texture::from_image(img, "vs_dot");
 }
 
@@ -61,15 +56,6 @@ eng::CpuParticles2D* particles(eng::Node* parent, const char* name, int amount, 
 
 }  // namespace
 
-const std::array<PortraitDir, 6> VsScreen::DIRS = {{
-    {"", "sabreur"},
-    {"korbelam", "sabreur"},
-    {"pelunari", "pelunari"},
-    {"dulvaran", "dulvaran"},
-    {"samilore", "samilore"},
-    {"marekoba", "marekoba"},
-}};
-
 VsScreen::VsScreen() : eng::Node("VsScreen") {}
 VsScreen::~VsScreen() = default;
 
@@ -79,9 +65,8 @@ void VsScreen::register_scene() {
 }
 
 std::string VsScreen::folder_for(std::string_view key) {
-  for (const PortraitDir& d : DIRS)
-    if (key == d.key) return d.folder;
-  return "sabreur";
+  // Only a key with an overlay names its own folder: any other value never reaches a path.
+  return Roster::has_overlay(key) ? std::string(key) : std::string(FighterDef::FIRST_FOLDER_NAME);
 }
 
 std::string VsScreen::display_name(std::string_view key) {

@@ -13,6 +13,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/texture.h"
 #include "game/fight/match_setup.h"
+#include "game/core/scene_paths.h"
 #include "game/frontend/fight_preload.h"
 
 namespace eng {
@@ -23,16 +24,11 @@ class Node2D;
 
 namespace game {
 
-struct PortraitDir {
-  const char* key;
-  const char* folder;
-};
-
 class VsScreen : public eng::Node {
  public:
-  static constexpr const char* PATH = "scenes/vs_screen";
-  static constexpr const char* FIGHT_SCENE = "scenes/main";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::VS_SCREEN;
+  static constexpr const char* FIGHT_SCENE = scene_path::FIGHT;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* EMBLEM = "assets/ui/hud/vs";
   static constexpr const char* STING = "assets/audio/sfx/vs_sting";
   static constexpr const char* HINT = "Appuie sur un bouton pour passer";
@@ -48,7 +44,6 @@ class VsScreen : public eng::Node {
   static constexpr eng::Color NAVY{0.03f, 0.05f, 0.14f};
   static constexpr eng::Color BLUE{0.1f, 0.25f, 0.75f};
   static constexpr eng::Color RED{0.65f, 0.12f, 0.16f};
-  static const std::array<PortraitDir, 6> DIRS;
   // The scene the splash leads to (tests point it elsewhere).
   static inline std::string fight_path = FIGHT_SCENE;
 

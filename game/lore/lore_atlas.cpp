@@ -7,8 +7,10 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
+#include "engine/core/line_break.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/ui_actions.h"
 #include "engine/input/input_binding.h"
@@ -53,14 +55,10 @@ LoreAtlas::LoreAtlas() : eng::Node2D("LoreAtlas") {
   zoom_ = 1.12f;
 
   // A soft disc, opaque at the centre, 40 % at half the radius, clear at the edge.
-  constexpr int G = 128;
-  eng::Image img(G, G, {1, 1, 1, 0});
-  for (int y = 0; y < G; ++y)
-    for (int x = 0; x < G; ++x) {
-      const float d = std::hypot(x + 0.5f - G / 2.0f, y + 0.5f - G / 2.0f) / (G / 2.0f);
-      const float a = d < 0.5f ? 1 - 1.2f * d : std::max(0.0f, 0.4f * (1 - d) / 0.5f);
-      img.set_pixel(x, y, {1, 1, 1, a});
-    }
+  const eng::Image img = eng::radial_image(128, [](float dist, float r) {
+    const float d = dist / r;
+    return d < 0.5f ? 1 - 1.2f * d : std::max(0.0f, 0.4f * (1 - d) / 0.5f);
+  });
   glow_tex_ = eng::Texture::from_image(img, "lore_glow");
 }
 
@@ -343,11 +341,11 @@ void LoreAtlas::open_vector() {
 }
 
 void LoreAtlas::run_hit(const Hit& h) {
-  if (h.action == "back") {
+  if (h.id == "back") {
     back();
-  } else if (h.action == "filter") {
+  } else if (h.id == "filter") {
     set_filter(h.payload);
-  } else if (h.action == "row") {
+  } else if (h.id == "row") {
     if (h.payload < 0 || h.payload >= static_cast<int>(list_.size())) return;
     if (h.payload == sel_i_) {
       open_dossier();
@@ -355,20 +353,20 @@ void LoreAtlas::run_hit(const Hit& h) {
       sel_i_ = h.payload;
       changed();
     }
-  } else if (h.action == "open") {
+  } else if (h.id == "open") {
     open_dossier();
-  } else if (h.action == "zoom") {
+  } else if (h.id == "zoom") {
     zoom_by(h.payload > 0 ? 1.3f : 1 / 1.3f);
     sfx("move");
-  } else if (h.action == "tab") {
+  } else if (h.id == "tab") {
     set_tab(h.payload);
-  } else if (h.action == "voice") {
+  } else if (h.id == "voice") {
     play_voice();
-  } else if (h.action == "incarnate") {
+  } else if (h.id == "incarnate") {
     incarnate();
-  } else if (h.action == "goto") {
+  } else if (h.id == "goto") {
     goto_entry(h.payload);
-  } else if (h.action == "vector") {
+  } else if (h.id == "vector") {
     open_vector();
   }
 }
@@ -434,22 +432,11 @@ float LoreAtlas::text(eng::Canvas& c, eng::Vec2 pos, std::string_view s, Face fa
 }
 
 std::vector<std::string> LoreAtlas::wrap(std::string_view s, Face face, float size, float width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i <= s.size()) {
-    const std::size_t j = std::min(s.find(' ', i), s.size());
-    const std::string word(s.substr(i, j - i));
-    const std::string joined = line.empty() ? word : line + " " + word;
-    if (line.empty() || text_width(joined, face, size) <= width) {
-      line = joined;
-    } else {
-      lines.push_back(line);
-      line = word;
-    }
-    i = j + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  eng::LineBreakRules rules;
+  rules.width = [&](std::u32string_view cps) { return text_width(eng::utf8::encode(cps), face, size); };
+  rules.break_at = eng::break_at_plain_space;
+  auto lines = eng::break_lines(s, width, rules);
+  if (lines.size() == 1 && lines.front().empty()) lines.clear();
   return lines;
 }
 
@@ -520,7 +507,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     hud_looked_ = true;
     if (eng::texture_exists(HUD)) hud_ = eng::load_texture(HUD);
   }
-  // 1. The background art, and the map magnified from it.
+  // The background art, and the map magnified from it.
   if (hud_) {
     c.draw_texture(hud_, {0, 0}, {1, 1, 1, a});
     if (std::abs(zoom_ - 1) > 0.002f) {
@@ -530,19 +517,19 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   } else {
     c.draw_rect({0, 0, DESIGN_W, DESIGN_H}, with(NIGHT, a));
   }
-  // 2. Ocean names, fading as the zoom nears 1.6.
+  // Ocean names, fading as the zoom nears 1.6.
   const eng::Color ocean = with(CREAM, 0.44f * std::clamp(1.6f - zoom_, 0.0f, 1.0f) * a);
   text(c, {158, 545}, "OCÉAN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {158, 570}, "ATLANTIQUE", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {948, 610}, "OCÉAN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
   text(c, {948, 635}, "INDIEN", Face::REGULAR, 17, ocean, eng::HAlign::CENTER, 5);
-  // 3. Dust over the map.
+  // Dust over the map.
   for (const Mote& m : motes_)
     if (MAP_RECT.has_point(m.pos))
       c.draw_circle(m.pos, m.radius, with(CREAM, (0.18f + 0.16f * std::sin(2.2f * t + m.phase)) * a), 8, false);
 
   const int sel = selected();
-  // 4. Link threads from the selected pin, dashes marching.
+  // Link threads from the selected pin, dashes marching.
   if (sel >= 0) {
     for (const LoreLink& l : LoreData::LINKS) {
       const int ia = LoreData::index_of(l.a), ib = LoreData::index_of(l.b);
@@ -558,11 +545,11 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
       for (int k = 0; k < 24; ++k) {
         if ((k + march) % 3 == 2) continue;
         auto q = [&](float u) { return p0 * ((1 - u) * (1 - u)) + p1 * (2 * u * (1 - u)) + p2 * (u * u); };
-        c.draw_line(q(k / 24.0f), q((k + 1) / 24.0f), with(GOLD, 0.85f * a), 2.5f);
+        c.draw_line(q(static_cast<float>(k) / 24.0f), q(static_cast<float>(k + 1) / 24.0f), with(GOLD, 0.85f * a), 2.5f);
       }
     }
   }
-  // 5-6. Pins and their labels.
+  // Pins and their labels.
   const eng::Rect2 inner = MAP_RECT.grown(-8);
   auto label = [&](eng::Vec2 p, const std::string& s) {
     const float w = text_width(s, Face::BOLD, 17, 1) + 30;
@@ -606,7 +593,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   }
   if (labelled >= 0) label(map_to_screen(chars_[static_cast<std::size_t>(labelled)].pin), chars_[static_cast<std::size_t>(labelled)].entry->name);
 
-  // 7. Header.
+  // Header.
   {
     const float dy = -40 * (1 - i);
     const float ha = a * i;
@@ -629,16 +616,16 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     }
     // The way to the vector screen, with its timeline and guided tour.
     {
-      const char* label = VECTOR_LABEL;
-      const float w = text_width(label, Face::REGULAR, 18, 3);
+      const char* vector_label = VECTOR_LABEL;
+      const float w = text_width(vector_label, Face::REGULAR, 18, 3);
       const eng::Rect2 r{1636 - w - 24, 80, w + 24, 36};
       const bool hov = hovered(r) && page_ == 0;
-      text(c, {1636 - 18, 105 + dy}, label, Face::REGULAR, 18, with(hov ? GOLD_HI : CREAM, ha), eng::HAlign::RIGHT, 3);
+      text(c, {1636 - 18, 105 + dy}, vector_label, Face::REGULAR, 18, with(hov ? GOLD_HI : CREAM, ha), eng::HAlign::RIGHT, 3);
       chevron(c, {1630, 98 + dy}, 7, with(hov ? GOLD_HI : GOLD, ha), 2.5f);
       add_hit(r, "vector", 0, 0);
     }
   }
-  // 8. Zoom buttons.
+  // Zoom buttons.
   for (int z = 0; z < 2; ++z) {
     const eng::Rect2 r{42, z == 0 ? 765.0f : 819.0f, 50, 53};
     const bool hov = hovered(r) && page_ == 0;
@@ -647,7 +634,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
          eng::HAlign::CENTER);
     add_hit(r, "zoom", z == 0 ? 1 : -1, 0);
   }
-  // 9. The right panel, sliding in.
+  // The right panel, sliding in.
   const float slide = 70 * (1 - ease((t - 0.1f) / 0.8f));
   const float pa = a * ease((t - 0.1f) / 0.6f);
   c.push_transform(eng::Transform2D::translation({slide, 0}));
@@ -659,7 +646,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
   if (!counter.empty()) text(c, {1636, 240}, counter, Face::REGULAR, 14, with(MUTED, pa), eng::HAlign::RIGHT, 2);
   if (list_.empty())
     text(c, {1368, 420}, "Aucune voix dans cette catégorie.", Face::ITALIC, 24, with(MUTED, pa), eng::HAlign::CENTER);
-  // 10. Rows.
+  // Rows.
   c.push_clip({1066, 246, 590, 392});
   for (int k = 0; k < static_cast<int>(list_.size()); ++k) {
     const float rel = static_cast<float>(k) - scroll_;
@@ -705,7 +692,7 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     if (ra > 0.5f) add_hit(shifted(r), "row", k, 0);
   }
   c.pop_clip();
-  // 11. Summary of the selected entry.
+  // Summary of the selected entry.
   if (sel >= 0) {
     const CharRec& rec = chars_[static_cast<std::size_t>(sel)];
     const float f = ease(info_t_ / 0.35f);
@@ -731,10 +718,10 @@ void LoreAtlas::draw_atlas(eng::Canvas& c, float a) {
     chevron(c, {x0 + w + 20, 810}, 6, with(NIGHT, pa), 2.5f);
     add_hit(shifted(br), "open", 0, 0);
   }
-  // 12. Foot line.
+  // Foot line.
   text(c, {1368, 899}, "HISTOIRES  ·  ROYAUMES  ·  HÉRITAGES", Face::REGULAR, 14, with(MUTED, pa), eng::HAlign::CENTER, 3);
   c.pop_transform();
-  // 13. The veil while the page fades out.
+  // The veil while the page fades out.
   if (a < 1) c.draw_rect({0, 0, DESIGN_W, DESIGN_H}, with(NIGHT, 1 - a));
 }
 

@@ -17,7 +17,9 @@
 #include "engine/input/keys.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
+#include "game/lore/lore_hit.h"
 #include "game/lore/lore_extra.h"
 
 namespace eng {
@@ -28,12 +30,12 @@ namespace game {
 
 class LoreAtlas : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/lore_atlas";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::LORE_ATLAS;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   // The way to the vector screen: its link in the header, the F key or the pad's Y.
   static constexpr const char* VECTOR_LABEL = "FRISE ET VOYAGE (F)";
   static constexpr int VECTOR_KEY = eng::key::F;
-  static constexpr const char* SELECT_SCENE = "scenes/character_select";
+  static constexpr const char* SELECT_SCENE = scene_path::CHARACTER_SELECT;
   static constexpr const char* HUD = "assets/ui/lore/atlas_hud";
   static constexpr const char* CARD_DIR = "assets/ui/lore/card/";
   static constexpr const char* ART_DIR = "assets/ui/lore/art/";
@@ -55,11 +57,7 @@ class LoreAtlas : public eng::Node2D {
   static constexpr std::array<const char*, 5> ORDER = {"marekoba", "samilore", "pelunari", "sabreur", "dulvaran"};
   static constexpr std::array<const char*, 3> TABS = {"RÉCIT", "HÉRITAGE", "LIENS"};
 
-  struct Hit {
-    eng::Rect2 rect;
-    std::string action;
-    int payload = 0;
-  };
+  using Hit = LoreHit;
   struct Related {
     int index;
     std::string caption;

@@ -157,7 +157,7 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
   const float p = ease(page_t_);
   const float t = static_cast<float>(t_);
   auto stage = [&](float delay, float dur = 0.4f) { return ease((dos_t_ - delay) / dur); };
-  // 1. Backdrop, glows and dust.
+  // Backdrop, glows and dust.
   c.draw_rect({0, 0, DESIGN_W, DESIGN_H}, with({0.03f, 0.03f, 0.06f}, p));
   if (sel < 0) return;
   const CharRec& rec = chars_[static_cast<std::size_t>(sel)];
@@ -167,7 +167,7 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
   glow(c, {430, 470}, 380, with(e.color, 0.4f * gl));
   for (const Mote& m : motes_)
     if (m.pos.x < 900) c.draw_circle(m.pos, m.radius * 1.4f, with(CREAM, (0.2f + 0.15f * std::sin(2.2f * t + m.phase)) * p), 8, false);
-  // 2. The figure.
+  // The figure.
   if (eng::TexturePtr art = picture(arts_, ART_DIR, e.id)) {
     const float fs = stage(0.05f, 0.7f);
     const float h = 990 * (1.05f - 0.05f * fs);
@@ -176,7 +176,7 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
     const float y = DESIGN_H + 60 - h + 3 * std::sin(0.8f * t);
     c.draw_texture_rect(art, {x, y, w, h}, {1, 1, 1, fs * p});
   }
-  // 3. The border strip on both sides, and the dark band behind the text.
+  // The border strip on both sides, and the dark band behind the text.
   if (hud_) {
     const eng::Rect2 strip{0, 128, 22, 813};
     c.draw_texture_region(hud_, {0, 128, 22, 813}, strip, {1, 1, 1, p});
@@ -188,13 +188,13 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
     c.draw_textured_polygon(band, {}, bc, nullptr);
     c.draw_rect({900, 0, DESIGN_W - 900 - 22, DESIGN_H}, with(NIGHT, 0.85f * p));
   }
-  // 4. Back to the atlas.
+  // Back to the atlas.
   const eng::Rect2 back_r{60, 20, 170, 46};
   const bool hb = hovered(back_r) && page_ == 1;
   text(c, {72, 52}, "←", Face::REGULAR, 26, with(hb ? GOLD_HI : GOLD, p));
   text(c, {110, 50}, "ATLAS", Face::REGULAR, 20, with(hb ? GOLD_HI : CREAM, p), eng::HAlign::LEFT, 3);
   add_hit(back_r, "back", 0, 1);
-  // 5. Kicker line.
+  // Kicker line.
   {
     const float ka = stage(0.15f) * p;
     diamond(c, {918, 36}, 5, with(GOLD, ka), false);
@@ -202,9 +202,9 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
     const float w = text(c, {936, 43}, kicker, Face::REGULAR, 20, with(GOLD, ka), eng::HAlign::LEFT, 3);
     if (936 + w + 16 < 1600) c.draw_rect({936 + w + 16, 36, 1600 - (936 + w + 16), 1}, with(GOLD, 0.5f * ka));
   }
-  // 6. Name.
+  // Name.
   draw_name(c, e.name, p);
-  // 7. Epithet and pills.
+  // Epithet and pills.
   {
     const float ea = stage(0.35f) * p;
     const float slide = -30 * (1 - stage(0.35f));
@@ -220,7 +220,7 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
       x += r.w + 10;
     }
   }
-  // 8. Tab bar.
+  // Tab bar.
   {
     const float ta = stage(0.45f) * p;
     c.draw_rect({908, 334, 702, 1}, with(GOLD, 0.35f * ta));
@@ -235,11 +235,11 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
     const float ux = TAB_X[tab_prev_] + (TAB_X[tab_] - TAB_X[tab_prev_]) * ease(tab_t_);
     c.draw_rect({ux - 100, 330, 200, 3}, with(GOLD, ta));
   }
-  // 9. Tab contents.
+  // Tab contents.
   const float et = ease(tab_t_);
   if (tab_t_ < 1) draw_tab(c, tab_prev_, (1 - et) * p, 0);
   draw_tab(c, tab_, et * p, 14 * (1 - et));
-  // 10. Footer.
+  // Footer.
   {
     const float fa = stage(0.65f) * p;
     const eng::Rect2 vr{904, 844, 300, 68};
@@ -275,7 +275,7 @@ void LoreAtlas::draw_dossier(eng::Canvas& c) {
     }
     add_hit(ir, "incarnate", 0, 1);
   }
-  // 11. Location box.
+  // Location box.
   {
     const float la = stage(0.6f) * p;
     c.draw_style_box({30, 843, 245, 64}, {with(NIGHT, 0.75f * la), with(GOLD, 0.5f * la), 1, 10, 0});

@@ -18,7 +18,9 @@
 #include "engine/gui/ui_actions.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
+#include "game/lore/lore_hit.h"
 
 namespace eng {
 class AudioPlayer;
@@ -51,9 +53,9 @@ struct Medallion {
 
 class LoreMenu : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/lore_menu";
+  static constexpr const char* PATH = scene_path::LORE_MENU;
   // Reached from the lore atlas, so leaving goes back there.
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* SILHOUETTE = "assets/ui/select/silhouette";
   static constexpr const char* VOICE_DIR = "assets/audio/voice/";
   static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
@@ -81,11 +83,7 @@ class LoreMenu : public eng::Node2D {
                                                      {"JOUABLES", "playable"}}};
   static const char* kind_label(std::string_view kind);
 
-  struct Hit {
-    eng::Rect2 rect;
-    std::string id;
-    int payload = 0;
-  };
+  using Hit = LoreHit;
   // The panel's text for one entry, measured with the font: the name's size, the chips' boxes,
   // the story's and the facts' lines and where they stand. The story and the facts shrink
   // together, a little at a time, until every fact fits above the floor.

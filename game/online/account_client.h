@@ -23,6 +23,7 @@
 
 #include "engine/core/task.h"
 #include "engine/net/http.h"
+#include "protocol/protocol.h"
 
 namespace eng {
 class SceneTree;
@@ -61,9 +62,9 @@ class OnlineAccount {
   static constexpr const char* SECTION = "account";
   static constexpr double TIMEOUT_S = 12.0;
   // The symbols of a room code (no I, L, O, 0 or 1), and its length.
-  static constexpr std::string_view ROOM_CHARS = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
-  static constexpr int ROOM_CODE_LEN = 5;
-  static constexpr int NAME_MAX_CHARS = 16;
+  static constexpr std::string_view ROOM_CHARS = protocol::ROOM_CHARS;
+  static constexpr int ROOM_CODE_LEN = static_cast<int>(protocol::ROOM_CODE_LEN);
+  static constexpr int NAME_MAX_CHARS = protocol::NAME_MAX_CHARS;
 
   static constexpr const char* NOT_CONFIGURED = "Serveur non configuré.";
   static constexpr const char* NO_NETWORK = "Pas de réseau. Vérifie ta connexion Internet.";

@@ -357,7 +357,7 @@ void Lobby::poll_queue() {
     case RelaySocket::State::OPEN: {
       if (!q_hello_) {
         q_hello_ = true;
-        queue_->send_text(nlohmann::json{{"t", "hello"}, {"token", env_.account ? env_.account->token() : ""}}.dump());
+        queue_->send_text(nlohmann::json{{protocol::KIND, protocol::msg::HELLO}, {protocol::field::TOKEN, env_.account ? env_.account->token() : ""}}.dump());
       }
       auto frames = queue_->take_frames();
       for (auto& f : frames) {
@@ -370,9 +370,9 @@ void Lobby::poll_queue() {
       const std::string reason = queue_->close_reason();
       queue_.reset();
       back_to_choice();
-      if (reason == "timeout") {
+      if (reason == protocol::reason::TIMEOUT) {
         show("Aucun adversaire pour l'instant, réessaie");
-      } else if (reason == "unauthorized") {
+      } else if (reason == protocol::reason::UNAUTHORIZED) {
         if (env_.account) env_.account->clear_token();
         show("Connexion refusée, réessaie");
       } else {
@@ -387,22 +387,22 @@ void Lobby::poll_queue() {
 void Lobby::queue_frame(const std::string& text) {
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return;
-  const auto t = j.find("t");
+  const auto t = j.find(protocol::KIND);
   if (t == j.end() || !t->is_string()) return;
   const std::string kind = t->get<std::string>();
-  if (kind == "error") {
-    const auto e = j.find("e");
+  if (kind == protocol::msg::ERROR) {
+    const auto e = j.find(protocol::field::REASON);
     const std::string reason = e == j.end() ? std::string() : (e->is_string() ? e->get<std::string>() : e->dump());
     // A refused token is forgotten whichever way the server says so.
-    if (reason == "unauthorized" && env_.account) env_.account->clear_token();
+    if (reason == protocol::reason::UNAUTHORIZED && env_.account) env_.account->clear_token();
     stop_search();
     back_to_choice();
     show("Recherche interrompue (" + clip_chars(reason, REASON_CHARS) + ")");
-  } else if (kind == "match") {
+  } else if (kind == protocol::msg::MATCH) {
     std::string name, code;
-    if (auto o = j.find("opponent"); o != j.end() && o->is_object())
-      if (auto n = o->find("name"); n != o->end() && n->is_string()) name = n->get<std::string>();
-    if (auto c = j.find("code"); c != j.end() && c->is_string()) code = c->get<std::string>();
+    if (auto o = j.find(protocol::field::OPPONENT); o != j.end() && o->is_object())
+      if (auto n = o->find(protocol::field::NAME); n != o->end() && n->is_string()) name = n->get<std::string>();
+    if (auto c = j.find(protocol::field::CODE); c != j.end() && c->is_string()) code = c->get<std::string>();
     stop_search();
     if (!valid_room_code(code)) {
       back_to_choice();
@@ -421,12 +421,12 @@ void Lobby::queue_frame(const std::string& text) {
 void Lobby::on_failed(const std::string& reason) {
   const bool code_join = state_ == State::CONNECTING && !matched_;
   drop_link();
-  if (reason == "unauthorized" && env_.account) env_.account->clear_token();
+  if (reason == protocol::reason::UNAUTHORIZED && env_.account) env_.account->clear_token();
   state_ = code_join ? State::JOIN : State::CHOICE;
   GameSettings::online = false;
-  if (reason == "no_room") show("Salon introuvable : vérifie le code");
-  else if (reason == "full") show("Ce salon est déjà complet");
-  else if (reason == "unauthorized") show("Connexion refusée, réessaie");
+  if (reason == protocol::reason::NO_ROOM) show("Salon introuvable : vérifie le code");
+  else if (reason == protocol::reason::FULL) show("Ce salon est déjà complet");
+  else if (reason == protocol::reason::UNAUTHORIZED) show("Connexion refusée, réessaie");
   else show("Serveur injoignable");
 }
 

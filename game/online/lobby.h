@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "engine/core/trackable.h"
+#include "game/core/scene_paths.h"
 #include "game/online/net_link.h"
+#include "protocol/protocol.h"
 
 namespace game::online {
 
@@ -41,18 +43,18 @@ class Lobby : public eng::Trackable {
 
   static constexpr double CONNECT_TIMEOUT = 8.0;
   static constexpr double RELAY_TIMEOUT = 14.0;
-  static constexpr std::size_t ROOM_CODE_LEN = 5;
+  static constexpr std::size_t ROOM_CODE_LEN = protocol::ROOM_CODE_LEN;
   static constexpr std::size_t ADDRESS_LEN = 15;
-  static constexpr std::string_view ROOM_CHARS = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
+  static constexpr std::string_view ROOM_CHARS = protocol::ROOM_CHARS;
   static constexpr double FLASH_SECONDS = 3.0;
   static constexpr std::size_t NAME_CHARS = 24;
   static constexpr std::size_t REASON_CHARS = 40;
   static constexpr const char* CONFIG = "online.cfg";
 
-  static constexpr const char* MENU = "scenes/main_menu";
-  static constexpr const char* PROFILE = "scenes/profile";
-  static constexpr const char* SELECT = "scenes/character_select";
-  static constexpr const char* SELF = "scenes/online_lobby";
+  static constexpr const char* MENU = scene_path::MAIN_MENU;
+  static constexpr const char* PROFILE = scene_path::PROFILE;
+  static constexpr const char* SELECT = scene_path::CHARACTER_SELECT;
+  static constexpr const char* SELF = scene_path::ONLINE_LOBBY;
 
   // What the lobby reaches outside itself; each has a working default in the game.
   struct Env {

@@ -16,6 +16,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 
 namespace game {
 
@@ -23,9 +24,9 @@ class OnlineAccount;
 
 class LoginScreen : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/login";
-  static constexpr const char* PROFILE = "scenes/profile";
-  static constexpr const char* MAIN_MENU = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::LOGIN;
+  static constexpr const char* PROFILE = scene_path::PROFILE;
+  static constexpr const char* MAIN_MENU = scene_path::MAIN_MENU;
   static constexpr const char* LOGO = "assets/ui/menu/logo";
   static constexpr double INPUT_DELAY = 0.9;
   static constexpr double BG_HOLD = 6.0;

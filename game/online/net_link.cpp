@@ -11,6 +11,7 @@
 #include "engine/net/ipv4.h"
 #include "engine/net/ws_client.h"
 #include "game/core/game_settings.h"
+#include "protocol/protocol.h"
 
 namespace game::online {
 
@@ -165,7 +166,7 @@ void NetLink::poll_relay() {
     case RelaySocket::State::OPEN: {
       if (!hello_sent_) {
         hello_sent_ = true;
-        socket_->send_text(nlohmann::json{{"t", "hello"}, {"token", token_}}.dump());
+        socket_->send_text(nlohmann::json{{protocol::KIND, protocol::msg::HELLO}, {protocol::field::TOKEN, token_}}.dump());
       }
       auto frames = socket_->take_frames();
       for (auto& f : frames) {
@@ -189,15 +190,15 @@ void NetLink::poll_relay() {
 void NetLink::control(const std::string& text) {
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return;
-  const auto t = j.find("t");
+  const auto t = j.find(protocol::KIND);
   if (t == j.end() || !t->is_string()) return;
   const std::string kind = t->get<std::string>();
-  if (kind == "ready") {
-    const auto slot = j.find("slot");
+  if (kind == protocol::msg::READY) {
+    const auto slot = j.find(protocol::field::SLOT);
     const bool host0 = slot != j.end() && slot->is_number_integer() && slot->get<long long>() == 0;
     is_host = host0;
     peer_info = PeerValue();
-    const auto peer = j.find("peer");
+    const auto peer = j.find(protocol::field::PEER);
     if (peer != j.end() && peer->is_object()) {
       PeerValue::Dict d;
       for (auto it = peer->begin(); it != peer->end() && d.size() < 16; ++it)
@@ -207,14 +208,14 @@ void NetLink::control(const std::string& text) {
     if (linked) return;
     linked = true;
     connected.emit();
-  } else if (kind == "peer_left") {
+  } else if (kind == protocol::msg::PEER_LEFT) {
     // Before the pairing a departure changes nothing here: the host goes on waiting.
     if (!linked) return;
     if (socket_) socket_->close();
     socket_.reset();
     lose();
-  } else if (kind == "error") {
-    const auto e = j.find("e");
+  } else if (kind == protocol::msg::ERROR) {
+    const auto e = j.find(protocol::field::REASON);
     failure_ = e == j.end() ? std::string() : (e->is_string() ? e->get<std::string>() : e->dump());
   }
 }
@@ -380,7 +381,7 @@ std::string NetLink::apply_start(const PeerValue& m) {
   const PeerValue* d = m.get("delay");
   const std::int64_t delay = d && d->is_int() ? d->as_int() : 3;
   agreed_delay = static_cast<int>(std::clamp<std::int64_t>(delay, MIN_DELAY, MAX_DELAY));
-  const PeerValue* s = m.get("seq");
+  const PeerValue* s = m.get(protocol::field::SEQ);
   agreed_seq = s && s->is_int() ? static_cast<int>(std::clamp<std::int64_t>(s->as_int(), 0, 1 << 30)) : 0;
   GameSettings::mode = GameSettings::Mode::VERSUS;
   GameSettings::set_p1_char(m.text_or("p1", GameSettings::DEFAULT_CHAR));

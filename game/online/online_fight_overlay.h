@@ -9,6 +9,7 @@
 
 #include "engine/render/canvas_layer.h"
 #include "engine/render/math2d.h"
+#include "game/core/scene_paths.h"
 
 namespace eng {
 class Node2D;
@@ -22,7 +23,7 @@ class LockstepDriver;
 class OnlineFightOverlay : public eng::CanvasLayer {
  public:
   static constexpr int LAYER = 20;
-  static constexpr const char* LOBBY = "scenes/online_lobby";
+  static constexpr const char* LOBBY = scene_path::ONLINE_LOBBY;
   static constexpr const char* QUIT_TITLE = "QUITTER LE COMBAT ?";
   static constexpr const char* QUIT_TEXT = "Ton adversaire sera prévenu et le combat s'arrêtera.";
   static constexpr const char* BROKEN_TEXT = "Le combat est interrompu. Tu peux relancer une partie depuis le menu du VS.";

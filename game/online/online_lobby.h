@@ -11,13 +11,14 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/online/lobby.h"
 
 namespace game::online {
 
 class OnlineLobby : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/online_lobby";
+  static constexpr const char* PATH = scene_path::ONLINE_LOBBY;
   static constexpr float SLANT = 56;
   static constexpr const char* BACKDROP = "assets/ui/menu/art_night";
   struct Card {

@@ -14,6 +14,8 @@
 #include "engine/core/task.h"
 #include "engine/gui/button.h"
 #include "engine/gui/modal_overlay.h"
+#include "game/core/scene_paths.h"
+#include "protocol/protocol.h"
 
 namespace eng {
 class Label;
@@ -49,12 +51,12 @@ class PickButton : public eng::Button {
 
 class ProfileScreen : public eng::ModalOverlay {
  public:
-  static constexpr const char* PATH = "scenes/profile";
-  static constexpr const char* MAIN_MENU = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::PROFILE;
+  static constexpr const char* MAIN_MENU = scene_path::MAIN_MENU;
   static constexpr const char* ART = "assets/ui/menu/art_night";
   // The pseudo's limits in characters (the system headers own the name NAME_MAX).
-  static constexpr int NAME_MIN_CHARS = 3;
-  static constexpr int NAME_MAX_CHARS = 16;
+  static constexpr int NAME_MIN_CHARS = protocol::NAME_MIN_CHARS;
+  static constexpr int NAME_MAX_CHARS = protocol::NAME_MAX_CHARS;
   static const std::array<std::pair<const char*, const char*>, 5> FAVORITES;
 
   static constexpr const char* CONNECTING = "Connexion au serveur…";

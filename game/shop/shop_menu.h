@@ -14,6 +14,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/scene_paths.h"
 #include "game/shop/shop_data.h"
 #include "game/shop/shop_layout.h"
 
@@ -47,8 +48,8 @@ struct ShopDialog {
 
 class ShopMenu : public eng::Node2D {
  public:
-  static constexpr const char* PATH = "scenes/shop";
-  static constexpr const char* MENU_SCENE = "scenes/main_menu";
+  static constexpr const char* PATH = scene_path::SHOP;
+  static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr std::array<const char*, 4> FRAMES = {"assets/ui/shop/frame_une", "assets/ui/shop/frame_persos",
                                                         "assets/ui/shop/frame_icones", "assets/ui/shop/frame_packs"};
   static constexpr const char* LOGO = "assets/ui/menu/logo";

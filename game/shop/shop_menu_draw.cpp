@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/line_break.h"
+#include "engine/core/utf8.h"
 #include "engine/render/canvas.h"
 #include "game/core/avatar_art.h"
 #include "game/shop/shop_menu.h"
@@ -61,23 +63,11 @@ void ShopMenu::_wrap(eng::Canvas& c, const std::string& s, const Box& r, float s
   eng::TextStyle st;
   st.size = font(size);
   st.color = col;
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t from = 0;
-  while (from <= s.size()) {
-    std::size_t to = s.find(' ', from);
-    if (to == std::string::npos) to = s.size();
-    const std::string word = s.substr(from, to - from);
-    const std::string tried = line.empty() ? word : line + " " + word;
-    if (!line.empty() && c.measure_text(tried, st) > r.w()) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = tried;
-    }
-    from = to + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
+  eng::LineBreakRules rules;
+  rules.width = [&](std::u32string_view cps) { return c.measure_text(eng::utf8::encode(cps), st); };
+  rules.break_at = eng::break_at_plain_space;
+  std::vector<std::string> lines = eng::break_lines(s, r.w(), rules);
+  if (lines.size() == 1 && lines.front().empty()) lines.clear();
   float y = r.y0 + st.size;
   for (const std::string& l : lines) {
     c.draw_text({r.x0, y}, l, st);

@@ -106,25 +106,23 @@ void AiInput::emit(const PlanEntry& e) {
 }
 
 InputWord AiInput::poll(const Fighter& me) {
-  // 1.
+  // A fresh word each tick; no opponent, no input.
   word_ = 0;
   owner_facing_ = me.facing;
   if (!opponent) return word_;
   const Fighter& o = *opponent;
   const LevelSettings& lv = level_settings(level);
-  // 2.
+  // What the computer sees is the opponent as it was `reaction` ticks ago (or the oldest kept).
   seen_[static_cast<std::size_t>(seen_next_)] = snapshot(me, o);
   seen_next_ = seen_next_ + 1 == HISTORY ? 0 : seen_next_ + 1;
   if (seen_count_ < HISTORY) ++seen_count_;
-  // The one `reaction` ticks old, or the oldest kept.
   const int back = std::min(lv.reaction, seen_count_ - 1);
   view_ = seen_[static_cast<std::size_t>((seen_next_ - 1 - back + 2 * HISTORY) % HISTORY)];
   const OpponentSnapshot& v = view_;
-  // 3.
   --think_left_;
   bool busy = me.state == State::ATTACK || me.state == State::HITSTUN || me.state == State::JUMP;
   int d = o.x > me.x ? o.x - me.x : me.x - o.x;
-  // 4. Anti-air, once per jump.
+  // Anti-air, once per jump.
   if (!busy && v.air && v.toward && d < JUMP_SIGHT && !(v.id == anti_air_id_)) {
     anti_air_id_ = v.id;
     if (draws_->chance() < lv.anti_air) {
@@ -134,7 +132,7 @@ InputWord AiInput::poll(const Fighter& me) {
       return word_;
     }
   }
-  // 5. Guard, one decision per threat.
+  // Guard, one decision per threat.
   AiId threat = threat_of(v, d);
   if (threat.kind != AiId::NONE) {
     if (!(threat == threat_id_)) {
@@ -152,20 +150,20 @@ InputWord AiInput::poll(const Fighter& me) {
   } else {
     threat_id_ = {};
   }
-  // 6.
+  // In block stun: keep guarding, low when the last attack came low.
   if (me.state == State::BLOCKSTUN) {
     emit({PlanEntry::BACK | (guard_low_ ? PlanEntry::DOWN : 0), -1});
     return word_;
   }
-  // 7.
+  // A planned sequence (a motion, a combo) plays out one entry a tick.
   if (!queue_.empty()) {
     emit(queue_.front());
     queue_.pop_front();
     return word_;
   }
-  // 8.
+  // Mid-move or in stun: nothing new can start.
   if (busy) return word_;
-  // 9. Punish, once per attack.
+  // Punish, once per attack.
   if (v.recovering >= 10 && !(v.id == punish_id_)) {
     punish_id_ = v.id;
     if (draws_->chance() < lv.punish) {
@@ -178,7 +176,7 @@ InputWord AiInput::poll(const Fighter& me) {
       return word_;
     }
   }
-  // 10.
+  // Between decisions it holds; a new one comes after a random think time.
   if (think_left_ > 0) return word_;
   think_left_ = lv.think + draws_->int_in(0, lv.think);
   neutral(me, d);
@@ -218,9 +216,9 @@ void AiInput::neutral(const Fighter& me, int d) {
   auto mul = [](std::int64_t a, std::int64_t b, std::int64_t div) { return static_cast<int>(a * b / div); };
   int A = std::clamp(mul(lv.aggro, profile->aggro, 1000), 150000, 950000);
   bool fireball = profile->fireball_button_count() > 0 && !me.projectile_live;
-  // 1.
+  // Close enough for a super with the meter: take it.
   if (d < SUPER_RANGE && try_super(me, d)) return;
-  if (d > range_cmp) {  // 2. far
+  if (d > range_cmp) {  // far
     if (fireball && r < mul(350000, profile->zone, 1000)) {
       int b = draws_->int_in(0, profile->fireball_button_count() - 1);
       plan_motion(profile->fireball, profile->fireball_buttons[static_cast<std::size_t>(b)]);
@@ -232,7 +230,7 @@ void AiInput::neutral(const Fighter& me, int d) {
     } else {
       plan_jump(true);
     }
-  } else if (d > range_light) {  // 3. middle
+  } else if (d > range_light) {  // middle
     if (r < mul(mul(A, 3, 10) + 150000, profile->poke, 1000)) {
       static constexpr std::array<std::pair<int, bool>, 4> POKES = {
           {{input::MP, false}, {input::MP, true}, {input::MK, false}, {input::MK, true}}};
@@ -249,7 +247,7 @@ void AiInput::neutral(const Fighter& me, int d) {
     } else {
       plan_jump(draws_->chance() < mul(A, profile->jump, 1000));
     }
-  } else {  // 4. close
+  } else {  // close
     static constexpr std::array<std::pair<int, bool>, 4> LIGHTS = {
         {{input::LP, false}, {input::LP, true}, {input::LK, false}, {input::LK, true}}};
     if (r < A) {

@@ -301,7 +301,7 @@ void CinematicSuper::mar_baobab() {
     return;
   }
   int t = s_.t;
-  // 1. The current animation, its tick and the global pose.
+  // The current animation, its tick and the global pose.
   int k = 0, lt = t, base = 0;
   while (k < 3 && lt >= parts[static_cast<std::size_t>(k)]->total_ticks) {
     lt -= parts[static_cast<std::size_t>(k)]->total_ticks;
@@ -313,13 +313,13 @@ void CinematicSuper::mar_baobab() {
   int g = base + pose;
   int start = ticks_start(cur.pose_ticks, pose);
   bool first = lt == start;
-  // 2.-3.
+  // The attacker plays the scripted pose; poses 8 to 16 step it forward, and the recoil dies down.
   a_.forced_anim = s_.scratch[ANIM_0 + k];
   a_.forced_index = pose;
   a_.y = a_.ground_y;
   if (g >= 8 && g <= 16) shift(a_, 2 * a_.facing);
   s_.recoil = std::max(s_.recoil - 7, 0);
-  // 4.
+  // The target: reeling at first, lifted from MAR_LIFT_FIRST, on the floor from the slam.
   if (g < MAR_LIFT_FIRST) {
     d_.forced_anim = d_.content().hurt_medium_anim;
     d_.forced_index = (t / 3) % cells(d_, d_.forced_anim);
@@ -339,7 +339,7 @@ void CinematicSuper::mar_baobab() {
     d_.forced_index = cells(d_, d_.forced_anim) - 1;
     place_target({480, 0});
   }
-  // 5. Transformation.
+  // Transformation.
   if (g == MAR_TRANSFORM_POSE) {
     if (first) {
       m_.impact.emit(Point{a_.x, a_.y - 260}, 3, false, a_.facing);
@@ -348,7 +348,7 @@ void CinematicSuper::mar_baobab() {
       m_.impact.emit(Point{a_.x, a_.y - 20}, 2, false, a_.facing);
     }
   }
-  // 6.-7.
+  // The baobab blows (poses 9 to 13) each hit once and push the target back; the slam hits last.
   if (first && g >= 9 && g <= 13) {
     hit(MAR_BAOBAB_DAMAGE, 3, 9);
     s_.recoil = MAR_RECOIL;
@@ -359,7 +359,6 @@ void CinematicSuper::mar_baobab() {
     m_.impact.emit(Point{d_.x, d_.y - 20}, 3, false, a_.facing);
     sound("super_slam");
   }
-  // 8.
   if (t + 1 >= total) mar_finish();
 }
 

@@ -7,20 +7,20 @@ void DemoInput::push(const std::vector<combo_trials::DemoFrame>& frames) {
 }
 
 InputWord DemoInput::poll(const Fighter& fighter) {
-  // 1. Every action released.
+  // Every action released.
   InputWord w = 0;
-  // 2. Input off: the queue waits.
+  // Input off: the queue waits.
   if (!fighter.input_enabled) return w;
-  // 3.
+  // Nothing left to play: stay crouched if the last frame ended down.
   if (queue.empty()) {
     if (_crouched) w |= 1u << input::DOWN;
     return w;
   }
-  // 4. A frame that waits for the landing is not played in the air.
+  // A frame that waits for the landing is not played in the air.
   const combo_trials::DemoFrame f = queue.front();
   if (f.wait && fighter.is_airborne()) return w;
   queue.pop_front();
-  // 5. Numpad columns: 3, 6, 9 forward, 1, 4, 7 back; the screen side follows the facing.
+  // Numpad columns: 3, 6, 9 forward, 1, 4, 7 back; the screen side follows the facing.
   const int n = f.dir < 1 || f.dir > 9 ? 5 : f.dir;
   const int column = (n - 1) % 3;
   const int forward = fighter.facing == 1 ? input::RIGHT : input::LEFT;
@@ -29,10 +29,10 @@ InputWord DemoInput::poll(const Fighter& fighter) {
   if (column == 0) w |= 1u << back;
   if (n <= 3) w |= 1u << input::DOWN;
   if (n >= 7) w |= 1u << input::UP;
-  // 6.
+  // A crouching button press keeps the crouch into the next frame.
   const bool has_button = f.button >= 0 && f.button < input::COUNT;
   _crouched = n == 2 && has_button;
-  // 7.
+  // The button is held and pressed this tick.
   if (has_button) w |= (1u << f.button) | (1u << (input::PRESSED_SHIFT + f.button));
   return w;
 }

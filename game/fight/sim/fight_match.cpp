@@ -181,7 +181,7 @@ void FightMatch::step(InputWord w1, InputWord w2) {
 void FightMatch::step(SidePoll& poll) {
   if (!p1) return;
   ++ref_.tick;
-  // 1. Super freeze: the later side wins when both freeze.
+  // Super freeze: the later side wins when both freeze.
   Fighter* freezer = nullptr;
   for (Fighter* f : fighters())
     if (f->super_freeze > 0) freezer = f;
@@ -189,14 +189,15 @@ void FightMatch::step(SidePoll& poll) {
     for (Fighter* f : fighters())
       if (f != freezer) f->super_guard_back = f->prev_dir == -f->facing;
   ref_.frozen_last_tick = freezer ? 1 : 0;
-  // 2.
+  // Where each fighter stood before moving: past the separation limit, the one that walked
+  // away is pulled back.
   tick_start_x_ = {p1->x, p2 ? p2->x : 0};
-  // 3.
+  // Fighters step on their own input; while one freezes the screen for a super, only that one moves.
   if (!freezer || freezer == p1) p1->step(poll.word(0, *p1));
   if (p2 && (!freezer || freezer == p2)) p2->step(poll.word(1, *p2));
-  // 4.
+  // Projectiles that ended on the last tick are dropped before anything moves.
   std::erase_if(projectiles_, [](const Projectile& p) { return !p.alive; });
-  // 5.
+  // Projectiles fly (none during a super freeze); one that ends tells its side.
   if (!freezer)
     for (std::size_t i = 0; i < projectiles_.size(); ++i) {
       Projectile& p = projectiles_[i];
@@ -205,16 +206,18 @@ void FightMatch::step(SidePoll& poll) {
       if (!data || !p.step(*data)) side(p.side).projectile_gone(p.serial);
     }
   if (!p2) return;
-  step_cinematic();     // 6
-  resolve_melee();      // 7
-  resolve_projectiles();  // 8
-  update_carries();     // 9
-  update_waves();       // 10
-  push_bodies();        // 11
-  hold_separation();    // 12
-  update_facing();      // 13
-  update_round();       // 14
-  stepped.emit();       // 15
+  // Then, in this order: hits after both have moved, bodies pushed apart after the hits, the
+  // round judged last.
+  step_cinematic();
+  resolve_melee();
+  resolve_projectiles();
+  update_carries();
+  update_waves();
+  push_bodies();
+  hold_separation();
+  update_facing();
+  update_round();
+  stepped.emit();
 }
 
 // ----------------------------------------------------------------------------- melee
@@ -248,13 +251,13 @@ void FightMatch::apply_hit(Fighter& a, Fighter& d, int move) {
   const AttackData* found = a.attack_data(move);
   if (!found) return;
   const AttackData& data = *found;
-  // 1. The attacker's box now; without one (the second side of a trade) its own position.
+  // The attacker's box now; without one (the second side of a trade) its own position.
   Box hb = a.active_hitbox();
   Point at = hb.is_empty() ? Point{a.x, a.y} : contact_point(placed(hb, a.x, a.y), d);
-  // 2.
+  // The defender decides: whiff, throw tech, block or hit.
   Outcome outcome = d.receive_attack(data);
-  if (outcome == Outcome::WHIFF) return;  // 3
-  if (outcome == Outcome::TECH) {         // 4
+  if (outcome == Outcome::WHIFF) return;
+  if (outcome == Outcome::TECH) {
     a.attack_connected = true;
     a.state = State::IDLE;
     a.start_tech();
@@ -265,26 +268,27 @@ void FightMatch::apply_hit(Fighter& a, Fighter& d, int move) {
     sound.emit("block", at);
     return;
   }
-  // 5.
+  // A hit or a block: the impact, hit stop on both sides and meter for the attacker.
   bool hit = outcome == Outcome::HIT;
   impact_group(data, outcome, d, at, a.facing, false);
   a.attack_connected = true;
   a.hitstop = data.hitstop;
   d.hitstop = data.hitstop;
   add_meter(a, hit ? data.damage / 5 : data.damage / 10);
-  // 6.
+  // A cinematic super takes over from here.
   if (hit && data.cinematic && cinematic_hooks.step) {
     start_cinematic(a, d, move);
     return;
   }
-  // 7.
+  // A wave move schedules its later hits.
   if (hit && !data.wave_frames.empty()) register_wave(a, d);
-  // 8.
+  // A carry grab holds the defender instead of pushing.
   if (hit && data.carry) {
     start_carry(a, d);
     return;
   }
-  // 9.
+  // Pushback: a block pushes harder, a broken light chain much harder; at the wall the
+  // attacker is pushed instead.
   int push = push_base + push_per_strength * strength_of(data);
   if (!hit) push = push * 13 / 10;
   if (d.light_chain_broken) {
@@ -322,7 +326,7 @@ void FightMatch::clear_projectiles() {
 }
 
 void FightMatch::resolve_projectiles() {
-  // 1. Clashes.
+  // Clashes.
   for (std::size_t i = 0; i < projectiles_.size(); ++i)
     for (std::size_t j = i + 1; j < projectiles_.size(); ++j) {
       Projectile& a = projectiles_[i];
@@ -334,7 +338,7 @@ void FightMatch::resolve_projectiles() {
       remove_projectile(a);
       remove_projectile(b);
     }
-  // 2. Hits, against the current hurtbox only.
+  // Hits, against the current hurtbox only.
   for (std::size_t i = 0; i < projectiles_.size(); ++i) {
     Projectile& p = projectiles_[i];
     if (!p.alive) continue;
@@ -451,18 +455,18 @@ void FightMatch::update_carries() {
 }
 
 void FightMatch::release(Fighter& a, Fighter& v, const AttackData* data) {
-  // 1.
+  // Both let go.
   a.carry_target = -1;
   v.carrier = -1;
   if (v.forced_anim != NO_ID && v.forced_anim == v.content().hurt_medium_anim) {
     v.forced_anim = NO_ID;
     v.forced_index = 0;
   }
-  // 2-3.
+  // A lifted victim falls from where it is; any other is put back on the floor.
   bool lifted = data && data->carry_rise > 0;
   int lift = v.ground_y - v.y;
   if (!lifted) v.y = v.ground_y;
-  // 4.
+  // The slam as an attack of its own, timed to end with the carrier's move.
   AttackData slam;
   slam.knockdown = true;
   slam.strength = Strength::HEAVY;
@@ -473,7 +477,7 @@ void FightMatch::release(Fighter& a, Fighter& v, const AttackData* data) {
     slam.recovery = data->total(true) - a.state_frame;
     slam.on_hit = data->on_hit;
   }
-  // 5.
+  // Its impact and sound: a lifted slam, a throw (a back throw lands behind) or a plain slam.
   if (data) {
     int stop = 14, power = 3;
     Point off{0, -60};
@@ -491,12 +495,12 @@ void FightMatch::release(Fighter& a, Fighter& v, const AttackData* data) {
     sound.emit(name, at);
     say(v, v.health - data->slam_damage <= 0 ? "ko" : "hurt_heavy");
   }
-  // 6.
+  // The victim takes the damage and goes down.
   v.state = State::IDLE;
   v.health = std::max(v.health - slam.damage, 0);
   add_meter(v, slam.damage / 4);
   v._start_knockdown(slam);
-  // 7.
+  // A lifted victim falls from its height; a non-throw slam starts mid-fall.
   if (lifted) {
     v.kd_height = lift;
   } else if (data && !data->is_throw) {
@@ -524,16 +528,16 @@ void FightMatch::update_waves() {
     Fighter& a = side(rec.attacker);
     Fighter& t = side(rec.target);
     const AttackData* data = a.attack == NO_ID ? nullptr : a.attack_data(a.attack);
-    // 1. A record belongs to the move that registered it.
+    // A record belongs to the move that registered it.
     bool over = a.state != State::ATTACK || !data || a.attack != rec.move || rec.next >= data->wave_count() ||
                 t.is_ko();
     if (over) continue;
-    // 2-3.
+    // The next wave hit lands on its frame, never during hit stop.
     if (a.state_frame >= data->wave_frames[static_cast<std::size_t>(rec.next)] && a.hitstop <= 0) {
       auto k = static_cast<std::size_t>(rec.next);
       bool last = rec.next == data->wave_count() - 1;
       ++rec.next;
-      // 4.
+      // Each wave is a knockdown blow of its own.
       AttackData wave;
       wave.knockdown = true;
       wave.strength = Strength::HEAVY;
@@ -542,21 +546,18 @@ void FightMatch::update_waves() {
       wave.active = 1;
       wave.recovery = data->total(true) - a.state_frame;
       wave.on_hit = data->on_hit;
-      // 5.
+      // The last wave may finish the target; the earlier ones leave it at 1.
       int dmg = data->wave_damage[k];
       t.health = std::max(t.health - dmg, last ? 0 : 1);
       add_meter(t, dmg / 4);
       add_meter(a, dmg / 10);
-      // 6-7.
       t._start_knockdown(wave);
       t.flash = 4;
       a.hitstop = last ? 12 : 8;
       t.hitstop = last ? 12 : 8;
-      // 8.
       Point at{t.x, t.y - 150};
       impact.emit(at, last ? 3 : 2, false, a.facing);
       sound.emit("fireball_hit", at);
-      // 9.
       if (last) say(t, t.health <= 0 ? "ko" : "hurt_heavy");
     }
     ref_.waves[static_cast<std::size_t>(kept++)] = rec;

@@ -81,20 +81,20 @@ int Fighter::numpad(InputWord view) const {
 }
 
 void Fighter::step(InputWord polled) {
-  // 1-2. The caller polled the controller; without input the view is the silent source.
+  // The caller polled the controller; without input the view is the silent source.
   InputWord view = input_enabled ? polled : 0;
   _view = view;
   _dir_prev_tick = _dir_now;
   _dir_now = (input::held(view, input::RIGHT) ? 1 : 0) - (input::held(view, input::LEFT) ? 1 : 0);
 
-  // 3. Presses of the buttons some move uses.
+  // Presses of the buttons some move uses.
   for (int a = 0; a < input::COUNT; ++a)
     if (content_->recorded[static_cast<std::size_t>(a)] && input::pressed(view, a)) {
       _last_press[static_cast<std::size_t>(a)] = tick;
       if (a == input::LP) _light_lp = tick;
       if (a == input::LK) _light_lk = tick;
     }
-  // 4. The direction, when it changed.
+  // The direction, when it changed.
   int digit = numpad(view);
   if (_dir_count == 0 || _dir_history[static_cast<std::size_t>(_dir_count - 1)].digit != digit) {
     if (_dir_count == HISTORY) {
@@ -104,7 +104,7 @@ void Fighter::step(InputWord polled) {
     _dir_history[static_cast<std::size_t>(_dir_count++)] = DirEntry{digit, tick};
   }
 
-  // 5-8. Freezes and outside holds.
+  // Freezes and outside holds.
   if (super_freeze > 0) {
     --super_freeze;
     return;
@@ -128,7 +128,7 @@ void Fighter::step(InputWord polled) {
     return;
   }
 
-  // 9. Countdowns.
+  // Countdowns.
   counter_glow = std::max(counter_glow - 1, 0);
   flash = std::max(flash - 1, 0);
   ++state_frame;
@@ -137,7 +137,7 @@ void Fighter::step(InputWord polled) {
     if (a.counter_end > 0 && !counter_used && state_frame == a.counter_end) state_frame = a.counter_fail_frame;
   }
 
-  // 10. Directions and taps.
+  // Directions and taps.
   int dir = _dir_now;
   bool up = input::held(view, input::UP);
   bool down = input::held(view, input::DOWN);
@@ -153,20 +153,20 @@ void Fighter::step(InputWord polled) {
   }
   prev_dir = dir;
 
-  // 11. Jump-in contact.
+  // Jump-in contact.
   if (state == State::JUMP && jump_attack != NO_ID && attack_connected) {
     _jump_hit = true;
     _jump_hit_attack = jump_attack;
   }
 
-  // 12. Candidates.
+  // Candidates.
   int special = _buffered_special();
   int normal = _buffered_move(down);
   int landing = NO_ID;
   if (state == State::JUMP && _jump_hit && state_frame >= content_->jump_squat + content_->jump_air)
     landing = special != NO_ID ? special : _buffered_move(down, LANDING_BUFFER);
 
-  // 13-15.
+  // The next state from this tick's input, then the crouch depth and the step it moves.
   choose_next_state(dir, up, down, fwd_double, back_double, special, normal, landing);
 
   if (state == State::CROUCH) {
@@ -192,14 +192,14 @@ void Fighter::step(InputWord polled) {
     x = nx;
   }
 
-  // 16. Projectile.
+  // Projectile.
   if (state == State::ATTACK && attack != NO_ID && mt(attack).projectile_anim != NO_ID &&
       state_frame == mt(attack).data.projectile_frame)
     _launch_projectile();
-  // 17-18.
+  // Walked distance (jumps and attacks move on their own), and the height above the floor.
   if (state != State::JUMP && state != State::ATTACK) travel_distance += step_px;
   y = ground_y - height();
-  // 19-23.
+  // Sounds, training refills, the pose, and how long an air block may still hold.
   tick_sounds();
   training_refill();
   _update_animation();
@@ -226,12 +226,12 @@ void Fighter::consume(int move) {
 void Fighter::choose_next_state(int dir, bool up, bool down, bool fwd_double, bool back_double, int special,
                                 int normal, int landing) {
   const FighterContent& c = *content_;
-  // 1-4.
+  // States that hold until they end: stun, victory, an intro and a knockdown.
   if ((state == State::BLOCKSTUN || state == State::HITSTUN) && state_frame < stun) return;
   if (state == State::VICTORY) return;
   if (state == State::INTRO && c.intro_anim != NO_ID && state_frame < an(c.intro_anim)->total_ticks) return;
   if (state == State::KNOCKDOWN && (health <= 0 || state_frame < kd_total)) return;
-  // 5. An attack in progress, with its two replacements.
+  // An attack in progress, with its two replacements.
   if (state == State::ATTACK && attack != NO_ID && state_frame < mt(attack).data.total(attack_connected)) {
     const AttackData& a = mt(attack).data;
     if (a.strength == Strength::LIGHT && attack != c.throw_move && c.throw_move != NO_ID && state_frame <= 5 &&
@@ -250,7 +250,7 @@ void Fighter::choose_next_state(int dir, bool up, bool down, bool fwd_double, bo
     }
     return;
   }
-  // 6. Landing attack.
+  // Landing attack.
   if (landing != NO_ID) {
     canceled.emit(_jump_hit_attack, landing);
     _jump_hit = false;
@@ -259,7 +259,7 @@ void Fighter::choose_next_state(int dir, bool up, bool down, bool fwd_double, bo
     _start_attack(landing);
     return;
   }
-  // 7. Jump.
+  // A jump under way: an air attack may start, the direction is taken during the squat.
   if (state == State::JUMP && state_frame < jump_total()) {
     if (is_airborne()) {
       if (jump_attack != NO_ID) {
@@ -278,9 +278,9 @@ void Fighter::choose_next_state(int dir, bool up, bool down, bool fwd_double, bo
     if (state_frame < c.jump_squat && dir != 0) jump_dir = dir * facing;
     return;
   }
-  // 8. Dash.
+  // A dash runs its course.
   if (state == State::DASH && state_frame < (dash_dir > 0 ? c.dash_ticks : c.back_dash_ticks)) return;
-  // 9. Throw.
+  // Throw.
   if (c.throw_move != NO_ID && !down && _throw_pressed(THROW_INPUT)) {
     throw_back = dir == -facing;
     _last_press[input::LP] = NO_PRESS;
@@ -289,26 +289,26 @@ void Fighter::choose_next_state(int dir, bool up, bool down, bool fwd_double, bo
     _start_attack(c.throw_move);
     return;
   }
-  // 10. Special.
+  // Special.
   if (special != NO_ID) {
     consume(special);
     _start_attack(special);
     return;
   }
-  // 11. Jump.
+  // A new jump.
   if (up && !_charge_up_pending()) {
     enter(State::JUMP);
     jump_dir = dir * facing;
     return;
   }
-  // 12. Normal.
+  // Normal.
   if (normal != NO_ID) {
     consume(normal);
     _chains = 0;
     _start_attack(normal);
     return;
   }
-  // 13-20.
+  // Nothing pressed that starts a move: crouch, walk, dash or stand.
   if (down) return change_to(State::CROUCH);
   if (crouch_progress > 0 && dir == 0) return change_to(State::CROUCH);
   if (walk_in_place) return change_to(State::WALK_FORWARD);
@@ -708,7 +708,7 @@ bool Fighter::counter_window_open() const {
 }
 
 Outcome Fighter::receive_attack(const AttackData& data) {
-  // 1. Counter move.
+  // Counter move.
   if (state == State::ATTACK && attack != NO_ID && mt(attack).data.counter_end > 0) {
     const AttackData& own = mt(attack).data;
     if (counter_used && state_frame < own.counter_invuln_end) return Outcome::WHIFF;
@@ -720,7 +720,7 @@ Outcome Fighter::receive_attack(const AttackData& data) {
       return Outcome::WHIFF;
     }
   }
-  // 2. Throw.
+  // Throw.
   if (data.is_throw) {
     bool catchable = state == State::IDLE || state == State::WALK_FORWARD || state == State::WALK_BACK ||
                      state == State::RUN || state == State::CROUCH || state == State::ATTACK;
@@ -734,18 +734,18 @@ Outcome Fighter::receive_attack(const AttackData& data) {
       return Outcome::TECH;
     }
   }
-  // 3. Invulnerability.
+  // Invulnerability.
   if (state == State::ATTACK && attack != NO_ID && mt(attack).data.is_invulnerable(state_frame, data))
     return Outcome::WHIFF;
-  // 4. Super armour.
+  // Super armour.
   if (super_armored() && data.super_freeze <= 0) return Outcome::WHIFF;
-  // 5. Untouchable.
+  // Untouchable.
   bool juggled = data.juggle && juggleable();
   if (state == State::KNOCKDOWN && !juggled) return Outcome::WHIFF;
   if (state == State::CARRIED || state == State::CINEMATIC) return Outcome::WHIFF;
-  // 6.
+  // Being attacked ends the calm that training refills wait for.
   _calm_ticks = 0;
-  // 7. Guard.
+  // Guard.
   int now_dir = (input::held(_view, input::RIGHT) ? 1 : 0) - (input::held(_view, input::LEFT) ? 1 : 0);
   bool back = data.super_freeze > 0 ? super_guard_back : (_dir_prev_tick == -facing || now_dir == -facing);
   if (input::held(_view, input::DOWN)) _down = true;
@@ -759,7 +759,7 @@ Outcome Fighter::receive_attack(const AttackData& data) {
       guarded = _down ? data.guard != Guard::HIGH : data.guard != Guard::LOW;
     }
   }
-  // 8. Light-combo count.
+  // Light-combo count.
   if (!guarded) {
     if (state == State::HITSTUN) {
       if (data.strength == Strength::LIGHT) ++_combo_lights;
@@ -771,17 +771,17 @@ Outcome Fighter::receive_attack(const AttackData& data) {
     health = std::max(health - data.damage, 0);
     meter = std::min(meter + data.damage / 4, content_->max_meter);
   };
-  // 9. Knockdown.
+  // Knockdown.
   if (juggled || (!guarded && (data.knockdown || height() > 0 || health - data.damage <= 0))) {
     take_damage();
     _start_knockdown(data);
     return Outcome::HIT;
   }
   if (is_airborne()) {
-    // 10. Guarded in the air: the jump goes on.
+    // Guarded in the air: the jump goes on.
     air_block = data.blockstun();
   } else {
-    // 11. On the ground.
+    // On the ground.
     _block_heavy = guarded && data.strength == Strength::HEAVY;
     state = guarded ? State::BLOCKSTUN : State::HITSTUN;
     state_frame = -1;
@@ -790,7 +790,6 @@ Outcome Fighter::receive_attack(const AttackData& data) {
     hurt_anim = data.strength == Strength::LIGHT ? content_->hurt_light_anim : content_->hurt_medium_anim;
     crouch_progress = 0;
   }
-  // 12-13.
   if (!guarded) take_damage();
   return guarded ? Outcome::BLOCKED : Outcome::HIT;
 }

@@ -86,11 +86,11 @@ void TrainingMeasure::on_cancel(int from, int to) {
 void TrainingMeasure::timing_check() {
   const Fighter& p = *p1_;
   const AttackData* a = p.state == State::ATTACK ? p.attack_data(p.attack) : nullptr;
-  // 1. The cancel window of the attack under way is open on this tick.
+  // The cancel window of the attack under way is open on this tick.
   if (a && p.attack_connected && (a->cancel != AttackData::Cancel::NONE || a->chain) &&
       p.state_frame <= a->startup - 1 + a->active + a->cancel_late && p.height() <= a->cancel_max_height)
     _window_last = _tick;
-  // 2. A special that starts shortly after the window closed came too late to cancel.
+  // A special that starts shortly after the window closed came too late to cancel.
   const bool starts = a && p.state_frame == 0 && p.hitstop == 0 &&
                       !(_prev_state == State::ATTACK && _prev_frame == 0 && _prev_attack == p.attack);
   if (starts && !a->motion.empty() && !_canceled_now && _tick - _window_last <= LATE_LIMIT) {
@@ -99,7 +99,7 @@ void TrainingMeasure::timing_check() {
     _coach = Coach::LATE;
     _cancel_until = _tick + LATE_SHOWN;
   }
-  // 3.
+  // What this tick was, for the next tick's comparisons.
   _canceled_now = false;
   _prev_state = p.state;
   _prev_frame = p.state_frame;

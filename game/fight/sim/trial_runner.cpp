@@ -28,15 +28,15 @@ void TrialRunner::start_trial(int i) {
 void TrialRunner::restart_trial() {
   const combo_trials::Trial* t = current();
   if (!t || !fight_ || !p1_) return;
-  // 1. Player 1 on the left, the dummy on the right, around the stage's centre.
+  // Player 1 on the left, the dummy on the right, around the stage's centre.
   const int gap = t->gap;
   const int c = stage_width_ / 2;
   fight_->reset_positions({c - gap / 2, c + gap - gap / 2});
-  // 2, 3. A full meter, and no motion begun before carries over.
+  // A full meter, and no motion begun before carries over.
   p1_->meter = p1_->content().max_meter;
   p1_->_dir_history = {};
   p1_->_dir_count = 0;
-  // 4.
+  // The trial starts from its first step with nothing said yet.
   trial_step = 0;
   trial_done = false;
   trial_msg.clear();
@@ -95,13 +95,12 @@ void TrialRunner::on_hit_landed(const Fighter& defender, const AttackData& data,
 }
 
 void TrialRunner::trial_hit(const AttackData& data) {
-  // 1.
   const combo_trials::Trial* t = current();
   if (!t || trial_done) return;
-  // 2. A projectile carries the special that fired it.
+  // A projectile carries the special that fired it.
   const std::string key = combo_trials::key_of(data);
   const int n = static_cast<int>(t->steps.size());
-  // 3.
+  // The expected step lands: the trial moves on, and is done after its last.
   if (trial_step < n && key == t->steps[static_cast<std::size_t>(trial_step)]) {
     ++trial_step;
     if (trial_step == n) {
@@ -119,21 +118,20 @@ void TrialRunner::trial_hit(const AttackData& data) {
     }
     return;
   }
-  // 4. The combo starts over from this hit.
+  // The combo starts over from this hit.
   trial_step = key == t->steps.front() ? 1 : 0;
 }
 
 void TrialRunner::trial_tick(int tick) {
   tick_ = tick;
-  // 1.
   if (!current() || !dummy_) return;
-  // 2. The combo holds only while the dummy cannot act.
+  // The combo holds only while the dummy cannot act.
   if (!trial_done && trial_step > 0 && can_act(*dummy_)) {
     trial_step = 0;
     trial_msg = MSG_BROKEN;
     if (demo_running()) demo_end_ = tick_ + BROKEN_TICKS;
   }
-  // 3.
+  // A demo ends at its set tick, and the trial starts again for the player.
   if (demo_end_ >= 0 && tick_ >= demo_end_) {
     const bool was_running = demo_running();
     stop_demo();

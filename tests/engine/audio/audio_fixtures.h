@@ -16,7 +16,7 @@ inline std::shared_ptr<eng::AudioStreamPcm> dc(float level, double seconds, int 
 
 inline std::shared_ptr<eng::AudioStreamPcm> sine(float amp, double hz, double seconds, int rate = eng::Audio::MIX_RATE) {
   std::vector<float> s(static_cast<std::size_t>(seconds * rate));
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = amp * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = amp * static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
   return std::make_shared<eng::AudioStreamPcm>(std::move(s), 1, rate);
 }
 

@@ -322,7 +322,7 @@ TEST(AudioSdlDevice, MainThreadControlsWhileTheDeviceMixes) {
     p.from_seconds = i % 7 == 0 ? 0.98 : 0.0;
     ids.push_back(audio->play(p));
     audio->set_pitch(ids.back(), 0.5f + static_cast<float>(i % 4));
-    audio->set_pan(ids.back(), (i % 3) - 1.0f);
+    audio->set_pan(ids.back(), static_cast<float>(i % 3) - 1.0f);
     audio->set_bus_volume_db(sfx, -static_cast<float>(i % 12));
     if (i % 4 == 0 && ids.size() > 2) audio->stop(ids[ids.size() - 2]);
     (void)audio->position(ids.front());

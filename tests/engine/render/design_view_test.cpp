@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"expand 21:9", M::EXPAND, 2560, 1080, {-320, 0, 2560, 1080}, {0, 0, 2560, 1080}, {0, 0}, {-320, 0}},
         ViewCase{"expand 4:3", M::EXPAND, 1024, 768, {0, -180, 1920, 1440}, {0, 0, 1024, 768}, {512, 384}, {960, 540}},
         ViewCase{"expand exact shape", M::EXPAND, 1280, 720, {0, 0, 1920, 1080}, {0, 0, 1280, 720}, {1280, 720}, {1920, 1080}}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& test) {
+      std::string n = test.param.name;
       for (auto& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;

@@ -31,7 +31,7 @@ TEST_F(GlBackend, BatchKeepsTheParametersOfAMaterialThatWent) {
     auto m = make_material(shader);
     m->set_param("cream_color", tints[i]);
     renderer().canvas().set_material(m);
-    renderer().canvas().draw_texture(cream, {8.0f * i, 0});
+    renderer().canvas().draw_texture(cream, {8.0f * static_cast<float>(i), 0});
     renderer().canvas().set_material(nullptr);
   }
   renderer().end_target();

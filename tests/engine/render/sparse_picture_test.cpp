@@ -134,7 +134,7 @@ TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
 TEST_F(SparseDraw, AnOpaquePictureDrawsItselfAndStillFadesWithItsColour) {
   Image img(40, 30);
   for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) img.set_pixel(x, y, Color{x / 40.0f, y / 30.0f, 0.5f, 1});
+    for (int x = 0; x < img.width; ++x) img.set_pixel(x, y, Color{static_cast<float>(x) / 40.0f, static_cast<float>(y) / 30.0f, 0.5f, 1});
   const TexturePtr opaque = Texture::from_image(img, "opaque", false);
   EXPECT_TRUE(opaque->opaque());
   Image holed = img;

@@ -113,7 +113,7 @@ TEST(FontAtlas, GrowthIsBoundedAndTextStillDraws) {
   EXPECT_LE(most, Font::MAX_PAGES);
   EXPECT_LE(backend->live_textures(), static_cast<int>(Font::MAX_PAGES)) << "pages let go are freed";
   // Fill the atlas to its last page, so the line below starts it again half way.
-  for (int size = 401; font->page_count() < Font::MAX_PAGES && size < 1000; ++size) font->glyph(U'M', size);
+  for (int size = 401; font->page_count() < Font::MAX_PAGES && size < 1000; ++size) font->glyph(U'M', static_cast<float>(size));
   ASSERT_EQ(font->page_count(), Font::MAX_PAGES);
   eng::TextStyle st;
   st.size = 395;

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         PolyCase{"empty", {}, false},
         PolyCase{"the same point three times", {{3, 3}, {3, 3}, {3, 3}}, false},
         PolyCase{"not a number", {{0, 0}, {10, 0}, {NaN, 10}}, false}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+    [](const auto& test) {
+      std::string n = test.param.name;
       for (auto& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Triangulation, BigRoundPolygonGivesNMinusTwoTriangles) {
   std::vector<Vec2> pts;
-  for (int i = 0; i < 48; ++i) pts.push_back(eng::Vec2::from_angle(eng::TAU_F * i / 48) * 100.0f);
+  for (int i = 0; i < 48; ++i) pts.push_back(eng::Vec2::from_angle(eng::TAU_F * static_cast<float>(i) / 48) * 100.0f);
   std::vector<std::uint32_t> idx;
   ASSERT_TRUE(eng::triangulate_polygon(pts, idx));
   EXPECT_EQ(idx.size(), 46u * 3);

@@ -58,6 +58,32 @@ TEST_F(SettingsPlatformTest, VolumesAndMutes) {
   EXPECT_TRUE(audio->is_bus_mute(bus("Voice")));
 }
 
+// Each volume key finds its bus by the bus's name, whatever order the mixer made them in, and a
+// key that is no volume moves none.
+TEST_F(SettingsPlatformTest, VolumeKeysFindTheirBusesByName) {
+  for (const char* name : {"Voice", "SFX", "Music"}) audio->add_bus(name);
+  start();
+  ASSERT_EQ(audio->bus_count(), 4);
+  struct Case {
+    const char* key;
+    const char* bus;
+    double linear;
+  };
+  const Case cases[] = {{"master", "Master", 0.9}, {"music", "Music", 0.5}, {"sfx", "SFX", 0.25}, {"voice", "Voice", 0.1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Settings::bus_of(c.key), c.bus);
+    Pref::set_value(c.key, PrefValue(c.linear));
+  }
+  for (const Case& c : cases)
+    EXPECT_NEAR(audio->bus_volume_db(bus(c.bus)), 20 * std::log10(c.linear), 1e-4) << c.key;
+  for (const char* other : {"shake", "hud_scale", "touch_opacity", "nope"}) {
+    EXPECT_EQ(Settings::bus_of(other), "") << other;
+    Pref::set_value(other, PrefValue(0.9));
+  }
+  for (const Case& c : cases)
+    EXPECT_NEAR(audio->bus_volume_db(bus(c.bus)), 20 * std::log10(c.linear), 1e-4) << c.key << " after other keys";
+}
+
 TEST_F(SettingsPlatformTest, FocusMutesTheMasterBusOnDesktopOnly) {
   start();
   const int master = bus("Master");

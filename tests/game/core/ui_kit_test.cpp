@@ -11,6 +11,7 @@
 #include "engine/gui/container.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/recording_painter.h"
+#include "engine/io/file_util.h"
 #include "game/core/settings.h"
 #include "game/core/ui_deco.h"
 #include "tests/game/core/temp_dir.h"
@@ -59,6 +60,48 @@ TEST_F(UiKitTest, SliderRowShowsPercentAndWritesOnMove) {
   EXPECT_EQ(changed, std::vector<std::string>{"music"});
   EXPECT_EQ(UiKit::percent_text(0.8), "80 %");
   EXPECT_EQ(UiKit::percent_text(0.005), "1 %");
+}
+
+// A drag is many value steps: each one is in force at once, the file is written once the drag
+// has rested (or the screen closes), and until then the file on disk still holds everything
+// written before, complete, as a crash at that moment would leave it.
+TEST_F(UiKitTest, SliderDragIsHeardAtOnceAndWrittenOnceItRests) {
+  ASSERT_TRUE(Pref::set_value("music", PrefValue(0.3)));
+  const int before = settings->writes();
+  eng::Slider* s = UiKit::slider_row(column, "VOLUME", "master");
+  for (int k = 1; k <= 20; ++k) {
+    const double v = 1.0 - 0.04 * k;
+    s->set_value(v);
+    ASSERT_EQ(Pref::get_value("master"), PrefValue(s->value())) << "step " << k;
+  }
+  EXPECT_EQ(settings->writes(), before) << "no write while the slider moves";
+  EXPECT_TRUE(settings->has_unwritten());
+
+  // What a crash in the middle of the drag would find on the next start.
+  {
+    game::Settings on_disk(data.file("settings.cfg"));
+    EXPECT_EQ(on_disk.get_value("music"), PrefValue(0.3));
+    EXPECT_EQ(on_disk.get_value("master"), PrefValue(1.0));
+  }
+  EXPECT_EQ(eng::fs::list_dir(data.dir()), std::vector<std::string>{"settings.cfg"});
+
+  // Resting: a frame before the quiet period has passed writes nothing, the next ones write once.
+  tree.step_frames(static_cast<int>(game::Settings::QUIET_MS * 60 / 1000) - 2);
+  EXPECT_EQ(settings->writes(), before);
+  tree.step_frames(10);
+  EXPECT_EQ(settings->writes(), before + 1);
+  EXPECT_FALSE(settings->has_unwritten());
+  {
+    game::Settings on_disk(data.file("settings.cfg"));
+    EXPECT_EQ(on_disk.get_value("master"), PrefValue(s->value()));
+    EXPECT_EQ(on_disk.get_value("music"), PrefValue(0.3));
+  }
+
+  // A drag cut short by the screen closing is written by the flush, once.
+  for (double v : {0.5, 0.45, 0.4}) s->set_value(v);
+  EXPECT_TRUE(Pref::flush());
+  EXPECT_TRUE(Pref::flush());
+  EXPECT_EQ(settings->writes(), before + 2);
 }
 
 TEST_F(UiKitTest, ToggleRowShowsStateWithoutWriting) {

@@ -90,7 +90,7 @@ TEST(HitSpark, SizeMirrorAndBlockedTint) {
   for (const Case& c : cases) {
     game::HitSpark s;
     s.setup({400, 500}, c.strength, c.blocked, c.facing);
-    EXPECT_FLOAT_EQ(s.scale().x, c.size * c.facing);
+    EXPECT_FLOAT_EQ(s.scale().x, c.size * static_cast<float>(c.facing));
     EXPECT_FLOAT_EQ(s.scale().y, c.size);
     EXPECT_EQ(s.self_modulate(), c.blocked ? game::HitSpark::BLOCK_COLOR : eng::colors::WHITE);
     EXPECT_LE(std::abs(s.rotation()), 20 * M_PI / 180 + 1e-6);
@@ -109,8 +109,8 @@ TEST(Dust, PlacementMirroringAndDrawOrder) {
   EXPECT_EQ(g->z_index(), 8);
   for (int facing : {1, -1}) {
     auto* r = game::RunDust::spawn(parent, {500, 950}, facing, 0.95f);
-    EXPECT_EQ(r->position(), (eng::Vec2{500.0f - 22.0f * facing, 956})) << "behind the feet";
-    EXPECT_EQ(r->scale(), (eng::Vec2{0.95f * facing, 0.95f}));
+    EXPECT_EQ(r->position(), (eng::Vec2{500.0f - 22.0f * static_cast<float>(facing), 956})) << "behind the feet";
+    EXPECT_EQ(r->scale(), (eng::Vec2{0.95f * static_cast<float>(facing), 0.95f}));
     EXPECT_FLOAT_EQ(r->self_modulate().a, 0.9f);
     EXPECT_EQ(r->z_index(), 9);
   }
@@ -180,7 +180,7 @@ TEST(EffectSheets, GridsAndAnchors) {
       EXPECT_EQ(cw, s.cell_w) << s.path;
       EXPECT_EQ(ch, s.cell_h) << s.path;
     }
-    const float ax = s.cell_w ? s.anchor_x : cw * s.anchor_x, ay = s.cell_w ? s.anchor_y : ch * s.anchor_y;
+    const float ax = s.cell_w ? s.anchor_x : static_cast<float>(cw) * s.anchor_x, ay = s.cell_w ? s.anchor_y : static_cast<float>(ch) * s.anchor_y;
     double first = 0, middle = 0, last = 0;
     for (int cell = 0; cell < s.columns * s.rows; ++cell) {
       const int x0 = (cell % s.columns) * cw, y0 = (cell / s.columns) * ch;

@@ -92,7 +92,7 @@ TEST(FightCamera, FocusShotsByPriorityAndUncapped) {
   r.frames(fs, 1, &star, &presenter);
   EXPECT_DOUBLE_EQ(r.cam->last_target(), 1.4) << "then the intro presenter";
   r.frames(fs, 1);
-  EXPECT_FLOAT_EQ(r.cam->last_target(), 0.85f) << "else the two-fighter framing, capped and floored";
+  EXPECT_FLOAT_EQ(static_cast<float>(r.cam->last_target()), 0.85f) << "else the two-fighter framing, capped and floored";
   EXPECT_DOUBLE_EQ(r.cam->last_weight(), 0.0);
 }
 

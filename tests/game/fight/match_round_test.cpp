@@ -43,7 +43,7 @@ TEST(MatchRounds, IntroScheduleAnnounceAndFightStart) {
   EXPECT_TRUE(r.match.in_cutscene());
   r.hold(199);  // phase tick 200
   EXPECT_EQ(r.match.presenter(), &r.p2());
-  r.hold(260);  // 460
+  r.hold(260);  // phase tick 460
   EXPECT_EQ(r.match.presenter(), nullptr);
   EXPECT_TRUE(r.match.in_cutscene());
   ASSERT_TRUE(r.until_phase(Phase::FIGHT));

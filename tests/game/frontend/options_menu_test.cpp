@@ -166,7 +166,7 @@ TEST_F(OptionsMenuTest, CheckForUpdatesLeavesThePausedFightForTheBoot) {
 }
 
 TEST_F(OptionsMenuTest, ResetGroupsTouchOnlyTheirKeys) {
-  const std::vector<std::string> audio = {"master", "music", "sfx", "voice", "mute_unfocused"};
+  const std::vector<std::string> audio_keys = {"master", "music", "sfx", "voice", "mute_unfocused"};
   const std::vector<std::string> display = {"fullscreen", "vsync",     "fps_cap",        "show_fps",      "hud_scale",
                                             "shake",      "hit_flash", "damage_numbers", "combo_counter", "quality"};
   std::vector<std::string> all;
@@ -178,7 +178,7 @@ TEST_F(OptionsMenuTest, ResetGroupsTouchOnlyTheirKeys) {
     std::vector<std::string> keys;
   };
   const Case cases[] = {
-      {0, "Remettre l'audio par défaut", "RÉINITIALISER", audio},
+      {0, "Remettre l'audio par défaut", "RÉINITIALISER", audio_keys},
       {1, "Remettre l'affichage par défaut", "RÉINITIALISER", display},
       {3, "Tout remettre par défaut", "TOUT RÉINITIALISER", all},
   };

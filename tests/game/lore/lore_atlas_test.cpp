@@ -91,7 +91,7 @@ struct LoreAtlasTest : ::testing::Test {
   }
   const LoreAtlas::Hit* hit(const std::string& action, int payload = 0) const {
     for (const auto& h : atlas()->hits())
-      if (h.action == action && h.payload == payload) return &h;
+      if (h.id == action && h.payload == payload) return &h;
     return nullptr;
   }
   void click_hit(const std::string& action, int payload = 0) {
@@ -348,7 +348,7 @@ TEST_F(LoreAtlasTest, OnlyThePageShownTakesThePointer) {
   click(row1.center());
   EXPECT_EQ(atlas()->sel_pos(), 0) << "an invisible row was clicked through the dossier";
   EXPECT_EQ(atlas()->page(), 1);
-  for (const auto& h : atlas()->hits()) EXPECT_NE(h.action, "row");
+  for (const auto& h : atlas()->hits()) EXPECT_NE(h.id, "row");
 }
 
 TEST_F(LoreAtlasTest, IncarnationStartsAnArcadeRunWithPlayableFigures) {

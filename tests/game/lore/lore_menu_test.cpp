@@ -648,7 +648,7 @@ TEST_F(LoreMenuTest, TheAtlasOpensTheScreenByEveryDeviceAndItsBackGoesToTheMainM
     ASSERT_NE(atlas, nullptr);
     const game::LoreAtlas::Hit* entry = nullptr;
     for (const auto& h : atlas->hits())
-      if (h.action == "vector") entry = &h;
+      if (h.id == "vector") entry = &h;
     ASSERT_NE(entry, nullptr);
     const eng::Vec2 p = entry->rect.center() * game::LoreAtlas::S;
     if (way == Way::MOUSE) {

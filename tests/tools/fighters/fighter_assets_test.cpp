@@ -408,8 +408,8 @@ TEST(FighterAssets, PaletteKeyColoursAreCleanKeys) {
     std::string worst;
     for (auto& [col, n] : offenders)
       if (n * 50 > near) worst += " #" + std::to_string(col >> 16) + "," + std::to_string((col >> 8) & 255) + "," + std::to_string(col & 255);
-    EXPECT_LT(double(near) / opaque, 0.001) << near << " of " << opaque << worst;
-    EXPECT_LT(double(low_shade) / opaque, 0.002) << low_shade << " of " << opaque;
+    EXPECT_LT(double(near) / static_cast<double>(opaque), 0.001) << near << " of " << opaque << worst;
+    EXPECT_LT(double(low_shade) / static_cast<double>(opaque), 0.002) << low_shade << " of " << opaque;
   }
 }
 
@@ -484,7 +484,7 @@ Look look_of(const std::string& folder) {
       out.hue[std::min(23, int(hh * 4.0))] += d / mx;
       total += d / mx;
     }
-  if (figure > 0) out.cream = double(keyed[0]) / figure, out.navy = double(keyed[1]) / figure;
+  if (figure > 0) out.cream = double(keyed[0]) / static_cast<double>(figure), out.navy = double(keyed[1]) / static_cast<double>(figure);
   if (total > 0)
     for (double& v : out.hue) v /= total;
   return out;

@@ -52,7 +52,7 @@ double opaque_share(const Image& img, int x0, int y0, int x1, int y1, int min_al
       ++n;
       hit += img.alpha(x, y) >= min_alpha;
     }
-  return n ? double(hit) / n : 0.0;
+  return n ? double(hit) / static_cast<double>(n) : 0.0;
 }
 
 bool is_gold(const uint8_t* p) { return p[3] > 200 && p[0] > 180 && p[0] >= p[1] && p[1] > p[2] + 40; }
@@ -215,8 +215,8 @@ TEST_F(UiContent, LorePortraitsAreTallFiguresWithTheFaceInTheAvatarCircle) {
           mid_drawn += art.alpha(x, y) > 240;
         }
       }
-    EXPECT_GT(double(drawn) / n, 0.3);
-    EXPECT_GT(double(mid_drawn) / mid, 0.98);
+    EXPECT_GT(double(drawn) / static_cast<double>(n), 0.3);
+    EXPECT_GT(double(mid_drawn) / static_cast<double>(mid), 0.98);
     // Transparent ground around the figure: the corners and the faded foot.
     EXPECT_EQ(art.alpha(0, 0), 0);
     EXPECT_EQ(art.alpha(art.w - 1, 0), 0);
@@ -247,10 +247,10 @@ struct Pcm {
   long rate = 0;
   int channels = 0;
   std::vector<int16_t> samples;
-  double seconds() const { return channels ? double(samples.size()) / channels / rate : 0; }
+  double seconds() const { return channels ? double(samples.size()) / channels / static_cast<double>(rate) : 0; }
   // Root mean square over [from, to) seconds, as a fraction of full scale.
   double rms(double from, double to) const {
-    const size_t a = size_t(std::max(0.0, from) * rate) * channels, b = std::min(samples.size(), size_t(to * rate) * channels);
+    const size_t a = size_t(std::max(0.0, from) * static_cast<double>(rate)) * channels, b = std::min(samples.size(), size_t(to * static_cast<double>(rate)) * channels);
     double sum = 0;
     for (size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
     return b > a ? std::sqrt(sum / double(b - a)) / 32768.0 : 0;

@@ -114,7 +114,7 @@ Sig crackle(Noise& n, double seconds, double density, double tau, double lp_hz) 
     if ((n.next() + 1) * 0.5 < density / FX_RATE) {
       const double amp = n.next() * std::exp(-t / tau);
       const size_t len = 24 + size_t((n.next() + 1) * 60);
-      for (size_t k = 0; k < len && i + k < out.size(); ++k) out[i + k] += float(amp * n.next() * std::exp(-double(k) / (len / 3.0)));
+      for (size_t k = 0; k < len && i + k < out.size(); ++k) out[i + k] += float(amp * n.next() * std::exp(-double(k) / (static_cast<double>(len) / 3.0)));
     }
   }
   apply(out, lowpass_bq(lp_hz, 0.707));

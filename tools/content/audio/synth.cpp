@@ -210,7 +210,7 @@ std::vector<float> pluck(double hz, double seconds, double brightness, Noise& no
     pos = (pos + 1) % len;
   }
   // Fade in over a millisecond against clicks.
-  for (size_t i = 0; i < std::min<size_t>(44, n); ++i) out[i] *= float(i / 44.0);
+  for (size_t i = 0; i < std::min<size_t>(44, n); ++i) out[i] *= float(static_cast<double>(i) / 44.0);
   return out;
 }
 

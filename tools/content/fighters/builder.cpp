@@ -243,7 +243,7 @@ cairo_surface_t* render_sheet(const Rig& rig, AnimJob& job) {
   cairo_t* cr = cairo_create(s);
   for (size_t i = 0; i < job.cells.size(); ++i) {
     cairo_save(cr);
-    cairo_rectangle(cr, (i % job.hframes) * job.cell_w, (i / job.hframes) * job.cell_h, job.cell_w, job.cell_h);
+    cairo_rectangle(cr, static_cast<double>(i % job.hframes) * job.cell_w, static_cast<double>(i / job.hframes) * job.cell_h, job.cell_w, job.cell_h);
     cairo_clip(cr);
     cell_transform(cr, job, int(i));
     if (job.projectile) draw_fx_list(cr, rig, job.proj_fx[i]);
@@ -732,7 +732,7 @@ struct Builder {
       cairo_move_to(cr, 6, y + 16);
       cairo_show_text(cr, j.name.c_str());
       for (size_t i = 0; i < j.cells.size(); ++i) {
-        double x = 160 + i * (j.cell_w * S + 8);
+        double x = 160 + static_cast<double>(i) * (j.cell_w * S + 8);
         if (x + j.cell_w * S > width) break;
         cairo_save(cr);
         cairo_translate(cr, x, y + 20);
@@ -767,10 +767,10 @@ struct Builder {
           if (m.anim != j.name) continue;
           for (auto& [pi, b] : m.hits) {
             if (pi != int(i)) continue;
-            double u = j.density * S;
+            double hu = j.density * S;
             cairo_set_source_rgba(cr, 1, 0.1, 0.1, 0.9);
             cairo_set_line_width(cr, 1.5);
-            cairo_rectangle(cr, x + fx + b.x0 * u, y + 20 + fy - b.y1 * u, (b.x1 - b.x0) * u, (b.y1 - b.y0) * u);
+            cairo_rectangle(cr, x + fx + b.x0 * hu, y + 20 + fy - b.y1 * hu, (b.x1 - b.x0) * hu, (b.y1 - b.y0) * hu);
             cairo_stroke(cr);
           }
         }

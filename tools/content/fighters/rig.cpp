@@ -10,9 +10,9 @@ Rgb rgb_of(const json& j) {
   return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>()};
 }
 
-const Paint& Rig::paint(const std::string& name) const {
-  auto it = paints.find(name);
-  if (it == paints.end()) throw std::runtime_error("couleur inconnue : " + name);
+const Paint& Rig::paint(const std::string& paint_name) const {
+  auto it = paints.find(paint_name);
+  if (it == paints.end()) throw std::runtime_error("couleur inconnue : " + paint_name);
   return it->second;
 }
 
@@ -45,9 +45,9 @@ json lerp_json(const json& a, const json& b, double t) {
 json Rig::resolve(const json& spec, int depth) const {
   if (depth > 20) throw std::runtime_error("poses imbriquées trop profondément");
   if (spec.is_string()) {
-    const std::string name = spec.get<std::string>();
-    if (!poses.contains(name)) throw std::runtime_error("pose inconnue : " + name);
-    return resolve(poses[name], depth + 1);
+    const std::string pose_name = spec.get<std::string>();
+    if (!poses.contains(pose_name)) throw std::runtime_error("pose inconnue : " + pose_name);
+    return resolve(poses[pose_name], depth + 1);
   }
   if (!spec.is_object()) throw std::runtime_error("pose invalide");
   json out = json::object();
@@ -77,27 +77,27 @@ json Rig::resolve(const json& spec, int depth) const {
 static V2 v2(const json& j) { return {j[0].get<double>(), j[1].get<double>()}; }
 
 Pose Rig::make_pose(const json& spec) const {
-  Pose p;
-  p.j = resolve(spec);
-  const json& j = p.j;
-  if (j.contains("root")) p.root = v2(j["root"]);
-  p.lean = j.value("lean", 0.0);
-  p.head = j.value("head", 0.0);
-  p.rot = j.value("rot", 0.0);
-  if (j.contains("nh")) p.nh = v2(j["nh"]), p.has_nh = true;
-  if (j.contains("fh")) p.fh = v2(j["fh"]), p.has_fh = true;
-  if (j.contains("nf")) p.nf = v2(j["nf"]), p.has_nf = true;
-  if (j.contains("ff")) p.ff = v2(j["ff"]), p.has_ff = true;
-  if (j.contains("w")) p.w = j["w"].get<double>();
-  if (j.contains("wh")) p.wh = j["wh"].get<std::string>().c_str()[0];
-  p.nbend = j.value("nbend", -1);
-  p.fbend = j.value("fbend", -1);
-  p.nknee = j.value("nknee", 1);
-  p.fknee = j.value("fknee", 1);
-  p.foot_n = j.value("tn", 0.0);
-  p.foot_f = j.value("tf", 0.0);
-  p.face = j.value("face", std::string());
-  return p;
+  Pose pose;
+  pose.j = resolve(spec);
+  const json& j = pose.j;
+  if (j.contains("root")) pose.root = v2(j["root"]);
+  pose.lean = j.value("lean", 0.0);
+  pose.head = j.value("head", 0.0);
+  pose.rot = j.value("rot", 0.0);
+  if (j.contains("nh")) pose.nh = v2(j["nh"]), pose.has_nh = true;
+  if (j.contains("fh")) pose.fh = v2(j["fh"]), pose.has_fh = true;
+  if (j.contains("nf")) pose.nf = v2(j["nf"]), pose.has_nf = true;
+  if (j.contains("ff")) pose.ff = v2(j["ff"]), pose.has_ff = true;
+  if (j.contains("w")) pose.w = j["w"].get<double>();
+  if (j.contains("wh")) pose.wh = j["wh"].get<std::string>().c_str()[0];
+  pose.nbend = j.value("nbend", -1);
+  pose.fbend = j.value("fbend", -1);
+  pose.nknee = j.value("nknee", 1);
+  pose.fknee = j.value("fknee", 1);
+  pose.foot_n = j.value("tn", 0.0);
+  pose.foot_f = j.value("tf", 0.0);
+  pose.face = j.value("face", std::string());
+  return pose;
 }
 
 // Two-bone reach from a toward target; bend picks the side of the middle joint.

@@ -187,7 +187,7 @@ int hud(const std::string& out) {
       cairo_set_source(cr, earth);
       cairo_fill_preserve(cr);
       // A faint tone per country so neighbours read apart.
-      const double tone = ((k * 37) % 7) / 6.0;
+      const double tone = static_cast<double>((k * 37) % 7) / 6.0;
       cairo_set_source_rgba(cr, tone > 0.5 ? 1 : 0, tone > 0.5 ? 0.95 : 0, tone > 0.5 ? 0.85 : 0, 0.035 + 0.03 * std::abs(tone - 0.5));
       cairo_fill(cr);
     }

@@ -17,14 +17,6 @@ const Rgb INK{0.05, 0.03, 0.07};
 
 Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
 
-std::uint64_t Random::next() {
-  std::uint64_t z = (s_ += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-double Random::unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
   surf_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cr_ = cairo_create(surf_);
@@ -136,7 +128,7 @@ void ridge(cairo_t* cr, int w, int h, double y, double amp, Rgb c, Random& rnd, 
 
 void stars(cairo_t* cr, int w, double h, int n, Random& rnd, double alpha) {
   for (int i = 0; i < n; ++i) {
-    const double x = rnd.range(0, w), y = rnd.range(0, h) * rnd.unit();
+    const double x = rnd.range(0, w), y = rnd.range(0, h) * rnd.uniform();
     const double r = rnd.range(0.8, 2.6);
     set(cr, {1.0, 0.96, 0.85}, alpha * rnd.range(0.3, 1.0) * (1 - y / h * 0.7));
     cairo_arc(cr, x, y, r, 0, 2 * PI);

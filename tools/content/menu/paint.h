@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/canvas.h"
 #include "kit/colour.h"
 
 namespace menuart {
@@ -16,17 +17,8 @@ using artkit::Rgb;
 using artkit::mix;
 Rgb hex(unsigned rgb);
 
-// A small deterministic generator (splitmix64).
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t next();
-  double unit();  // [0, 1)
-  double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-
- private:
-  std::uint64_t s_;
-};
+// The kit's deterministic generator (splitmix64).
+using Random = uiart::Rng;
 
 class Canvas {
  public:

@@ -87,7 +87,7 @@ std::string paint_arcade(const std::string& out) {
   for (int i = 0; i < 90; ++i) {
     const double x = rnd.range(0, W);
     if (std::fabs(x - W * 0.5) < 260) continue;
-    silhouette(cr, x, H * 0.685, rnd.range(38, 54), hex(0x4a1e22), rnd, rnd.unit() < 0.6);
+    silhouette(cr, x, H * 0.685, rnd.range(38, 54), hex(0x4a1e22), rnd, rnd.uniform() < 0.6);
   }
   vgrad(cr, 0, H * 0.68, W, H * 0.32, {{0, hex(0x8a4a22)}, {0.5, hex(0x5a2c16)}, {1, hex(0x2a140c)}});
   acacia(cr, W * 0.1, H * 0.7, 520, hex(0x1e0e0c));
@@ -133,7 +133,7 @@ std::string paint_versus(const std::string& out) {
   for (int row = 0; row < 3; ++row)
     for (int i = 0; i < 60; ++i)
       silhouette(cr, rnd.range(0, W), H * (0.7 + 0.04 * row), rnd.range(110, 150) + row * 20,
-                 mix(hex(0x1a0c14), hex(0x2a1420), row / 2.0), rnd, rnd.unit() < 0.15);
+                 mix(hex(0x1a0c14), hex(0x2a1420), row / 2.0), rnd, rnd.uniform() < 0.15);
   vgrad(cr, 0, H * 0.74, W, H * 0.26, {{0, hex(0xa0683a)}, {1, hex(0x4a2a18)}});
   radial_glow(cr, W * 0.42, H * 0.7, 700, hex(0xffc070), 0.35);
   // The clash: sabre against spear.
@@ -194,7 +194,7 @@ std::string paint_training(const std::string& out) {
   for (int row = 0; row < 18; ++row) {
     const double y = row * 58.0;
     for (double x = (row % 2) * -60.0; x < W; x += 120) {
-      set(cr, mix(hex(0x3a322c), hex(0x5a4c40), rnd.unit()), 0.9);
+      set(cr, mix(hex(0x3a322c), hex(0x5a4c40), rnd.uniform()), 0.9);
       cairo_rectangle(cr, x + 3, y + 3, 114, 52);
       cairo_fill(cr);
     }

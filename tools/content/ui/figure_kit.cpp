@@ -183,20 +183,19 @@ void Painter::backdrop(const std::function<void(cairo_t*)>& draw) {
 
 void Painter::aura() {
   if (bare) return;
-  backdrop([&](cairo_t* cr) {
+  backdrop([&](cairo_t* bcr) {
     // Glow of the figure's colour.
-    cairo_rectangle(cr, 0, 0, W, H);
-    use(cr, radial(CX, HEAD_Y + 120, 0, 560, {{0, lighten(accent, 0.2), 0.62}, {0.45, accent, 0.3}, {1, accent, 0}}));
-    cairo_fill(cr);
+    cairo_rectangle(bcr, 0, 0, W, H);
+    use(bcr, radial(CX, HEAD_Y + 120, 0, 560, {{0, lighten(accent, 0.2), 0.62}, {0.45, accent, 0.3}, {1, accent, 0}}));
+    cairo_fill(bcr);
     // Faint rays from behind the head.
     for (int i = 0; i < 28; ++i) {
       const double a = i * 2 * M_PI / 28, w = 0.045;
-      poly(cr, {{CX, HEAD_Y}, {CX + std::cos(a - w) * 700, HEAD_Y + std::sin(a - w) * 700}, {CX + std::cos(a + w) * 700, HEAD_Y + std::sin(a + w) * 700}});
+      poly(bcr, {{CX, HEAD_Y}, {CX + std::cos(a - w) * 700, HEAD_Y + std::sin(a - w) * 700}, {CX + std::cos(a + w) * 700, HEAD_Y + std::sin(a + w) * 700}});
     }
-    use(cr, radial(CX, HEAD_Y, 100, 520, {{0, lighten(accent, 0.5), 0.18}, {1, lighten(accent, 0.5), 0}}));
-    cairo_fill(cr);
+    use(bcr, radial(CX, HEAD_Y, 100, 520, {{0, lighten(accent, 0.5), 0.18}, {1, lighten(accent, 0.5), 0}}));
+    cairo_fill(bcr);
   });
-  cairo_t* cr = this->cr;
   // The gold ring around the head, with dots and small diamonds.
   cairo_set_line_width(cr, 5);
   set(cr, pal.gold, 0.75);

@@ -38,7 +38,8 @@ struct Face {
 
 class Painter {
  public:
-  Painter(Canvas& c, const Palette& pal, Rgb accent) : c_(c), cr(c.cr()), pal(pal), accent(accent) {}
+  Painter(Canvas& c, const Palette& palette, Rgb accent_colour)
+      : c_(c), cr(c.cr()), pal(palette), accent(accent_colour) {}
 
   // Fills a path with side lighting and a rim of the accent colour, then outlines it.
   void part(const PathFn& path, Rgb base, double rim = 0.55, double line = LINE);

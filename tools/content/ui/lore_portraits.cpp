@@ -248,26 +248,26 @@ void anansi(Ctx& k) {
   cairo_t* cr = p.cr;
   p.aura();
   // The web.
-  p.backdrop([&](cairo_t* cr) {
-    cairo_set_line_width(cr, 2);
-    set(cr, {1, 1, 1}, 0.3);
+  p.backdrop([&](cairo_t* bcr) {
+    cairo_set_line_width(bcr, 2);
+    set(bcr, {1, 1, 1}, 0.3);
     for (int i = 0; i < 12; ++i) {
       const double a = i * M_PI / 6;
-      cairo_move_to(cr, CX, HEAD_Y + 60);
-      cairo_line_to(cr, CX + std::cos(a) * 420, HEAD_Y + 60 + std::sin(a) * 420);
+      cairo_move_to(bcr, CX, HEAD_Y + 60);
+      cairo_line_to(bcr, CX + std::cos(a) * 420, HEAD_Y + 60 + std::sin(a) * 420);
     }
-    cairo_stroke(cr);
+    cairo_stroke(bcr);
     for (int ring = 1; ring <= 6; ++ring) {
       const double r = ring * 62;
       for (int i = 0; i < 12; ++i) {
         const double a0 = i * M_PI / 6, a1 = (i + 1) * M_PI / 6;
         const Pt p0{CX + std::cos(a0) * r, HEAD_Y + 60 + std::sin(a0) * r}, p1{CX + std::cos(a1) * r, HEAD_Y + 60 + std::sin(a1) * r};
         const Pt m{(p0.x + p1.x) / 2 - std::cos((a0 + a1) / 2) * 10, (p0.y + p1.y) / 2 - std::sin((a0 + a1) / 2) * 10};
-        cairo_move_to(cr, p0.x, p0.y);
-        cairo_curve_to(cr, m.x, m.y, m.x, m.y, p1.x, p1.y);
+        cairo_move_to(bcr, p0.x, p0.y);
+        cairo_curve_to(bcr, m.x, m.y, m.x, m.y, p1.x, p1.y);
       }
     }
-    cairo_stroke(cr);
+    cairo_stroke(bcr);
   });
   // Six long jointed legs reaching out from his back.
   const Rgb leg{0.16, 0.1, 0.07};
@@ -345,20 +345,20 @@ void wenaro(Ctx& k) {
   cairo_t* cr = p.cr;
   p.aura();
   // Rolling river waves behind.
-  p.backdrop([&](cairo_t* cr) {
+  p.backdrop([&](cairo_t* bcr) {
     for (int row = 0; row < 4; ++row) {
       const double y = 620 + row * 90;
-      cairo_new_path(cr);
-      cairo_move_to(cr, -20, y + 60);
+      cairo_new_path(bcr);
+      cairo_move_to(bcr, -20, y + 60);
       for (int i = 0; i < 9; ++i) {
         const double x = -20 + i * 100;
-        cairo_curve_to(cr, x + 30, y - 30, x + 80, y - 20, x + 100, y + 20);
+        cairo_curve_to(bcr, x + 30, y - 30, x + 80, y - 20, x + 100, y + 20);
       }
-      cairo_line_to(cr, W + 20, y + 100);
-      cairo_line_to(cr, -20, y + 100);
-      cairo_close_path(cr);
-      set(cr, mix(k.accent, {0.05, 0.2, 0.35}, 0.4 + row * 0.12), 0.5);
-      cairo_fill(cr);
+      cairo_line_to(bcr, W + 20, y + 100);
+      cairo_line_to(bcr, -20, y + 100);
+      cairo_close_path(bcr);
+      set(bcr, mix(k.accent, {0.05, 0.2, 0.35}, 0.4 + row * 0.12), 0.5);
+      cairo_fill(bcr);
     }
   });
   p.neck(k.skin, 38);
@@ -910,18 +910,18 @@ void oya(Ctx& k) {
   p.aura();
   // Ribbons of wind sweeping round her.
   const Rgb ribbons[5] = {wine, k.accent, {0.85, 0.45, 0.2}, lighten(k.accent, 0.3), {0.6, 0.1, 0.3}};
-  p.backdrop([&](cairo_t* cr) {
+  p.backdrop([&](cairo_t* bcr) {
     for (int i = 0; i < 5; ++i) {
       const double y = 300 + i * 130, dir = i % 2 ? 1 : -1;
-      cairo_new_path(cr);
-      cairo_move_to(cr, CX + dir * 380, y + 80);
-      cairo_curve_to(cr, CX + dir * 200, y - 60, CX - dir * 200, y + 120, CX - dir * 380, y - 20);
-      set(cr, INK, 0.6);
-      cairo_set_line_width(cr, 30);
-      cairo_stroke_preserve(cr);
-      set(cr, ribbons[i], 0.85);
-      cairo_set_line_width(cr, 22);
-      cairo_stroke(cr);
+      cairo_new_path(bcr);
+      cairo_move_to(bcr, CX + dir * 380, y + 80);
+      cairo_curve_to(bcr, CX + dir * 200, y - 60, CX - dir * 200, y + 120, CX - dir * 380, y - 20);
+      set(bcr, INK, 0.6);
+      cairo_set_line_width(bcr, 30);
+      cairo_stroke_preserve(bcr);
+      set(bcr, ribbons[i], 0.85);
+      cairo_set_line_width(bcr, 22);
+      cairo_stroke(bcr);
     }
   });
   p.lightning(at(260, 40), at(200, 330), {1, 0.95, 0.85}, k.accent, 5, 3);
