@@ -5,9 +5,12 @@
 // last round (a match that holds its pictures stays flat).
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
+// LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
+// pictures by the bytes they store.
 //
-// And the switch from the VS screen to the fight: the frame that takes the prepared fight, builds
-// the scene and draws its first picture. Goal: under one frame (16.7 ms).
+// And the switch from the VS screen to the fight: the frame that takes the prepared fight and
+// builds the scene, then the frame that draws its first picture, beside a splash frame and the
+// fight's next frames. Goal: both under one frame (16.7 ms).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -116,8 +119,15 @@ void BM_FightSceneMatch(benchmark::State& state) {
       return;
     }
     double held = 0;
-    for (const auto& t : scene->held_pictures()) held += 4.0 * t->width() * t->height() / 1e6;
+    for (const auto& t : scene->held_pictures()) held += static_cast<double>(t->stored_bytes()) / 1e6;
     state.counters["held_MB"] = held;
+    if (std::getenv("LEG_BENCH_LIST")) {
+      std::vector<std::pair<double, std::string>> rows;
+      for (const auto& t : scene->held_pictures())
+        rows.emplace_back(static_cast<double>(t->stored_bytes()) / 1e6, t->label() + " " + std::to_string(t->width()) + "x" + std::to_string(t->height()));
+      std::sort(rows.rbegin(), rows.rend());
+      for (const auto& [mb, what] : rows) std::fprintf(stderr, "%8.2f %s\n", mb, what.c_str());
+    }
     const int limit = std::getenv("LEG_BENCH_SHORT") ? 2 : 60 * 60 * 6;
     game::fight::ComputerSpec own{FightScene::AI_SEED + 1, scene->opponent(), game::GameSettings::p1_key(),
                                   scene->fighter(), &scene->fight()};
@@ -160,7 +170,7 @@ void BM_VsToFightSwitch(benchmark::State& state) {
   auto g = open_fight_bench(state);
   if (!g) return;
   const bool prepared = state.range(0) != 0;
-  std::vector<double> ms, take_ms;
+  std::vector<double> ms, take_ms, first_ms, splash_ms, later_ms;
   std::vector<std::uint8_t> px;
   for (auto _ : state) {
     state.PauseTiming();
@@ -175,6 +185,7 @@ void BM_VsToFightSwitch(benchmark::State& state) {
                           game::GameSettings::stage_entry().scene);
       prepare_as_the_splash_does(preload);
     }
+    splash_ms.push_back(timed_frame(*g, tree, px));
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     std::unique_ptr<eng::Node> scene = preload.take();
@@ -185,6 +196,9 @@ void BM_VsToFightSwitch(benchmark::State& state) {
     g->renderer().backend().read_pixels(0, 0, 0, 1, 1, px);
     g->present();
     ms.push_back(ms_since(t0));
+    // The scene comes in at the end of the switch frame: the next one draws its first picture.
+    first_ms.push_back(timed_frame(*g, tree, px));
+    for (int f = 0; f < 8; ++f) later_ms.push_back(timed_frame(*g, tree, px));
     state.PauseTiming();
     tree.change_scene_to(std::make_unique<eng::Node>("Splash"), "scenes/splash");
     tree.frame(1.0 / 60);
@@ -195,6 +209,13 @@ void BM_VsToFightSwitch(benchmark::State& state) {
   state.counters["max_ms"] = ms.back();
   std::sort(take_ms.begin(), take_ms.end());
   state.counters["take_ms"] = take_ms[take_ms.size() / 2];
+  std::sort(first_ms.begin(), first_ms.end());
+  state.counters["first_frame_median_ms"] = first_ms[first_ms.size() / 2];
+  state.counters["first_frame_max_ms"] = first_ms.back();
+  std::sort(splash_ms.begin(), splash_ms.end());
+  state.counters["splash_frame_ms"] = splash_ms[splash_ms.size() / 2];
+  std::sort(later_ms.begin(), later_ms.end());
+  state.counters["next_frames_median_ms"] = later_ms[later_ms.size() / 2];
   game::GameSettings::reset();
 }
 BENCHMARK(BM_VsToFightSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

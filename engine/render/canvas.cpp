@@ -144,8 +144,8 @@ void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend
   if (tex) {
     st.texture = tex->handle();
     if (st.texture == 0 && !be.is_null()) return;  // not on this renderer
-    st.texture_width = tex->width();
-    st.texture_height = tex->height();
+    st.texture_width = tex->stored_width();
+    st.texture_height = tex->stored_height();
   }
   if (mat) {
     st.shader = mat->shader_for(renderer_);
@@ -153,6 +153,10 @@ void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend
     st.material_version = mat->version();
   }
   st.blend = blend;
+  if (tex && tex->opaque() && !mat && blend == BlendMode::MIX) {
+    st.opaque = true;
+    for (std::size_t k = 0; k < nv && st.opaque; ++k) st.opaque = v[k].a >= 1.0f;
+  }
   st.clip = clip.on;
   st.clip_rect = clip.rect;
   if (clip.on && clip.rect.empty()) return;
@@ -180,8 +184,18 @@ void Canvas::emit_record(DrawRecord& rec) {
   renderer_.backend().record(rec);
 }
 
-void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec) {
+void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec,
+                    std::vector<Vertex>* whole) {
   if (verts.empty()) return;
+  // A picture drawn in pieces is recorded as the whole quad it stands for.
+  if (whole) {
+    for (auto& v : *whole) {
+      Vec2 p = transform_.xform({v.x, v.y});
+      v.x = p.x;
+      v.y = p.y;
+    }
+  }
+  const std::vector<Vertex>& outline = whole ? *whole : verts;
   if (capture_) {
     auto& bs = capture_->batches;
     if (bs.empty() || bs.back().texture != tex || bs.back().material != material_ || bs.back().blend != blend_ ||
@@ -196,7 +210,7 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
       v.y = p.y;
     }
     if (rec.count >= 0) {
-      rec.bounds = bounds_of(verts);
+      rec.bounds = whole ? bounds_of(outline) : bounds_of(verts);
       rec.blend = blend_;
       capture_->records.push_back(rec);
     }
@@ -206,7 +220,7 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
   }
   place(verts);
   if (rec.count >= 0) {
-    rec.bounds = bounds_of(verts);
+    rec.bounds = whole ? bounds_of(outline) : bounds_of(verts);
     rec.blend = blend_;
     emit_record(rec);
   }
@@ -544,6 +558,10 @@ void Canvas::draw_texture_ex(const TexturePtr& tex, const TextureDraw& d) {
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
   Rect2 src = d.source.empty() ? Rect2({0, 0}, tex->size()) : d.source;
   Vec2 size = (d.size.x == 0 && d.size.y == 0) ? src.size() : d.size;
+  if (!tex->pieces().empty()) {
+    draw_sparse(tex, d, src, size);
+    return;
+  }
   float iw = 1.0f / static_cast<float>(tex->width()), ih = 1.0f / static_cast<float>(tex->height());
   float u0 = src.x * iw, v0 = src.y * ih, u1 = src.right() * iw, v1 = src.bottom() * ih;
   if (d.flip_h) std::swap(u0, u1);
@@ -559,6 +577,51 @@ void Canvas::draw_texture_ex(const TexturePtr& tex, const TextureDraw& d) {
   rec.texture = tex->label();
   rec.count = 4;
   submit(tex, v, idx, rec);
+}
+
+void Canvas::draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect2& src, Vec2 size) {
+  if (src.w == 0 || src.h == 0) return;
+  // Each piece the source overlaps is a quad of its own, placed where that part of the source
+  // lands in the destination; the empty parts between them draw nothing, as they would.
+  const float iw = 1.0f / static_cast<float>(tex->stored_width()), ih = 1.0f / static_cast<float>(tex->stored_height());
+  const float kx = size.x / src.w, ky = size.y / src.h;
+  Transform2D t = Transform2D::make(d.position, d.rotation, d.scale) * Transform2D::translation(-d.pivot);
+  const Color& c = d.modulate;
+  std::vector<Vertex> v;
+  std::vector<std::uint32_t> idx;
+  for (const SparsePicture::Piece& p : tex->pieces()) {
+    const Rect2 in = p.area.intersection(src);
+    if (in.empty()) continue;
+    // Local x of a picture x, as the whole quad would map it (flipped or not).
+    auto lx = [&](float sx) { return d.flip_h ? (src.right() - sx) * kx : (sx - src.x) * kx; };
+    auto ly = [&](float sy) { return d.flip_v ? (src.bottom() - sy) * ky : (sy - src.y) * ky; };
+    float x0 = lx(in.x), x1 = lx(in.right()), y0 = ly(in.y), y1 = ly(in.bottom());
+    float u0 = (p.at.x + in.x - p.area.x) * iw, u1 = (p.at.x + in.right() - p.area.x) * iw;
+    float v0 = (p.at.y + in.y - p.area.y) * ih, v1 = (p.at.y + in.bottom() - p.area.y) * ih;
+    if (x1 < x0) {
+      std::swap(x0, x1);
+      std::swap(u0, u1);
+    }
+    if (y1 < y0) {
+      std::swap(y0, y1);
+      std::swap(v0, v1);
+    }
+    const auto base = static_cast<std::uint32_t>(v.size());
+    v.push_back(vert(t.xform({x0, y0}), {u0, v0}, c));
+    v.push_back(vert(t.xform({x1, y0}), {u1, v0}, c));
+    v.push_back(vert(t.xform({x1, y1}), {u1, v1}, c));
+    v.push_back(vert(t.xform({x0, y1}), {u0, v1}, c));
+    for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(base + k);
+  }
+  if (v.empty()) return;
+  std::vector<Vertex> whole{vert(t.xform({0, 0}), {}, c), vert(t.xform({size.x, 0}), {}, c), vert(t.xform(size), {}, c),
+                            vert(t.xform({0, size.y}), {}, c)};
+  DrawRecord rec;
+  rec.kind = DrawKind::TEXTURE;
+  rec.color = c;
+  rec.texture = tex->label();
+  rec.count = 4;
+  submit(tex, v, idx, rec, &whole);
 }
 
 void Canvas::draw_triangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,

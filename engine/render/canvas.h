@@ -170,7 +170,9 @@ class Canvas {
   void place(std::vector<Vertex>& verts) const;
   // Fills in the record's context and hands it to the backend.
   void emit_record(DrawRecord& rec);
-  void submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec);
+  void draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect2& src, Vec2 size);
+  void submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec,
+              std::vector<Vertex>* whole = nullptr);
   void send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend, const Clip& clip, const Vertex* v,
             std::size_t nv, const std::uint32_t* i, std::size_t ni);
   void stroke(std::span<const Vec2> pts, bool closed, const Color& c, float width, bool aa,

@@ -333,6 +333,8 @@ void GlRenderBackend::apply_state(const DrawState& s) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.texture ? s.texture : white_);
   set_blend(s.blend);
+  if (s.opaque && s.blend == BlendMode::MIX) glDisable(GL_BLEND);
+  else glEnable(GL_BLEND);
   if (s.clip) {
     // Design rectangle to viewport pixels.
     float sx = static_cast<float>(pass_.viewport_w) / pass_.view.w, sy = static_cast<float>(pass_.viewport_h) / pass_.view.h;

@@ -32,6 +32,9 @@ struct DrawState {
   const Material* material = nullptr;  // parameters for the shader; kept alive by the caller
   std::uint64_t material_version = 0;
   BlendMode blend = BlendMode::MIX;
+  // Every fragment comes out fully opaque (an opaque picture, opaque colours, no material):
+  // mixing would give the source itself, so the backend may skip blending.
+  bool opaque = false;
   bool clip = false;
   Rect2 clip_rect;  // design units
   bool operator==(const DrawState&) const = default;

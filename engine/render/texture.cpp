@@ -1,5 +1,8 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
 
@@ -22,7 +25,103 @@ TextureHandle Texture::handle() const {
   return handle_;
 }
 
+namespace {
+
+// Whether any pixel of the rectangle (clamped to the picture) is not fully transparent.
+bool any_alpha(const Image& img, int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, img.width);
+  y1 = std::min(y1, img.height);
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* p = img.at(x0, y) + 3;
+    for (int x = x0; x < x1; ++x, p += 4)
+      if (*p != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SparsePicture SparsePicture::cut(Image img) {
+  SparsePicture out;
+  out.width = img.width;
+  out.height = img.height;
+  const int w = img.width, h = img.height;
+  if (img.empty()) return out;
+  const int nx = (w + TILE - 1) / TILE, ny = (h + TILE - 1) / TILE;
+  std::vector<Piece> pieces;
+  for (int ty = 0; ty < ny; ++ty) {
+    const int y0 = ty * TILE, y1 = std::min(y0 + TILE, h);
+    for (int tx = 0; tx < nx;) {
+      auto kept = [&](int t) { return any_alpha(img, t * TILE - 1, y0 - 1, t * TILE + TILE + 1, y1 + 1); };
+      if (!kept(tx)) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < nx && kept(end)) ++end;
+      const int x0 = tx * TILE, x1 = std::min(end * TILE, w);
+      pieces.push_back({Rect2(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                              static_cast<float>(y1 - y0)),
+                        {}});
+      tx = end;
+    }
+  }
+  // Shelves as wide as the picture (and its apron): any run fits on one.
+  const int sw = w + 2;
+  int x = 0, y = 0, row = 0;
+  for (Piece& p : pieces) {
+    const int pw = static_cast<int>(p.area.w) + 2, ph = static_cast<int>(p.area.h) + 2;
+    if (x + pw > sw) {
+      x = 0;
+      y += row;
+      row = 0;
+    }
+    p.at = {static_cast<float>(x + 1), static_cast<float>(y + 1)};
+    x += pw;
+    row = std::max(row, ph);
+  }
+  const int sh = y + row;
+  const long long whole = static_cast<long long>(w) * h, kept = static_cast<long long>(sw) * sh;
+  if (pieces.empty() || kept * 5 > whole * 4 || sw > MAX_IMAGE_SIDE || sh > MAX_IMAGE_SIDE) {
+    out.stored = std::move(img);
+    return out;
+  }
+  Image stored(sw, sh);
+  for (const Piece& p : pieces) {
+    const int ax = static_cast<int>(p.area.x), ay = static_cast<int>(p.area.y);
+    const int aw = static_cast<int>(p.area.w), ah = static_cast<int>(p.area.h);
+    const int sx = static_cast<int>(p.at.x), sy = static_cast<int>(p.at.y);
+    for (int dy = -1; dy <= ah; ++dy) {
+      const int py = std::clamp(ay + dy, 0, h - 1);
+      std::uint8_t* to = stored.pixels.data() + (static_cast<std::size_t>(sy + dy) * sw + (sx - 1)) * 4;
+      std::memcpy(to, img.at(std::max(ax - 1, 0), py), 4);
+      std::memcpy(to + 4, img.at(ax, py), static_cast<std::size_t>(aw) * 4);
+      std::memcpy(to + 4 + static_cast<std::size_t>(aw) * 4, img.at(std::min(ax + aw, w - 1), py), 4);
+    }
+  }
+  out.stored = std::move(stored);
+  out.pieces = std::move(pieces);
+  return out;
+}
+
+TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, bool smooth) {
+  if (pic.pieces.empty()) return from_image(pic.stored, std::move(label), smooth);
+  TexturePtr t = from_image(pic.stored, std::move(label), smooth);
+  if (!t) return nullptr;
+  t->stored_w_ = pic.stored.width;
+  t->stored_h_ = pic.stored.height;
+  t->width_ = pic.width;
+  t->height_ = pic.height;
+  t->pieces_ = pic.pieces;
+  t->opaque_ = false;  // the gaps between pieces are transparent
+  return t;
+}
+
 void Texture::update(int x, int y, const Image& img) {
+  if (!pieces_.empty()) return;  // a sparse picture is never drawn into
+  opaque_ = false;                // the new pixels may not be
   if (img.empty() || x < 0 || y < 0 || static_cast<long long>(x) + img.width > width_ ||
       static_cast<long long>(y) + img.height > height_)
     return;
@@ -34,7 +133,14 @@ TexturePtr Texture::from_image(const Image& img, std::string label, bool smooth)
   Renderer* r = Renderer::current();
   if (!r) return std::make_shared<Texture>(std::weak_ptr<RenderBackend>{}, 0, 0, img.width, img.height, std::move(label));
   TextureHandle h = r->backend().create_texture(img.width, img.height, img.pixels.data(), smooth);
-  return std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
+  auto t = std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
+  t->opaque_ = true;
+  for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+    if (img.pixels[i] != 255) {
+      t->opaque_ = false;
+      break;
+    }
+  return t;
 }
 
 TexturePtr Texture::blank(int w, int h, std::string label, bool smooth) {

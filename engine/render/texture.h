@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/math2d.h"
@@ -15,6 +16,25 @@ class RenderBackend;
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
 
+// A picture stored without its empty parts. The picture is cut into bands of tiles; a tile is
+// kept when it or the pixel ring around it is not fully transparent, so whatever a dropped tile
+// would have drawn is transparent through linear filtering too. Each run of kept tiles is one
+// piece, copied into `stored` with a one-pixel apron (neighbours, or the clamped edge) so that
+// filtering inside a piece reads what it read in the whole picture.
+struct SparsePicture {
+  struct Piece {
+    Rect2 area;  // in the picture's pixels
+    Vec2 at;     // top-left of the area in `stored` (its apron one pixel further out)
+  };
+  int width = 0, height = 0;  // the picture's
+  Image stored;               // the pieces, or the whole picture when `pieces` is empty
+  std::vector<Piece> pieces;
+
+  static constexpr int TILE = 32;
+  // Cuts `img` when that saves at least a fifth of its bytes; otherwise keeps it whole.
+  static SparsePicture cut(Image img);
+};
+
 class Texture {
  public:
   Texture(std::weak_ptr<RenderBackend> backend, std::uint64_t generation, TextureHandle handle, int w, int h,
@@ -23,8 +43,15 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
+  // The picture's size; a sparse texture stores less (see stored_*).
   int width() const { return width_; }
   int height() const { return height_; }
+  const std::vector<SparsePicture::Piece>& pieces() const { return pieces_; }  // empty: stored whole
+  // Every pixel fully opaque (known for pictures made from an image).
+  bool opaque() const { return opaque_; }
+  int stored_width() const { return pieces_.empty() ? width_ : stored_w_; }
+  int stored_height() const { return pieces_.empty() ? height_ : stored_h_; }
+  std::size_t stored_bytes() const { return 4u * static_cast<std::size_t>(stored_width()) * static_cast<std::size_t>(stored_height()); }
   Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   // 0 when the texture was made without a live backend or for another renderer.
   TextureHandle handle() const;
@@ -36,6 +63,8 @@ class Texture {
 
   // From pixels, on the current renderer (or size only when there is none).
   static TexturePtr from_image(const Image& img, std::string label = {}, bool smooth = true);
+  // From a picture cut by SparsePicture::cut: drawn as the whole picture, stored as its pieces.
+  static TexturePtr from_sparse(const SparsePicture& pic, std::string label = {}, bool smooth = true);
   // An empty texture of that size (pixels undefined until updated); nullptr for a size no
   // picture may have (see MAX_IMAGE_SIDE).
   static TexturePtr blank(int w, int h, std::string label = {}, bool smooth = true);
@@ -46,6 +75,9 @@ class Texture {
   std::uint64_t generation_ = 0;
   TextureHandle handle_ = 0;
   int width_ = 0, height_ = 0;
+  int stored_w_ = 0, stored_h_ = 0;
+  std::vector<SparsePicture::Piece> pieces_;
+  bool opaque_ = false;
   std::string label_;
   bool owned_ = true;  // render targets own their texture themselves
 };

@@ -10,7 +10,7 @@ namespace {
 const std::vector<std::string> IMAGE_EXTENSIONS = {".png", ".webp", ".jpg"};
 }
 
-TexturePtr TextureCache::load(const std::string& path) {
+TexturePtr TextureCache::load(const std::string& path, bool sparse) {
   auto it = entries_.find(path);
   if (it != entries_.end()) {
     it->second.last_used = frame_;
@@ -24,7 +24,19 @@ TexturePtr TextureCache::load(const std::string& path) {
     log_error("render", "image illisible : " + path);
     return nullptr;
   }
-  TexturePtr tex = Texture::from_image(img, path);
+  TexturePtr tex = sparse ? Texture::from_sparse(SparsePicture::cut(std::move(img)), path) : Texture::from_image(img, path);
+  entries_[path] = Entry{tex, frame_};
+  return tex;
+}
+
+TexturePtr TextureCache::adopt(const std::string& path, const SparsePicture& pic) {
+  auto it = entries_.find(path);
+  if (it != entries_.end()) {
+    it->second.last_used = frame_;
+    return it->second.texture;
+  }
+  if (pic.stored.empty()) return nullptr;
+  TexturePtr tex = Texture::from_sparse(pic, path);
   entries_[path] = Entry{tex, frame_};
   return tex;
 }

@@ -14,11 +14,14 @@ class TextureCache {
  public:
   static constexpr int KEEP_UNUSED_FRAMES = 300;
 
-  TexturePtr load(const std::string& path);
+  // `sparse`: a picture decoded here is stored without its empty parts (SparsePicture); only
+  // for pictures drawn through the canvas's picture calls, never as a textured polygon.
+  TexturePtr load(const std::string& path, bool sparse = false);
   static bool exists(const std::string& path);
   // Makes the texture of a picture decoded elsewhere (a loader thread) and keeps it under its
   // path, so a later load() finds it. An entry already there is kept.
   TexturePtr adopt(const std::string& path, const Image& img);
+  TexturePtr adopt(const std::string& path, const SparsePicture& pic);
   bool contains(const std::string& path) const { return entries_.count(path) != 0; }
   std::size_t size() const { return entries_.size(); }
   // Pictures decoded by load() in this process, by any cache: a frame that decodes hitches.

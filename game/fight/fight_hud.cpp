@@ -383,7 +383,16 @@ void FightHud::draw(eng::Canvas& c) {
     if (t.empty()) continue;
     const float a = clamp01(cb.t / 0.4);
     const float x = s == 0 ? 70.0f : 1850.0f;
-    text(c, {x, 330}, t, static_cast<float>(static_cast<int>(96 * (1 + 0.35 * cb.pop))), 16, GOLD, s == 0 ? -1 : 1, a);
+    // The pop grows the counter smoothly, but its glyphs are made at a few sizes only (every
+    // size drawn is a font face and glyphs kept for the whole match): the nearest one below,
+    // scaled the rest of the way about the anchor.
+    const float size = static_cast<float>(static_cast<int>(96 * (1 + 0.35 * cb.pop)));
+    const float made = std::max(96.0f, std::floor(size / 8) * 8);
+    const float grow = size / made;
+    c.push_transform(eng::Transform2D::translation({x, 330}) * eng::Transform2D::scaling({grow, grow}) *
+                     eng::Transform2D::translation({-x, -330}));
+    text(c, {x, 330}, t, made, 16, GOLD, s == 0 ? -1 : 1, a);
+    c.pop_transform();
     if (dmg_on) text(c, {x, 384}, "DÉGÂTS " + std::to_string(cb.dmg), 44, 10, eng::colors::WHITE, s == 0 ? -1 : 1, a);
   }
   if (dmg_on)

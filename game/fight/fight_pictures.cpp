@@ -19,21 +19,13 @@ bool ends_with(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace
-
-std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterContent& p2,
-                                        const std::string& stage_scene) {
-  std::vector<std::string> out;
+void add_sparse(std::vector<std::string>& out, const FighterContent& p1, const FighterContent& p2,
+                const std::string& stage_scene) {
   auto add = [&out](const std::string& p) {
     if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   };
-  for (const FighterContent* c : {&p1, &p2}) {
+  for (const FighterContent* c : {&p1, &p2})
     for (const AnimTable& a : c->anims) add(a.record.texture);
-    add(c->def.face.path);
-    add(c->def.cutin.path);
-    add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
-  }
-  add(FightScene::DEFAULT_CUTIN);
   for (const std::string& p : Stage::picture_paths(stage_scene)) add(p);
   // The HUD asks for its pictures by name, without the extension.
   const std::string hud = FightHud::DIR;
@@ -43,6 +35,30 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
   add(HitSpark::SHEET);
   add(GroundDust::SHEET);
   add(RunDust::SHEET);
+}
+
+}  // namespace
+
+std::vector<std::string> fight_sparse_pictures(const FighterContent& p1, const FighterContent& p2,
+                                               const std::string& stage_scene) {
+  std::vector<std::string> out;
+  add_sparse(out, p1, p2, stage_scene);
+  return out;
+}
+
+std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterContent& p2,
+                                        const std::string& stage_scene) {
+  std::vector<std::string> out;
+  add_sparse(out, p1, p2, stage_scene);
+  auto add = [&out](const std::string& p) {
+    if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+  };
+  for (const FighterContent* c : {&p1, &p2}) {
+    add(c->def.face.path);
+    add(c->def.cutin.path);
+    add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
+  }
+  add(FightScene::DEFAULT_CUTIN);
   return out;
 }
 

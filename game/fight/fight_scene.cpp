@@ -14,6 +14,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
 #include "game/core/game_settings.h"
 #include "game/core/input_devices.h"
@@ -284,7 +285,11 @@ void FightScene::build() {
   cam_->ground_y = FLOOR_Y;
   // Impact, sound and dust, voices and loops, in this order.
   fight_.impact.connect([this](Point at, int p, bool b, int f) { on_impact(at, p, b, f); });
-  sfx_ = add<FightSfx>();
+  auto sfx = std::make_unique<FightSfx>();
+  if (prepared_sounds_) sfx->use_table(std::move(*prepared_sounds_));
+  prepared_sounds_.reset();
+  sfx_ = sfx.get();
+  add_child(std::move(sfx));
   add<SoundPause>(*sfx_);
   fight_.sound.connect([this](std::string_view n, Point at) { sfx_->play(n, at); });
   fight_.sound.connect([this](std::string_view n, Point at) { on_fight_sound(n, at); });
@@ -358,9 +363,13 @@ void FightScene::hold_pictures() {
   held_pictures_.clear();
   // Without a renderer nothing is drawn or cached: holding would only decode for nothing.
   if (!eng::Renderer::current()) return;
-  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage_row().scene))
+  const std::string& stage = stage_row().scene;
+  const std::vector<std::string> sparse = fight_sparse_pictures(fighter_->content(), opponent_->content(), stage);
+  eng::TextureCache& cache = eng::Renderer::current()->textures();
+  for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage))
     if (eng::texture_exists(p))
-      if (eng::TexturePtr t = eng::load_texture(p)) held_pictures_.push_back(std::move(t));
+      if (eng::TexturePtr t = cache.load(p, std::find(sparse.begin(), sparse.end(), p) != sparse.end()))
+        held_pictures_.push_back(std::move(t));
 }
 
 void FightScene::make_controllers() {

@@ -18,6 +18,7 @@
 #include "game/core/scene_paths.h"
 #include "game/fight/fight_camera.h"
 #include "game/fight/fight_controllers.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_input.h"
 #include "game/fight/match_setup.h"
 #include "game/fight/sim/fight_match.h"
@@ -34,7 +35,6 @@ class Stage;
 namespace game::fight {
 
 class FightHud;
-class FightSfx;
 class FighterView;
 
 class FightScene : public eng::Node {
@@ -114,6 +114,8 @@ class FightScene : public eng::Node {
     prepared_keys_ = std::move(keys);
     prepared_content_ = std::move(content);
   }
+  // The fight's sound table loaded ahead, for its sound node.
+  void use_prepared_sounds(std::unique_ptr<FightSfx::Table> sounds) { prepared_sounds_ = std::move(sounds); }
   // Every picture the fight can draw, held from its start to its end so that none is dropped
   // from the cache and decoded again inside a frame.
   const std::vector<eng::TexturePtr>& held_pictures() const { return held_pictures_; }
@@ -196,6 +198,7 @@ class FightScene : public eng::Node {
   std::array<std::shared_ptr<const FighterContent>, 2> base_content_;
   std::array<std::string, 2> prepared_keys_;
   std::array<std::shared_ptr<const FighterContent>, 2> prepared_content_;
+  std::unique_ptr<FightSfx::Table> prepared_sounds_;
   std::vector<eng::TexturePtr> held_pictures_;
   bool raw_idle_ = false, alt_walk_ = false;
   int walk_speed_ = 0;  // 0: the character's own

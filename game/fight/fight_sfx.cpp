@@ -65,46 +65,80 @@ void FightSfx::enter_tree() { load(); }
 
 void FightSfx::process(double) { next_frame(); }
 
-void FightSfx::add_numbered(const std::string& name, const std::string& dir, float db, bool warn) {
-  Entry e;
-  e.volume_db = db;
+namespace {
+
+// The numbered variants of a name, in order, while their files exist.
+std::vector<std::string> numbered_paths(const std::string& name, const std::string& dir) {
+  std::vector<std::string> out;
   for (int n = 1;; ++n) {
     std::string path = dir + name + "_" + std::to_string(n) + ".wav";
     if (!eng::res::exists(path)) break;
-    auto s = eng::AudioStream::load(path);
-    if (!s) break;
-    e.variants.push_back(std::move(s));
+    out.push_back(std::move(path));
   }
-  if (e.variants.empty() && warn) eng::log_line(TAG, "Son sans fichier : " + name);
-  sounds_[name] = std::move(e);
+  return out;
 }
 
-void FightSfx::load() {
-  if (loaded_) return;
-  loaded_ = true;
+}  // namespace
+
+void FightSfx::visit_tables(const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
+                            const std::function<void(const FixedSound&)>& fixed) {
   // Effects, then the own sets at their base sound's volume.
-  for (const FightSound& s : SFX) add_numbered(s.name, SFX_DIR, s.volume_db, true);
+  for (const FightSound& s : SFX) numbered(s.name, SFX_DIR, s.volume_db, true);
   for (const OwnSoundSet& set : own_sfx())
     for (std::string_view base : set.bases) {
       float db = 0.0f;
       for (const FightSound& s : SFX)
         if (base == s.name) db = s.volume_db;
-      add_numbered(std::string(set.prefix) + "_" + std::string(base), SFX_DIR, db, true);
+      numbered(std::string(set.prefix) + "_" + std::string(base), SFX_DIR, db, true);
     }
-  // Fixed files: one variant each; a missing file leaves the name without variants.
-  for (const FixedSound& f : VOICES) {
-    Entry e;
-    e.volume_db = f.volume_db;
-    e.fixed = true;
-    if (eng::res::exists(f.path))
-      if (auto s = eng::AudioStream::load(f.path)) e.variants.push_back(std::move(s));
-    sounds_[f.name] = std::move(e);
-  }
+  // Fixed files: one variant each.
+  for (const FixedSound& f : VOICES) fixed(f);
   // Announcer calls, then the fighters' lines.
-  for (const char* a : ANNOUNCER) add_numbered(a, VOICE_DIR, ANNOUNCER_DB, false);
+  for (const char* a : ANNOUNCER) numbered(a, VOICE_DIR, ANNOUNCER_DB, false);
   for (const char* p : FIGHTER_PREFIXES)
-    for (const char* l : FIGHTER_LINES) add_numbered(std::string(p) + "_" + l, VOICE_DIR, VOICE_DB, false);
-  // The announcer has a player of its own; fight sounds share a few panned channels.
+    for (const char* l : FIGHTER_LINES) numbered(std::string(p) + "_" + l, VOICE_DIR, VOICE_DB, false);
+}
+
+namespace {
+
+void add_numbered(FightSfx::Table& table, const std::string& name, const std::string& dir, float db, bool warn) {
+  FightSfx::Entry e;
+  e.volume_db = db;
+  for (const std::string& path : numbered_paths(name, dir)) {
+    auto s = eng::AudioStream::load(path);
+    if (!s) break;
+    e.variants.push_back(std::move(s));
+  }
+  if (e.variants.empty() && warn) eng::log_line(TAG, "Son sans fichier : " + name);
+  table[name] = std::move(e);
+}
+
+}  // namespace
+
+FightSfx::Table FightSfx::load_table() {
+  Table table;
+  visit_tables([&table](const std::string& name, const std::string& dir, float db,
+                        bool warn) { add_numbered(table, name, dir, db, warn); },
+               [&table](const FixedSound& f) {
+                 // A missing file leaves the name without variants.
+                 Entry e;
+                 e.volume_db = f.volume_db;
+                 e.fixed = true;
+                 if (eng::res::exists(f.path))
+                   if (auto s = eng::AudioStream::load(f.path)) e.variants.push_back(std::move(s));
+                 table[f.name] = std::move(e);
+               });
+  return table;
+}
+
+void FightSfx::use_table(Table table) { prepared_ = std::move(table); }
+
+void FightSfx::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  if (prepared_) sounds_ = std::move(*prepared_);
+  else sounds_ = load_table();
+  prepared_.reset();
   announcer_ = add<eng::AudioPlayer>("Announcer");
   announcer_->set_bus("Voice");
   for (int i = 0; i < CHANNELS; ++i) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -59,6 +60,17 @@ class FightSfx : public eng::Node {
 
   // Loads every table and makes the players; done once, when the node enters the scene.
   void load();
+  struct Entry {
+    std::vector<std::shared_ptr<const eng::AudioStream>> variants;
+    float volume_db = 0.0f;
+    int last = -1;
+    bool fixed = false;
+  };
+  using Table = std::unordered_map<std::string, Entry>;
+  // Every sound the tables name, loaded (any thread, so a splash can prepare it).
+  static Table load_table();
+  // A table loaded ahead, taken by load() instead of loading its own.
+  void use_table(Table table);
   void enter_tree() override;
   // One rendered frame has passed: the per-frame de-duplication starts afresh.
   void process(double delta) override;
@@ -91,18 +103,15 @@ class FightSfx : public eng::Node {
   std::shared_ptr<const eng::AudioStream> variant(std::string_view name, int i) const;
 
  private:
-  struct Entry {
-    std::vector<std::shared_ptr<const eng::AudioStream>> variants;
-    float volume_db = 0.0f;
-    int last = -1;
-    bool fixed = false;
-  };
   Entry* find(std::string_view name);
   const Entry* find(std::string_view name) const;
-  void add_numbered(const std::string& name, const std::string& dir, float db, bool warn);
+  // The tables in loading order: numbered(name, dir, volume_db, warn_if_missing), fixed(sound).
+  static void visit_tables(const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
+                           const std::function<void(const FixedSound&)>& fixed);
   int pick(Entry& e);
 
-  std::unordered_map<std::string, Entry> sounds_;
+  Table sounds_;
+  std::optional<Table> prepared_;
   std::array<eng::AudioPlayer2D*, CHANNELS> channels_{};
   int next_channel_ = 0;
   std::map<int, eng::AudioPlayer2D*> speakers_;

@@ -14,6 +14,7 @@
 #include "game/combat/content_loader.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
 #include "game/fight/resource_content_source.h"
 
@@ -61,10 +62,15 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   pictures_ = std::move(pictures);
   status_ = Status::LOADING;
   worker_ = std::thread([this] {
+    std::vector<std::string> sparse;
     if (!keys_[0].empty() && !keys_[1].empty()) {
       ContentLoader loader(std::make_shared<ResourceSource>());
       for (std::size_t s = 0; s < 2 && !cancel_; ++s) content_[s] = fight::load_fighter_content(loader, keys_[s]);
-      if (content_[0] && content_[1]) pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
+      if (content_[0] && content_[1]) {
+        pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
+        sparse = fight::fight_sparse_pictures(*content_[0], *content_[1], stage_scene_);
+      }
+      if (!cancel_) sounds_ = std::make_unique<fight::FightSfx::Table>(fight::FightSfx::load_table());
     }
     for (const std::string& p : pictures_) {
       if (cancel_) break;
@@ -77,8 +83,16 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (!bytes) continue;
       eng::Image img = eng::Image::decode(*bytes);
       if (img.empty()) continue;
+      eng::SparsePicture pic;
+      if (std::find(sparse.begin(), sparse.end(), p) != sparse.end()) {
+        pic = eng::SparsePicture::cut(std::move(img));
+      } else {
+        pic.width = img.width;
+        pic.height = img.height;
+        pic.stored = std::move(img);
+      }
       const std::lock_guard lock(decoded_mutex_);
-      decoded_.emplace_back(p, std::move(img));
+      decoded_.emplace_back(p, std::move(pic));
     }
     status_ = Status::DONE;
   });
@@ -96,7 +110,7 @@ void FightPreload::pump(double budget_ms) {
   if (!r || status_ == Status::IDLE) return;
   const auto t0 = std::chrono::steady_clock::now();
   for (;;) {
-    std::pair<std::string, eng::Image> next;
+    std::pair<std::string, eng::SparsePicture> next;
     {
       const std::lock_guard lock(decoded_mutex_);
       if (adopted_ >= decoded_.size()) return;
@@ -118,7 +132,10 @@ std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_pt
   // staying in the process's heap for the whole fight.
   malloc_trim(0);
   std::unique_ptr<eng::Node> scene = make ? make() : eng::SceneRegistry::make(path_);
-  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) fight->use_prepared_content(keys_, std::move(content_));
+  if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) {
+    fight->use_prepared_content(keys_, std::move(content_));
+    fight->use_prepared_sounds(std::move(sounds_));
+  }
   return scene;
 }
 

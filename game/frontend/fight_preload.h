@@ -1,6 +1,6 @@
 #pragma once
 // Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
-// compiled and every picture the fight can draw is read and decoded; the textures are made on
+// compiled, the fight's sounds are loaded and every picture the fight can draw is read and decoded; the textures are made on
 // the main thread when the scene is taken, and the fight scene is handed the compiled content.
 // The scene itself is a registered class, built at that moment.
 #include <array>
@@ -15,6 +15,7 @@
 
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/sim/fighter_content.h"
 
 namespace eng {
@@ -59,8 +60,9 @@ class FightPreload {
   std::array<std::string, 2> keys_;
   std::string stage_scene_;
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
+  std::unique_ptr<fight::FightSfx::Table> sounds_;
   std::mutex decoded_mutex_;
-  std::vector<std::pair<std::string, eng::Image>> decoded_;  // the worker appends under the mutex
+  std::vector<std::pair<std::string, eng::SparsePicture>> decoded_;  // the worker appends under the mutex
   std::size_t adopted_ = 0;                                   // the first ones are textures already
   std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
   std::atomic<Status> status_{Status::IDLE};

@@ -112,11 +112,12 @@ InputWord AiInput::poll(const Fighter& me) {
   if (!opponent) return word_;
   const Fighter& o = *opponent;
   const LevelSettings& lv = level_settings(level);
-  // What the computer sees is the opponent as it was `reaction` ticks ago.
-  seen_.push_back(snapshot(me, o));
-  if (static_cast<int>(seen_.size()) > HISTORY) seen_.pop_front();
-  int n = static_cast<int>(seen_.size());
-  view_ = seen_[static_cast<std::size_t>(std::max(0, n - 1 - lv.reaction))];
+  // What the computer sees is the opponent as it was `reaction` ticks ago (or the oldest kept).
+  seen_[static_cast<std::size_t>(seen_next_)] = snapshot(me, o);
+  seen_next_ = seen_next_ + 1 == HISTORY ? 0 : seen_next_ + 1;
+  if (seen_count_ < HISTORY) ++seen_count_;
+  const int back = std::min(lv.reaction, seen_count_ - 1);
+  view_ = seen_[static_cast<std::size_t>((seen_next_ - 1 - back + 2 * HISTORY) % HISTORY)];
   const OpponentSnapshot& v = view_;
   --think_left_;
   bool busy = me.state == State::ATTACK || me.state == State::HITSTUN || me.state == State::JUMP;

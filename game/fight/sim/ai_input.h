@@ -125,7 +125,9 @@ class AiInput {
   bool try_extra(int distance);
   void neutral(const Fighter& me, int distance);
   std::unique_ptr<AiDraws> draws_;
-  std::deque<OpponentSnapshot> seen_;
+  // The last HISTORY snapshots, a ring: seen_next_ is where the next one goes.
+  std::array<OpponentSnapshot, HISTORY> seen_{};
+  int seen_count_ = 0, seen_next_ = 0;
   std::deque<PlanEntry> queue_;
   OpponentSnapshot view_;
   AiId threat_id_, anti_air_id_, punish_id_;

@@ -75,7 +75,7 @@ struct FightState {
   RefereeState referee;
   CinematicState cinematic;
 
-  // FNV-1a over the 32-bit words of the value.
+  // The fingerprint of the value's words (word_hash).
   std::uint64_t checksum() const;
   bool operator==(const FightState&) const = default;
 };

@@ -160,7 +160,7 @@ struct FighterState {
   bool refill_health = true;
   bool _hurt_prev = false;
 
-  // FNV-1a over the bytes; both peers of a fight compute the same value for the same state.
+  // The fingerprint of the state's words (word_hash); both peers of a fight compute the same value for the same state.
   std::uint64_t checksum() const;
   bool operator==(const FighterState&) const = default;
 };

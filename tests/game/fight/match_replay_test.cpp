@@ -6,7 +6,9 @@
 //   LEG_RECORD_REPLAYS=1 build/ci/tests/test_game --gtest_filter='MatchReplay.Stored*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -213,6 +215,36 @@ TEST(MatchReplay, AStateSnapshotRestoresTheWholeFight) {
   EXPECT_EQ(a.match.state(), snap);
   for (std::size_t i = 900; i < 1500; ++i) a.match.physics_tick(r.inputs[i][0], r.inputs[i][1]);
   EXPECT_EQ(a.match.checksum(), end);
+}
+
+// The fingerprint tells apart every state that differs from a real mid-fight state in one word
+// or in one bit of any word, and says nothing but the state: an equal copy has the same one.
+TEST(MatchReplay, AnyOneWordOfTheStateChangesTheFingerprint) {
+  Replay r = record("samilore", "marekoba", 9, 900);
+  HeadlessFight a(content_for("samilore"), content_for("marekoba"), 120, 2480, 950);
+  a.match.new_match();
+  for (const auto& w : r.inputs) a.match.physics_tick(w[0], w[1]);
+  const game::fight::FightState snap = a.match.state();
+  const std::uint64_t base = snap.checksum();
+  EXPECT_EQ(base, a.match.checksum());
+  game::fight::FightState copy = snap;
+  EXPECT_EQ(copy.checksum(), base);
+  constexpr std::size_t WORDS = sizeof(game::fight::FightState) / 4;
+  std::vector<std::uint64_t> seen{base};
+  for (std::size_t i = 0; i < WORDS; ++i) {
+    for (std::uint32_t flip : {1u, 0x80000000u, 0x00010000u, 0xffffffffu}) {
+      game::fight::FightState changed = snap;
+      std::uint32_t word;
+      std::memcpy(&word, reinterpret_cast<const char*>(&changed) + 4 * i, 4);
+      word ^= flip;
+      std::memcpy(reinterpret_cast<char*>(&changed) + 4 * i, &word, 4);
+      const std::uint64_t h = changed.checksum();
+      ASSERT_NE(h, base) << "word " << i << " flip " << flip;
+      seen.push_back(h);
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two one-word changes share a fingerprint";
 }
 
 }  // namespace

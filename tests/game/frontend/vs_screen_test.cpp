@@ -204,6 +204,15 @@ TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
   ASSERT_NE(fight, nullptr);
   EXPECT_EQ(eng::TextureCache::decodes(), before) << "the switch decoded pictures the splash could have";
   EXPECT_FALSE(fight->held_pictures().empty());
+  // The sounds were loaded by the splash too: the fight has every one its own loading finds.
+  ASSERT_NE(fight->sfx(), nullptr);
+  const game::fight::FightSfx::Table own_table = game::fight::FightSfx::load_table();
+  EXPECT_GT(fight->sfx()->variant_count("hit_light"), 0);
+  for (const auto& [name, entry] : own_table) {
+    ASSERT_EQ(fight->sfx()->variant_count(name), static_cast<int>(entry.variants.size())) << name;
+    for (std::size_t i = 0; i < entry.variants.size(); ++i)
+      EXPECT_EQ(fight->sfx()->variant(name, static_cast<int>(i)), entry.variants[i]) << name << " " << i;
+  }
   game::fight::ComputerSpec own{game::fight::FightScene::AI_SEED + 1, fight->opponent(), "korbelam", fight->fighter(),
                                 &fight->fight()};
   fight->set_controller(0, std::make_unique<game::fight::ComputerController>(own));

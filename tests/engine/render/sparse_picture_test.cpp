@@ -1,0 +1,170 @@
+// Pictures stored without their empty parts: what is kept, and that drawing one gives the pixels
+// the whole picture gives, on the real GL backend (cells, scales, flips, turns, a material).
+// And opaque pictures, drawn without blending: the same pixels, and blending kept where a
+// colour's alpha asks for it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/render/canvas.h"
+#include "engine/render/material.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace {
+
+using namespace eng;
+
+// A sheet of 4 cells of 128×128, each a soft-edged figure in a corner of its cell, with colour
+// left in the transparent pixels around it (as painting tools leave it).
+Image sheet() {
+  Image img(512, 128);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const int cell = x / 128;
+      const float cx = 40.0f + 10.0f * static_cast<float>(cell), cy = 50.0f + 4.0f * static_cast<float>(cell);
+      const float dx = static_cast<float>(x % 128) - cx, dy = static_cast<float>(y) - cy;
+      const float d = std::sqrt(dx * dx / 324.0f + dy * dy / 676.0f);
+      const float a = std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
+      std::uint8_t* p = img.pixels.data() + (static_cast<std::size_t>(y) * img.width + x) * 4;
+      p[0] = static_cast<std::uint8_t>(40 + (x * 7) % 200);
+      p[1] = static_cast<std::uint8_t>(60 + (y * 11) % 180);
+      p[2] = static_cast<std::uint8_t>(a > 0 ? 90 : 250);
+      p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    }
+  return img;
+}
+
+TEST(SparsePicture, KeepsTheTilesNearAnythingVisibleAndOnlyWhenItSaves) {
+  const SparsePicture cut = SparsePicture::cut(sheet());
+  ASSERT_FALSE(cut.pieces.empty());
+  EXPECT_EQ(cut.width, 512);
+  EXPECT_EQ(cut.height, 128);
+  EXPECT_LT(cut.stored.width * cut.stored.height * 5, 512 * 128 * 4) << "a mostly empty sheet is cut";
+  // Every visible pixel lies in a piece, and the piece's stored copy holds it.
+  const Image whole = sheet();
+  for (int y = 0; y < whole.height; ++y)
+    for (int x = 0; x < whole.width; ++x) {
+      if (whole.at(x, y)[3] == 0) continue;
+      const SparsePicture::Piece* in = nullptr;
+      for (const auto& p : cut.pieces)
+        if (p.area.has_point({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f})) in = &p;
+      ASSERT_NE(in, nullptr) << x << "," << y;
+      const int sx = static_cast<int>(in->at.x + static_cast<float>(x) - in->area.x);
+      const int sy = static_cast<int>(in->at.y + static_cast<float>(y) - in->area.y);
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(cut.stored.at(sx, sy)[k], whole.at(x, y)[k]);
+    }
+  // Full or empty pictures stay whole: nothing to gain.
+  EXPECT_TRUE(SparsePicture::cut(Image(200, 100, colors::WHITE)).pieces.empty());
+  const SparsePicture empty = SparsePicture::cut(Image(200, 100));
+  EXPECT_TRUE(empty.pieces.empty());
+  EXPECT_EQ(empty.stored.width, 200);
+}
+
+using SparseDraw = render_test::HeadlessGl;
+
+TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
+  const TexturePtr whole = Texture::from_image(sheet(), "whole");
+  const TexturePtr sparse = Texture::from_sparse(SparsePicture::cut(sheet()), "sparse");
+  ASSERT_FALSE(sparse->pieces().empty());
+  EXPECT_EQ(sparse->width(), whole->width());
+  EXPECT_LT(sparse->stored_bytes(), whole->stored_bytes());
+  struct Case {
+    const char* what;
+    TextureDraw d;
+    const char* shader;
+  };
+  auto draw = [](Vec2 at, Rect2 src, Vec2 scale, float turn, bool flip) {
+    TextureDraw d;
+    d.position = at;
+    d.source = src;
+    d.scale = scale;
+    d.rotation = turn;
+    d.flip_h = flip;
+    d.pivot = {64, 64};
+    d.modulate = Color{1.0f, 0.9f, 0.8f, 0.85f};
+    return d;
+  };
+  const Case cases[] = {
+      {"a cell as it is", draw({80, 90}, {128, 0, 128, 128}, {1, 1}, 0, false), nullptr},
+      {"enlarged at a fraction of a pixel", draw({100.3f, 95.6f}, {256, 0, 128, 128}, {1.37f, 1.37f}, 0, false), nullptr},
+      {"shrunk and flipped", draw({70.5f, 80.25f}, {0, 0, 128, 128}, {0.61f, 0.61f}, 0, true), nullptr},
+      {"turned", draw({90, 100}, {384, 0, 128, 128}, {1.2f, 0.9f}, 0.3f, false), nullptr},
+      {"the whole sheet", draw({200, 100}, {}, {0.6f, 0.9f}, 0, false), nullptr},
+      {"through the palette material", draw({100.7f, 100.2f}, {128, 0, 128, 128}, {1.5f, 1.5f}, 0, true),
+       "assets/shaders/palette_swap"},
+  };
+  for (const Case& c : cases) {
+    MaterialPtr mat;
+    if (c.shader) {
+      if (renderer().shader(c.shader) == 0) continue;  // no shader resources here
+      mat = make_material(c.shader);
+      mat->set_param("cream_color", Color{0.2f, 0.5f, 0.9f, 1});
+    }
+    Image shots[2];
+    for (int i = 0; i < 2; ++i) {
+      RenderTarget target(400, 220);
+      ASSERT_TRUE(target.ok());
+      renderer().begin_frame();
+      renderer().begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
+      renderer().canvas().set_material(mat);
+      renderer().canvas().draw_texture_ex(i == 0 ? whole : sparse, c.d);
+      renderer().canvas().set_material(nullptr);
+      renderer().end_target();
+      renderer().end_frame();
+      shots[i] = target.read_pixels();
+      ASSERT_FALSE(shots[i].empty());
+    }
+    int off = 0, worst = 0, drawn = 0;
+    for (std::size_t k = 0; k < shots[0].pixels.size(); ++k) {
+      const int diff = std::abs(shots[0].pixels[k] - shots[1].pixels[k]);
+      worst = std::max(worst, diff);
+      off += diff > 0;
+    }
+    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) drawn += shots[0].pixels[k] != shots[0].pixels[1];
+    EXPECT_GT(drawn, 100) << c.what << ": the figure is in the frame";
+    EXPECT_LE(worst, 1) << c.what;
+    EXPECT_LE(off, 20) << c.what << ": pixels that differ by one step";
+  }
+}
+
+TEST_F(SparseDraw, AnOpaquePictureDrawsItselfAndStillFadesWithItsColour) {
+  Image img(40, 30);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.set_pixel(x, y, Color{static_cast<float>(x) / 40.0f, static_cast<float>(y) / 30.0f, 0.5f, 1});
+  const TexturePtr opaque = Texture::from_image(img, "opaque", false);
+  EXPECT_TRUE(opaque->opaque());
+  Image holed = img;
+  holed.set_pixel(3, 3, Color{1, 1, 1, 0.5f});
+  EXPECT_FALSE(Texture::from_image(holed, "holed")->opaque());
+  EXPECT_FALSE(Texture::from_sparse(SparsePicture::cut(sheet()), "sparse")->opaque());
+  for (float alpha : {1.0f, 0.5f}) {
+    RenderTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    renderer().begin_frame();
+    renderer().begin_target(target, true, Color{1, 0, 0, 1});
+    renderer().canvas().draw_texture(opaque, {10, 20}, Color{1, 1, 1, alpha});
+    renderer().end_target();
+    renderer().end_frame();
+    const Image shot = target.read_pixels();
+    ASSERT_FALSE(shot.empty());
+    for (int y = 0; y < img.height; y += 7)
+      for (int x = 0; x < img.width; x += 5) {
+        const std::uint8_t* got = shot.at(10 + x, 20 + y);
+        const std::uint8_t* want = img.at(x, y);
+        if (alpha == 1.0f) {
+          for (int k = 0; k < 4; ++k) ASSERT_EQ(got[k], want[k]) << x << "," << y;
+        } else {
+          // Half over the red background.
+          EXPECT_NEAR(got[0], (want[0] + 255) / 2, 2) << x << "," << y;
+          EXPECT_NEAR(got[1], want[1] / 2, 2) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(shot.at(5, 5)[0], 255) << "outside the picture stays as it was";
+  }
+}
+
+}  // namespace
