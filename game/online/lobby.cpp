@@ -9,6 +9,7 @@
 
 #include "engine/core/utf8.h"
 #include "engine/io/config_file.h"
+#include "engine/io/json_util.h"
 #include "game/core/game_settings.h"
 
 namespace game::online {
@@ -394,7 +395,8 @@ void Lobby::poll_queue() {
 }
 
 void Lobby::queue_frame(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  // The relay passes on what the other side sent: the one bounded parse, like every outside text.
+  const auto j = eng::json_util::parse_object(text);
   if (!j.is_object()) return;
   const auto t = j.find(protocol::KIND);
   if (t == j.end() || !t->is_string()) return;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/json_util.h"
 #include "engine/net/enet_link.h"
 #include "engine/net/ipv4.h"
 #include "engine/net/ws_client.h"
@@ -188,7 +189,8 @@ void NetLink::poll_relay() {
 }
 
 void NetLink::control(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  // The relay passes on what the other side sent: the one bounded parse, like every outside text.
+  const auto j = eng::json_util::parse_object(text);
   if (!j.is_object()) return;
   const auto t = j.find(protocol::KIND);
   if (t == j.end() || !t->is_string()) return;

@@ -213,7 +213,10 @@ TEST(NetLink, RelayControlFrames) {
     std::vector<std::string> failed;
     bool host;
   };
+  // Nested far past what any message of ours holds: refused whole, so its slot counts for nothing.
+  const std::string deep = R"({"t":"ready","slot":0,"peer":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   const Case cases[] = {
+      {"nested past the limit", {deep.c_str()}, "", 0, 0, {}, false},
       {"full, then the close", {R"({"t":"error","e":"full"})", nullptr}, "", 0, 0, {"full"}, false},
       {"a close without a word", {nullptr}, "", 0, 0, {"unreachable"}, false},
       {"a close with its reason", {nullptr}, "unauthorized", 0, 0, {"unauthorized"}, false},
