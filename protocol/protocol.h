@@ -51,4 +51,70 @@ inline constexpr const char* SERVER = "server";
 inline constexpr int CLOSE_TIMEOUT = 4000;
 inline constexpr int CLOSE_UNAUTHORIZED = 4001;
 
+// The HTTP side: the paths both ask for and answer, and the JSON fields of requests and replies.
+namespace api {
+namespace path {
+// The online account and its rooms.
+inline constexpr const char* LOGIN = "/api/online/login";  // {device_key} -> {token, profile}
+inline constexpr const char* ME = "/api/online/me";        // profile fields -> {profile}
+inline constexpr const char* ROOM = "/api/online/room";    // -> {code}
+inline constexpr const char* RESULT = "/api/online/result";  // {code, seq, winner} -> {status}
+// The two sockets: the quick-match queue and a room's relay (?code=).
+inline constexpr const char* QUEUE = "/api/online/queue";
+inline constexpr const char* RELAY = "/api/online/ws";
+// Linking a Google account to the device's player.
+inline constexpr const char* GOOGLE_START = "/api/auth/google/start";    // {mode} -> {url, state}
+inline constexpr const char* GOOGLE_STATUS = "/api/auth/google/status";  // ?state= -> {status, ...}
+inline constexpr const char* AUTH_ME = "/api/auth/me";                   // -> {google: {linked, email}}
+// Content packs: a guest token, the catalogue (?base=) and a signed download link (?id=).
+inline constexpr const char* CONTENT_LOGIN = "/api/login";  // {guest} -> {token}
+inline constexpr const char* CATALOG = "/api/catalog";      // -> {packs: [...]}
+inline constexpr const char* LINK = "/api/link";            // -> {url}
+}  // namespace path
+namespace query {
+inline constexpr const char* CODE = "code";
+inline constexpr const char* STATE = "state";
+inline constexpr const char* BASE = "base";
+inline constexpr const char* ID = "id";
+inline constexpr const char* VARIANT = "variant";  // which build's packs: "desktop" or "lite"
+}  // namespace query
+namespace field {
+inline constexpr const char* ERROR = "error";  // why a request was refused
+inline constexpr const char* STATUS = "status";
+inline constexpr const char* TOKEN = protocol::field::TOKEN;
+inline constexpr const char* DEVICE_KEY = "device_key";
+inline constexpr const char* PROFILE = "profile";
+inline constexpr const char* CODE = protocol::field::CODE;
+inline constexpr const char* SEQ = protocol::field::SEQ;
+inline constexpr const char* WINNER = "winner";
+inline constexpr const char* MODE = "mode";
+inline constexpr const char* URL = "url";
+inline constexpr const char* STATE = "state";
+inline constexpr const char* EMAIL = "email";
+inline constexpr const char* HOW = "how";  // "linked" or "restored"
+inline constexpr const char* GOOGLE = "google";
+inline constexpr const char* LINKED = "linked";
+inline constexpr const char* GUEST = "guest";
+inline constexpr const char* PACKS = "packs";
+}  // namespace field
+// A player's profile, as the server keeps it and the game shows it.
+namespace profile {
+inline constexpr const char* NAME = protocol::field::NAME;
+inline constexpr const char* COUNTRY = "country";
+inline constexpr const char* AVATAR = "avatar";
+inline constexpr const char* FAV_CHAR = "fav_char";
+inline constexpr const char* MATCHES = "matches";
+inline constexpr const char* WINS = "wins";
+}  // namespace profile
+// One entry of the catalogue.
+namespace pack {
+inline constexpr const char* ID = "id";
+inline constexpr const char* VERSION = "version";
+inline constexpr const char* SHA256 = "sha256";
+inline constexpr const char* SIZE = "size";
+inline constexpr const char* PROBE = "probe";
+inline constexpr const char* REQUIRED = "required";
+}  // namespace pack
+}  // namespace api
+
 }  // namespace protocol

@@ -16,6 +16,10 @@
 namespace stand_in {
 
 namespace fs = std::filesystem;
+namespace route = protocol::api::path;
+namespace wire = protocol::api::field;
+namespace prof_key = protocol::api::profile;
+namespace pack_key = protocol::api::pack;
 using nlohmann::json;
 
 namespace {
@@ -286,131 +290,131 @@ std::string Api::sign(const std::string& name, int64_t exp) const {
 Response Api::handle(const Request& req) {
   const std::string& p = req.path;
   if (p.rfind("/api/online/", 0) == 0 || p.rfind("/api/auth/", 0) == 0) {
-    if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
+    if (faults_.online_404) return json_response(404, {{wire::ERROR, "not_found"}});
     Response r = online(req);
     r.delay_ms = faults_.online_delay_ms;
     return r;
   }
   if (p == "/fake/google" || p == "/fake/google/choose") {
-    if (faults_.online_404) return json_response(404, {{"error", "not_found"}});
+    if (faults_.online_404) return json_response(404, {{wire::ERROR, "not_found"}});
     if (p == "/fake/google") return google_page(req);
-    if (req.method != "POST") return json_response(405, {{"error", "method"}});
+    if (req.method != "POST") return json_response(405, {{wire::ERROR, "method"}});
     auto form = parse_query(req.body);
     return google_choose(form["state"], form["choice"], form["email"]);
   }
-  if (p == "/api/login" || p == "/api/catalog" || p == "/api/link") return content(req);
+  if (p == route::CONTENT_LOGIN || p == route::CATALOG || p == route::LINK) return content(req);
   if (p.rfind("/files/", 0) == 0) return serve_file(req);
   if (p.rfind("/test/", 0) == 0 && cfg_.test_mode) return test_control(req);
-  return json_response(404, {{"error", "not_found"}});
+  return json_response(404, {{wire::ERROR, "not_found"}});
 }
 
 Response Api::online(const Request& req) {
   const std::string& p = req.path;
   json body = body_object(req);
-  if (p == "/api/online/login" && req.method == "POST") {
+  if (p == route::LOGIN && req.method == "POST") {
     if (auto f = login_fault()) return *f;
     if (faults_.login_429 || !limiter_.allow("login:" + req.peer, cfg_.rate_per_minute))
-      return json_response(429, {{"error", "rate_limited"}});
-    auto key = field<std::string>(body, "device_key");
+      return json_response(429, {{wire::ERROR, "rate_limited"}});
+    auto key = field<std::string>(body, wire::DEVICE_KEY);
     // The client sends 64 lower-case hex digits; anything else is not one of ours.
     if (!key || !is_hex(*key, 64) || std::any_of(key->begin(), key->end(), [](char c) { return c >= 'A' && c <= 'F'; }))
-      return json_response(400, {{"error", "device_key"}});
+      return json_response(400, {{wire::ERROR, "device_key"}});
     auto prof = store_.account_for_device(*key);
-    if (!prof) return json_response(500, {{"error", "store"}});
+    if (!prof) return json_response(500, {{wire::ERROR, "store"}});
     std::string token = store_.issue_token("online", prof->id);
-    return json_response(200, {{"token", token}, {"profile", prof->to_json()}});
+    return json_response(200, {{wire::TOKEN, token}, {wire::PROFILE, prof->to_json()}});
   }
-  if (p == "/api/auth/google/status" && req.method == "GET") {
-    auto it = req.query.find("state");
+  if (p == route::GOOGLE_STATUS && req.method == "GET") {
+    auto it = req.query.find(protocol::api::query::STATE);
     std::string state = it == req.query.end() ? "" : it->second;
     auto g = is_hex(state, 32) ? store_.google(state) : std::nullopt;
-    if (!g || now_s() - g->created > GOOGLE_TTL_S) return json_response(200, {{"status", "expired"}});
-    if (g->status == "pending") return json_response(200, {{"status", "pending"}});
-    if (g->status != "done") return json_response(200, {{"status", g->status}});
+    if (!g || now_s() - g->created > GOOGLE_TTL_S) return json_response(200, {{wire::STATUS, "expired"}});
+    if (g->status == "pending") return json_response(200, {{wire::STATUS, "pending"}});
+    if (g->status != "done") return json_response(200, {{wire::STATUS, g->status}});
     auto prof = store_.profile(g->result_account);
-    if (!prof) return json_response(200, {{"status", "expired"}});
+    if (!prof) return json_response(200, {{wire::STATUS, "expired"}});
     // A repeated poll gets a token of its own; earlier tokens stay valid.
     std::string token = store_.issue_token("online", prof->id);
-    return json_response(200, {{"status", "done"}, {"token", token}, {"profile", prof->to_json()},
-                               {"email", g->email}, {"how", g->how}});
+    return json_response(200, {{wire::STATUS, "done"}, {wire::TOKEN, token}, {wire::PROFILE, prof->to_json()},
+                               {wire::EMAIL, g->email}, {wire::HOW, g->how}});
   }
   auto account = bearer(req, "online");
-  if (!account) return json_response(401, {{"error", "unauthorized"}});
+  if (!account) return json_response(401, {{wire::ERROR, "unauthorized"}});
   auto prof = store_.profile(*account);
-  if (!prof) return json_response(401, {{"error", "unauthorized"}});
-  if (p == "/api/online/me" && req.method == "POST") {
+  if (!prof) return json_response(401, {{wire::ERROR, "unauthorized"}});
+  if (p == route::ME && req.method == "POST") {
     Profile np = *prof;
-    auto name = field<std::string>(body, "name");
-    if (body.contains("name") && !name) return json_response(400, {{"error", "name"}});
+    auto name = field<std::string>(body, prof_key::NAME);
+    if (body.contains(prof_key::NAME) && !name) return json_response(400, {{wire::ERROR, "name"}});
     if (name) {
       size_t n = utf8_length(*name);
       bool ctrl = std::any_of(name->begin(), name->end(), [](char c) { return uint8_t(c) < 32 || c == 127; });
-      if (n < size_t(protocol::NAME_MIN_CHARS) || n > size_t(protocol::NAME_MAX_CHARS) || ctrl) return json_response(400, {{"error", "name"}});
+      if (n < size_t(protocol::NAME_MIN_CHARS) || n > size_t(protocol::NAME_MAX_CHARS) || ctrl) return json_response(400, {{wire::ERROR, "name"}});
       np.name = *name;
     }
-    if (body.contains("country")) {
-      auto c = field<std::string>(body, "country");
+    if (body.contains(prof_key::COUNTRY)) {
+      auto c = field<std::string>(body, prof_key::COUNTRY);
       static const std::regex re("([A-Z]{2})?");
-      if (!c || !std::regex_match(*c, re)) return json_response(400, {{"error", "country"}});
+      if (!c || !std::regex_match(*c, re)) return json_response(400, {{wire::ERROR, "country"}});
       np.country = *c;
     }
-    if (body.contains("avatar")) {
-      auto a = field<int64_t>(body, "avatar");
-      if (!a || *a < 0 || *a > 19) return json_response(400, {{"error", "avatar"}});
+    if (body.contains(prof_key::AVATAR)) {
+      auto a = field<int64_t>(body, prof_key::AVATAR);
+      if (!a || *a < 0 || *a > 19) return json_response(400, {{wire::ERROR, "avatar"}});
       np.avatar = int(*a);
     }
-    if (body.contains("fav_char")) {
-      auto f = field<std::string>(body, "fav_char");
+    if (body.contains(prof_key::FAV_CHAR)) {
+      auto f = field<std::string>(body, prof_key::FAV_CHAR);
       static const std::regex re("[a-z]{0,16}");
-      if (!f || !std::regex_match(*f, re)) return json_response(400, {{"error", "fav_char"}});
+      if (!f || !std::regex_match(*f, re)) return json_response(400, {{wire::ERROR, "fav_char"}});
       np.fav_char = *f;
     }
-    if (!store_.save_profile(np)) return json_response(500, {{"error", "store"}});
-    return json_response(200, {{"profile", np.to_json()}});
+    if (!store_.save_profile(np)) return json_response(500, {{wire::ERROR, "store"}});
+    return json_response(200, {{wire::PROFILE, np.to_json()}});
   }
-  if (p == "/api/online/room" && req.method == "POST") {
+  if (p == route::ROOM && req.method == "POST") {
     if (!limiter_.allow("room:" + std::to_string(*account), cfg_.rate_per_minute))
-      return json_response(429, {{"error", "rate_limited"}});
+      return json_response(429, {{wire::ERROR, "rate_limited"}});
     Room r;
     r.code = new_room_code();
     r.creator = *account;
     r.slot[0] = *account;
     r.created = now_s();
-    if (!store_.insert_room(r)) return json_response(500, {{"error", "store"}});
-    return json_response(200, {{"code", r.code}});
+    if (!store_.insert_room(r)) return json_response(500, {{wire::ERROR, "store"}});
+    return json_response(200, {{wire::CODE, r.code}});
   }
-  if (p == "/api/online/result" && req.method == "POST") {
-    auto code = field<std::string>(body, "code");
-    auto seq = field<int64_t>(body, "seq");
-    auto winner = field<int64_t>(body, "winner");
+  if (p == route::RESULT && req.method == "POST") {
+    auto code = field<std::string>(body, wire::CODE);
+    auto seq = field<int64_t>(body, wire::SEQ);
+    auto winner = field<int64_t>(body, wire::WINNER);
     if (!code || !seq || *seq < 0 || !winner || (*winner != 0 && *winner != 1))
-      return json_response(400, {{"error", "fields"}});
+      return json_response(400, {{wire::ERROR, "fields"}});
     auto room = store_.room(*code);
     if (!room || !room->used || (room->slot[0] != *account && room->slot[1] != *account))
-      return json_response(403, {{"error", "not_member"}});
+      return json_response(403, {{wire::ERROR, "not_member"}});
     // Only a match the relay saw the host start can be reported, once.
-    if (*seq >= store_.started(*code)) return json_response(403, {{"error", "not_started"}});
+    if (*seq >= store_.started(*code)) return json_response(403, {{wire::ERROR, "not_started"}});
     static const char* names[] = {"recorded", "confirmed", "duplicate", "voided", "void"};
     auto r = store_.report(*room, *seq, *account, int(*winner));
-    return json_response(200, {{"status", names[int(r)]}});
+    return json_response(200, {{wire::STATUS, names[int(r)]}});
   }
-  if (p == "/api/auth/google/start" && req.method == "POST") {
-    if (faults_.google_503) return json_response(503, {{"error", "google_disabled"}});
-    auto mode = field<std::string>(body, "mode");
-    if (!mode || (*mode != "app" && *mode != "web")) return json_response(400, {{"error", "mode"}});
+  if (p == route::GOOGLE_START && req.method == "POST") {
+    if (faults_.google_503) return json_response(503, {{wire::ERROR, "google_disabled"}});
+    auto mode = field<std::string>(body, wire::MODE);
+    if (!mode || (*mode != "app" && *mode != "web")) return json_response(400, {{wire::ERROR, "mode"}});
     std::string state = random_hex(16);
     GoogleState g;
     g.account = *account;
     g.created = now_s();
     g.mode = *mode;
     g.status = "pending";
-    if (!store_.insert_google(state, g)) return json_response(500, {{"error", "store"}});
-    return json_response(200, {{"url", cfg_.base_url + "/fake/google?state=" + state}, {"state", state}});
+    if (!store_.insert_google(state, g)) return json_response(500, {{wire::ERROR, "store"}});
+    return json_response(200, {{wire::URL, cfg_.base_url + "/fake/google?state=" + state}, {wire::STATE, state}});
   }
-  if (p == "/api/auth/me" && req.method == "GET") {
-    return json_response(200, {{"google", {{"linked", !prof->google_email.empty()}, {"email", prof->google_email}}}});
+  if (p == route::AUTH_ME && req.method == "GET") {
+    return json_response(200, {{wire::GOOGLE, {{wire::LINKED, !prof->google_email.empty()}, {wire::EMAIL, prof->google_email}}}});
   }
-  return json_response(404, {{"error", "not_found"}});
+  return json_response(404, {{wire::ERROR, "not_found"}});
 }
 
 Response Api::google_page(const Request& req) {
@@ -439,12 +443,12 @@ Response Api::google_page(const Request& req) {
 Response Api::google_choose(const std::string& state, const std::string& choice, const std::string& email_in) {
   auto g = is_hex(state, 32) ? store_.google(state) : std::nullopt;
   if (!g || g->status != "pending" || now_s() - g->created > GOOGLE_TTL_S)
-    return json_response(404, {{"error", "state"}});
+    return json_response(404, {{wire::ERROR, "state"}});
   std::string email = email_in.empty() ? "joueur@example.com" : email_in;
   if (choice == "refuse") {
     g->status = "refused";
   } else if (choice == "accept" || choice == "restore") {
-    if (!valid_email(email)) return json_response(400, {{"error", "email"}});
+    if (!valid_email(email)) return json_response(400, {{wire::ERROR, "email"}});
     auto owner = store_.account_with_email(email);
     g->email = email;
     g->status = "done";
@@ -455,14 +459,14 @@ Response Api::google_choose(const std::string& state, const std::string& choice,
       g->how = "restored";
     } else {
       auto prof = store_.profile(g->account);
-      if (!prof) return json_response(404, {{"error", "state"}});
+      if (!prof) return json_response(404, {{wire::ERROR, "state"}});
       prof->google_email = email;
       store_.save_profile(*prof);
       g->result_account = g->account;
       g->how = "linked";
     }
   } else {
-    return json_response(400, {{"error", "choice"}});
+    return json_response(400, {{wire::ERROR, "choice"}});
   }
   store_.update_google(state, *g);
   if (g->mode == "web" && !cfg_.game_page.empty()) {
@@ -481,34 +485,34 @@ Response Api::google_choose(const std::string& state, const std::string& choice,
 
 Response Api::content(const Request& req) {
   const std::string& p = req.path;
-  if (p == "/api/login") {
-    if (req.method != "POST") return json_response(405, {{"error", "method"}});
+  if (p == route::CONTENT_LOGIN) {
+    if (req.method != "POST") return json_response(405, {{wire::ERROR, "method"}});
     if (auto f = login_fault()) return *f;
     if (faults_.login_429 || !limiter_.allow("content:" + req.peer, cfg_.rate_per_minute))
-      return json_response(429, {{"error", "rate_limited"}});
-    if (field<bool>(body_object(req), "guest") != true) return json_response(400, {{"error", "guest"}});
-    if (faults_.login_no_token) return json_response(200, {{"status", "ok"}});
-    return json_response(200, {{"token", store_.issue_token("content", 0)}});
+      return json_response(429, {{wire::ERROR, "rate_limited"}});
+    if (field<bool>(body_object(req), wire::GUEST) != true) return json_response(400, {{wire::ERROR, "guest"}});
+    if (faults_.login_no_token) return json_response(200, {{wire::STATUS, "ok"}});
+    return json_response(200, {{wire::TOKEN, store_.issue_token("content", 0)}});
   }
   auto q = [&](const char* k) {
     auto it = req.query.find(k);
     return it == req.query.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
   };
-  auto variant = q("variant");
-  if (variant && *variant != "desktop" && *variant != "lite") return json_response(400, {{"error", "variant"}});
-  if (p == "/api/catalog") {
+  auto variant = q(protocol::api::query::VARIANT);
+  if (variant && *variant != "desktop" && *variant != "lite") return json_response(400, {{wire::ERROR, "variant"}});
+  if (p == route::CATALOG) {
     // A guest may look without a token; a token that is sent must be good.
-    if (!req.authorization.empty() && !bearer(req, "content")) return json_response(401, {{"error", "unauthorized"}});
+    if (!req.authorization.empty() && !bearer(req, "content")) return json_response(401, {{wire::ERROR, "unauthorized"}});
     if (req.authorization.empty() && faults_.next_401 > 0) {
       --faults_.next_401;
-      return json_response(401, {{"error", "unauthorized"}});
+      return json_response(401, {{wire::ERROR, "unauthorized"}});
     }
     int64_t base = 0;
-    if (auto b = q("base")) {
+    if (auto b = q(protocol::api::query::BASE)) {
       try {
         base = std::stoll(*b);
       } catch (...) {
-        return json_response(400, {{"error", "base"}});
+        return json_response(400, {{wire::ERROR, "base"}});
       }
     }
     json list = json::array();
@@ -517,26 +521,26 @@ Response Api::content(const Request& req) {
       bool digits = !k.version.empty() && k.version.size() <= 18 &&
                     std::all_of(k.version.begin(), k.version.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (k.id == "game" && digits && std::stoll(k.version) <= base) continue;
-      list.push_back({{"id", k.id}, {"version", k.version}, {"sha256", k.sha256}, {"size", k.size},
-                      {"probe", k.probe}, {"required", k.required}});
+      list.push_back({{pack_key::ID, k.id}, {pack_key::VERSION, k.version}, {pack_key::SHA256, k.sha256},
+                      {pack_key::SIZE, k.size}, {pack_key::PROBE, k.probe}, {pack_key::REQUIRED, k.required}});
     }
-    Response r = json_response(200, {{"packs", list}});
+    Response r = json_response(200, {{wire::PACKS, list}});
     r.delay_ms = faults_.catalog_delay_ms;
     return r;
   }
   // /api/link
-  if (!bearer(req, "content")) return json_response(401, {{"error", "unauthorized"}});
-  auto id = q("id");
+  if (!bearer(req, "content")) return json_response(401, {{wire::ERROR, "unauthorized"}});
+  auto id = q(protocol::api::query::ID);
   auto it = std::find_if(packs_.begin(), packs_.end(), [&](const Pack& k) { return id && k.id == *id; });
-  if (it == packs_.end()) return json_response(404, {{"error", "no_pack"}});
+  if (it == packs_.end()) return json_response(404, {{wire::ERROR, "no_pack"}});
   std::string name = it->id + "_v" + it->version + ".pck";
   int64_t exp = now_s() + faults_.link_ttl_s;
-  return json_response(200, {{"url", cfg_.base_url + "/files/" + name + "?exp=" + std::to_string(exp) +
+  return json_response(200, {{wire::URL, cfg_.base_url + "/files/" + name + "?exp=" + std::to_string(exp) +
                                          "&sig=" + sign(name, exp)}});
 }
 
 std::optional<Response> Api::login_fault() const {
-  if (faults_.login_500) return json_response(500, {{"error", "server"}});
+  if (faults_.login_500) return json_response(500, {{wire::ERROR, "server"}});
   if (faults_.login_not_json) {
     Response r;
     r.content_type = "text/html; charset=utf-8";
@@ -550,19 +554,19 @@ Response Api::serve_file(const Request& req) {
   std::string name = req.path.substr(std::string("/files/").size());
   auto it = std::find_if(packs_.begin(), packs_.end(),
                          [&](const Pack& k) { return k.id + "_v" + k.version + ".pck" == name; });
-  if (it == packs_.end()) return json_response(404, {{"error", "no_pack"}});
+  if (it == packs_.end()) return json_response(404, {{wire::ERROR, "no_pack"}});
   auto e = req.query.find("exp");
   auto s = req.query.find("sig");
-  if (e == req.query.end() || s == req.query.end()) return json_response(403, {{"error", "link"}});
+  if (e == req.query.end() || s == req.query.end()) return json_response(403, {{wire::ERROR, "link"}});
   int64_t exp = 0;
   try {
     exp = std::stoll(e->second);
   } catch (...) {
-    return json_response(403, {{"error", "link"}});
+    return json_response(403, {{wire::ERROR, "link"}});
   }
   std::string want = sign(name, exp);
   bool good = s->second.size() == want.size() && CRYPTO_memcmp(s->second.data(), want.data(), want.size()) == 0;
-  if (!good || now_s() > exp) return json_response(403, {{"error", "expired"}});
+  if (!good || now_s() > exp) return json_response(403, {{wire::ERROR, "expired"}});
   Response r;
   r.file = it->file;
   r.delay_ms = faults_.file_delay_ms;
@@ -578,9 +582,9 @@ Response Api::test_control(const Request& req) {
   if (req.path == "/test/clock") {
     auto s = field<int64_t>(body, "advance_s");
     // At most a century at a time, so the clock cannot overflow.
-    if (!s || *s < 0 || *s > int64_t(100) * 366 * 86400) return json_response(400, {{"error", "advance_s"}});
+    if (!s || *s < 0 || *s > int64_t(100) * 366 * 86400) return json_response(400, {{wire::ERROR, "advance_s"}});
     advance_clock(*s);
-    return json_response(200, {{"status", "ok"}});
+    return json_response(200, {{wire::STATUS, "ok"}});
   }
   if (req.path == "/test/fault") {
     if (field<bool>(body, "reset") == true) faults_ = Faults{};
@@ -615,9 +619,9 @@ Response Api::test_control(const Request& req) {
     i("overrun", faults_.overrun, 0, BYTES);
     b("login_no_token", faults_.login_no_token);
     i("file_delay_ms", faults_.file_delay_ms, 0, MS);
-    return json_response(200, {{"status", "ok"}});
+    return json_response(200, {{wire::STATUS, "ok"}});
   }
-  return json_response(404, {{"error", "not_found"}});
+  return json_response(404, {{wire::ERROR, "not_found"}});
 }
 
 }  // namespace stand_in

@@ -195,9 +195,9 @@ class Server {
         req.range = std::string(msg[http::field::range]);
         req.peer = peer;
         if (websocket::is_upgrade(msg)) {
-          bool known = req.path == "/api/online/queue" || req.path == "/api/online/ws";
+          bool known = req.path == protocol::api::path::QUEUE || req.path == protocol::api::path::RELAY;
           if (!known || api_.faults().online_404) {
-            Response missing = json_response(404, json{{"error", "not_found"}});
+            Response missing = json_response(404, json{{protocol::api::field::ERROR, "not_found"}});
             co_await write_response(stream, msg, missing, req);
             co_return;
           }
@@ -213,12 +213,12 @@ class Server {
           p->ws.read_message_max(FRAME_CAP);
           co_await p->ws.async_accept(msg, use_awaitable);
           asio::co_spawn(io_, writer(p), asio::detached);
-          if (req.path == "/api/online/queue") {
+          if (req.path == protocol::api::path::QUEUE) {
             co_await queue_session(p);
           } else {
             // Named first: GCC 12 mishandles temporaries inside a co_await expression.
             std::string code;
-            if (auto it = req.query.find("code"); it != req.query.end()) code = it->second;
+            if (auto it = req.query.find(protocol::api::query::CODE); it != req.query.end()) code = it->second;
             co_await relay_session(p, code, peer);
           }
           co_return;
@@ -433,8 +433,8 @@ class Server {
           x->close(websocket::close_code::normal, "");
         }
       } else {
-        other->text({{protocol::KIND, protocol::msg::MATCH}, {"opponent", {{"name", p->name}}}, {"code", r.code}});
-        p->text({{protocol::KIND, protocol::msg::MATCH}, {"opponent", {{"name", other->name}}}, {"code", r.code}});
+        other->text({{protocol::KIND, protocol::msg::MATCH}, {protocol::field::OPPONENT, {{protocol::field::NAME, p->name}}}, {protocol::field::CODE, r.code}});
+        p->text({{protocol::KIND, protocol::msg::MATCH}, {protocol::field::OPPONENT, {{protocol::field::NAME, other->name}}}, {protocol::field::CODE, r.code}});
         other->close(websocket::close_code::normal, "");
         p->close(websocket::close_code::normal, "");
       }
@@ -522,7 +522,7 @@ class Server {
       api_.store().update_room(*room);
       rs.linked = true;
       for (int k = 0; k < 2; ++k)
-        rs.live[k]->text({{protocol::KIND, protocol::msg::READY}, {"slot", k}, {"peer", {{"name", rs.live[1 - k]->name}}}});
+        rs.live[k]->text({{protocol::KIND, protocol::msg::READY}, {protocol::field::SLOT, k}, {protocol::field::PEER, {{protocol::field::NAME, rs.live[1 - k]->name}}}});
     }
     co_await relay_frames(p, code);
     auto it = rooms_.find(code);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "protocol/protocol.h"
+
 namespace stand_in {
 
 std::string to_hex(const unsigned char* bytes, size_t n) {
@@ -46,8 +48,9 @@ int64_t now_s() {
 void advance_clock(int64_t seconds) { g_clock_offset += seconds; }
 
 nlohmann::json Profile::to_json() const {
-  return {{"name", name}, {"country", country}, {"avatar", avatar}, {"fav_char", fav_char},
-          {"matches", matches}, {"wins", wins}};
+  namespace key = protocol::api::profile;
+  return {{key::NAME, name},         {key::COUNTRY, country}, {key::AVATAR, avatar},
+          {key::FAV_CHAR, fav_char}, {key::MATCHES, matches}, {key::WINS, wins}};
 }
 
 namespace {

@@ -17,6 +17,9 @@
 namespace game {
 
 namespace ju = eng::json_util;
+namespace route = protocol::api::path;
+namespace wire = protocol::api::field;
+namespace prof_key = protocol::api::profile;
 using Json = nlohmann::json;
 
 namespace {
@@ -123,17 +126,17 @@ Json sanitize_profile(const Json& value) {
   if (!value.is_object()) return nullptr;
   if (value.empty()) return Json::object();
   Json out = Json::object();
-  std::string name = ju::get_text(value, "name", "");
+  std::string name = ju::get_text(value, prof_key::NAME, "");
   const std::u32string cps = eng::utf8::decode(name);
   if (cps.size() > static_cast<std::size_t>(OnlineAccount::NAME_MAX_CHARS))
     name = eng::utf8::encode(std::u32string_view(cps).substr(0, OnlineAccount::NAME_MAX_CHARS));
-  out["name"] = name;
-  out["country"] = eng::utf8::clip(ju::get_text(value, "country", ""), 16);
-  const Json* avatar = ju::find(value, "avatar");
-  out["avatar"] = avatar ? AvatarArt::index_from(*avatar) : 0;
-  out["fav_char"] = eng::utf8::clip(ju::get_text(value, "fav_char", ""), 32);
-  out["matches"] = std::max<int64_t>(0, ju::get_int(value, "matches", 0));
-  out["wins"] = std::max<int64_t>(0, ju::get_int(value, "wins", 0));
+  out[prof_key::NAME] = name;
+  out[prof_key::COUNTRY] = eng::utf8::clip(ju::get_text(value, prof_key::COUNTRY, ""), 16);
+  const Json* avatar = ju::find(value, prof_key::AVATAR);
+  out[prof_key::AVATAR] = avatar ? AvatarArt::index_from(*avatar) : 0;
+  out[prof_key::FAV_CHAR] = eng::utf8::clip(ju::get_text(value, prof_key::FAV_CHAR, ""), 32);
+  out[prof_key::MATCHES] = std::max<int64_t>(0, ju::get_int(value, prof_key::MATCHES, 0));
+  out[prof_key::WINS] = std::max<int64_t>(0, ju::get_int(value, prof_key::WINS, 0));
   return out;
 }
 
@@ -231,7 +234,7 @@ bool OnlineAccount::save_account() {
 std::string OnlineAccount::player_name() const { return ju::get_text(profile, "name", ""); }
 
 int OnlineAccount::player_avatar() const {
-  const Json* a = ju::find(profile, "avatar");
+  const Json* a = ju::find(profile, prof_key::AVATAR);
   return a ? AvatarArt::index_from(*a) : 0;
 }
 
@@ -282,17 +285,17 @@ eng::Task<JsonReply> OnlineAccount::_authed(Tree tree, std::string method, std::
 eng::Task<std::string> OnlineAccount::login_inner(Tree tree) {
   if (base_url.empty()) co_return std::string(NOT_CONFIGURED);
   const Sent mark = send_mark();
-  const Json body = {{"device_key", device_key_}};
-  const JsonReply r = co_await _request(tree, "POST", "/api/online/login", &body, false);
+  const Json body = {{wire::DEVICE_KEY, device_key_}};
+  const JsonReply r = co_await _request(tree, "POST", route::LOGIN, &body, false);
   if (r.code == -1) co_return std::string(NO_NETWORK);
   if (r.code == 404) co_return std::string(OUTDATED);
-  const Json* tok = ju::find(r.data, "token");
+  const Json* tok = ju::find(r.data, wire::TOKEN);
   const bool good = r.code == 200 && r.data.is_object() && tok && tok->is_string() && !tok->get<std::string>().empty();
   if (!good) co_return format_int(BAD_REPLY, r.code);
   if (may_apply(mark)) {
     applied(mark);
     token = tok->get<std::string>();
-    const Json p = sanitize_profile(ju::get_object(r.data, "profile"));
+    const Json p = sanitize_profile(ju::get_object(r.data, wire::PROFILE));
     profile = p.is_object() ? p : Json::object();
     save_account();
   }
@@ -315,11 +318,11 @@ eng::Task<void> OnlineAccount::run_update(Tree tree, Json fields, eng::Completio
   if (!fields.is_object()) fields = Json::object();
   // Marked when the request itself goes, after any hidden login.
   Sent mark;
-  const JsonReply r = co_await _authed(tree, "POST", "/api/online/me", fields, true, &mark);
+  const JsonReply r = co_await _authed(tree, "POST", route::ME, fields, true, &mark);
   if (r.code == 200 && r.data.is_object()) {
     if (may_apply(mark)) {
       applied(mark);
-      if (const Json* p = ju::find(r.data, "profile"); p && p->is_object()) profile = sanitize_profile(*p);
+      if (const Json* p = ju::find(r.data, wire::PROFILE); p && p->is_object()) profile = sanitize_profile(*p);
       profile_done = true;
       save_account();
     }
@@ -328,7 +331,7 @@ eng::Task<void> OnlineAccount::run_update(Tree tree, Json fields, eng::Completio
   }
   if (r.code == 400) {
     if (!r.data.is_object()) out.set(REFUSED_PLAIN);
-    else out.set(format_text(REFUSED, ju::get_text(r.data, "error", "?")));
+    else out.set(format_text(REFUSED, ju::get_text(r.data, wire::ERROR, "?")));
   } else if (r.code == 404) {
     out.set(OUTDATED);
   } else {
@@ -343,13 +346,13 @@ eng::Completion<std::string> OnlineAccount::update_profile(eng::SceneTree* tree,
 }
 
 eng::Task<void> OnlineAccount::run_room(Tree tree, eng::Completion<Json> out) {
-  const JsonReply r = co_await _authed(tree, "POST", "/api/online/room", Json::object(), true);
+  const JsonReply r = co_await _authed(tree, "POST", route::ROOM, Json::object(), true);
   if (r.code == -1) {
     out.set(Json{{"error", NO_NETWORK}});
   } else if (r.code == 404) {
     out.set(Json{{"error", OUTDATED}});
   } else {
-    std::string code = r.code == 200 && r.data.is_object() ? text_of(r.data, "code") : "";
+    std::string code = r.code == 200 && r.data.is_object() ? text_of(r.data, wire::CODE) : "";
     for (char& c : code)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (r.code == 200 && valid_room_code(code)) out.set(Json{{"code", code}});
@@ -364,22 +367,22 @@ eng::Completion<Json> OnlineAccount::create_room(eng::SceneTree* tree) {
 }
 
 eng::Task<void> OnlineAccount::run_report(Tree tree, Json body, eng::Completion<std::string> out) {
-  const JsonReply r = co_await _authed(tree, "POST", "/api/online/result", std::move(body), true);
-  out.set(r.code == 200 && r.data.is_object() ? text_of(r.data, "status") : std::string());
+  const JsonReply r = co_await _authed(tree, "POST", route::RESULT, std::move(body), true);
+  out.set(r.code == 200 && r.data.is_object() ? text_of(r.data, wire::STATUS) : std::string());
 }
 
 eng::Completion<std::string> OnlineAccount::report_result(eng::SceneTree* tree, std::string code, int64_t seq,
                                                           int winner_side) {
   eng::Completion<std::string> out;
-  tree->spawn(run_report(tree, Json{{"code", std::move(code)}, {"seq", seq}, {"winner", winner_side}}, out));
+  tree->spawn(run_report(tree, Json{{wire::CODE, std::move(code)}, {wire::SEQ, seq}, {wire::WINNER, winner_side}}, out));
   return out;
 }
 
 eng::Task<void> OnlineAccount::run_google_start(Tree tree, eng::Completion<Json> out) {
-  const Json body = {{"mode", eng::os::has_feature("web") ? "web" : "app"}};
-  const JsonReply r = co_await _authed(tree, "POST", "/api/auth/google/start", body, true);
+  const Json body = {{wire::MODE, eng::os::has_feature("web") ? "web" : "app"}};
+  const JsonReply r = co_await _authed(tree, "POST", route::GOOGLE_START, body, true);
   if (r.code == 200 && r.data.is_object()) {
-    out.set(Json{{"url", text_of(r.data, "url")}, {"state", text_of(r.data, "state")}});
+    out.set(Json{{"url", text_of(r.data, wire::URL)}, {"state", text_of(r.data, wire::STATE)}});
   } else if (r.code == -1) {
     out.set(Json{{"error", NO_NETWORK}});
   } else if (r.code == 503 || r.code == 404) {
@@ -396,8 +399,9 @@ eng::Completion<Json> OnlineAccount::google_start(eng::SceneTree* tree) {
 }
 
 eng::Task<void> OnlineAccount::run_google_poll(Tree tree, std::string state, eng::Completion<Json> out) {
-  const JsonReply r =
-      co_await _request(tree, "GET", "/api/auth/google/status?state=" + eng::net::url_encode(state), nullptr, false);
+  std::string path = std::string(route::GOOGLE_STATUS) + "?" + protocol::api::query::STATE + "=";
+  path += eng::net::url_encode(state);
+  const JsonReply r = co_await _request(tree, "GET", std::move(path), nullptr, false);
   if (r.code == 200 && r.data.is_object()) out.set(r.data);
   else if (r.code == -1) out.set(Json{{"status", "pending"}});
   else out.set(Json{{"status", "error"}});
@@ -412,19 +416,19 @@ eng::Completion<Json> OnlineAccount::google_poll(eng::SceneTree* tree, std::stri
 void OnlineAccount::google_apply(const Json& result) {
   // The player's own choice: whatever was sent before it must not undo it.
   applied(send_mark());
-  if (const Json* t = ju::find(result, "token"); t && t->is_string() && !t->get<std::string>().empty())
+  if (const Json* t = ju::find(result, wire::TOKEN); t && t->is_string() && !t->get<std::string>().empty())
     token = t->get<std::string>();
-  if (const Json* p = ju::find(result, "profile"); p && p->is_object()) profile = sanitize_profile(*p);
-  google_email = text_of(result, "email");
+  if (const Json* p = ju::find(result, wire::PROFILE); p && p->is_object()) profile = sanitize_profile(*p);
+  google_email = text_of(result, wire::EMAIL);
   profile_done = true;
   save_account();
 }
 
 eng::Task<void> OnlineAccount::run_google_info(Tree tree, eng::Completion<bool> out) {
-  const JsonReply r = co_await _authed(tree, "GET", "/api/auth/me", Json(), false);
+  const JsonReply r = co_await _authed(tree, "GET", route::AUTH_ME, Json(), false);
   if (r.code == 200 && r.data.is_object()) {
-    const Json& g = ju::get_object(r.data, "google");
-    google_email = ju::get_bool(g, "linked", false) ? text_of(g, "email") : "";
+    const Json& g = ju::get_object(r.data, wire::GOOGLE);
+    google_email = ju::get_bool(g, wire::LINKED, false) ? text_of(g, wire::EMAIL) : "";
     out.set(true);
     co_return;
   }
@@ -465,8 +469,8 @@ bool OnlineAccount::valid_room_code(std::string_view code) {
 std::string OnlineAccount::queue_url() const {
   if (base_url.empty()) return "";
   const std::string low = lower_ascii(base_url.substr(0, 8));
-  if (starts_with(low, "https://")) return "wss://" + base_url.substr(8) + "/api/online/queue";
-  if (starts_with(low, "http://")) return "ws://" + base_url.substr(7) + "/api/online/queue";
+  if (starts_with(low, "https://")) return "wss://" + base_url.substr(8) + route::QUEUE;
+  if (starts_with(low, "http://")) return "ws://" + base_url.substr(7) + route::QUEUE;
   return "";
 }
 
@@ -477,8 +481,8 @@ std::string OnlineAccount::room_url(std::string_view code) const {
   std::string upper(code);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  q.resize(q.size() - std::string_view("/api/online/queue").size());
-  return q + "/api/online/ws?code=" + eng::net::url_encode(upper);
+  q.resize(q.size() - std::string_view(route::QUEUE).size());
+  return q + route::RELAY + "?" + protocol::api::query::CODE + "=" + eng::net::url_encode(upper);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/core/ui_sfx.h"
 #include "game/online/account_client.h"
 #include "game/online/profile_screen.h"
+#include "protocol/protocol.h"
 
 namespace game {
 
@@ -233,7 +234,7 @@ eng::Task<void> LoginScreen::google_sign_in(int attempt) {
     if (attempt != _attempt || !waiting || gone) co_return;
     ++polls_by_attempt[attempt];
     const nlohmann::json r = co_await acc.google_poll(tree(), state);
-    const std::string s = ju::get_text(r, "status", "");
+    const std::string s = ju::get_text(r, protocol::api::field::STATUS, "");
     if (s == "done") {
       // Also when the player cancelled while this poll was out: the link is made.
       acc.google_apply(r);

@@ -24,12 +24,15 @@
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
 #include "game/online/account_client.h"
+#include "protocol/protocol.h"
 
 namespace game {
 
 namespace {
 
 namespace ju = eng::json_util;
+namespace wire = protocol::api::field;
+namespace prof_key = protocol::api::profile;
 using State = eng::Button::State;
 
 constexpr int SC_ESCAPE = 41;
@@ -282,12 +285,12 @@ void ProfileScreen::load_working_copy() {
   const OnlineAccount& acc = OnlineAccount::shared();
   const nlohmann::json& p = acc.profile;
   filtering_ = true;
-  name_->set_text(first_ && !acc.profile_done ? "" : ju::get_text(p, "name", ""));
+  name_->set_text(first_ && !acc.profile_done ? "" : ju::get_text(p, prof_key::NAME, ""));
   name_->set_caret(name_->length());
   filtering_ = false;
-  p_country = ju::get_text(p, "country", "");
+  p_country = ju::get_text(p, prof_key::COUNTRY, "");
   p_avatar = AvatarArt::wrap(acc.player_avatar());
-  p_char = ju::get_text(p, "fav_char", "");
+  p_char = ju::get_text(p, prof_key::FAV_CHAR, "");
 }
 
 bool ProfileScreen::later_visible() const {
@@ -299,7 +302,7 @@ void ProfileScreen::refresh() {
   const OnlineAccount& acc = OnlineAccount::shared();
   avatar_->index = p_avatar;
   avatar_label_->set_text(AvatarArt::label(p_avatar));
-  stats_->set_text(stats_text(ju::get_int(acc.profile, "matches", 0), ju::get_int(acc.profile, "wins", 0)));
+  stats_->set_text(stats_text(ju::get_int(acc.profile, prof_key::MATCHES, 0), ju::get_int(acc.profile, prof_key::WINS, 0)));
   country_->caption = FlagArt::country_name(p_country);
   country_->flag_code = p_country;
   favorite_->caption = "Favori : " + favorite_label(p_char);
@@ -440,10 +443,10 @@ void ProfileScreen::save() {
 eng::Task<void> ProfileScreen::run_save(std::string name) {
   OnlineAccount& acc = OnlineAccount::shared();
   nlohmann::json fields = nlohmann::json::object();
-  fields["name"] = name;
-  fields["country"] = p_country;
-  fields["avatar"] = p_avatar;
-  fields["fav_char"] = p_char;
+  fields[prof_key::NAME] = name;
+  fields[prof_key::COUNTRY] = p_country;
+  fields[prof_key::AVATAR] = p_avatar;
+  fields[prof_key::FAV_CHAR] = p_char;
   const std::string why = co_await acc.update_profile(tree(), std::move(fields));
   _saving = false;
   if (!why.empty()) {
@@ -481,14 +484,14 @@ eng::Task<void> ProfileScreen::run_google() {
     co_await eng::wait_seconds(2.0, /*real_time=*/true);
     if (left_) co_return;
     const nlohmann::json r = co_await acc.google_poll(tree(), state);
-    const std::string s = ju::get_text(r, "status", "");
+    const std::string s = ju::get_text(r, wire::STATUS, "");
     if (s == "pending") continue;
     if (s == "done") {
       acc.google_apply(r);
       _touched = false;
       load_working_copy();
-      if (ju::get_text(r, "how", "") == "restored") _status = "Profil retrouvé : " + acc.player_name();
-      else _status = "Compte Google lié (" + ju::get_text(r, "email", "") + ").";
+      if (ju::get_text(r, wire::HOW, "") == "restored") _status = "Profil retrouvé : " + acc.player_name();
+      else _status = "Compte Google lié (" + ju::get_text(r, wire::EMAIL, "") + ").";
     } else {
       _status = REFUSED;
     }

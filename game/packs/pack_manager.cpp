@@ -12,10 +12,12 @@
 #include "engine/os/os.h"
 #include "game/core/pref.h"
 #include "game/core/web_bridge.h"
+#include "protocol/protocol.h"
 
 namespace game {
 
 namespace ju = eng::json_util;
+namespace pack_key = protocol::api::pack;
 
 namespace {
 
@@ -45,19 +47,19 @@ const std::map<std::string, std::string> PackManager::VARIANT_PREFIX = {{"deskto
 std::optional<PackRecord> PackRecord::from_json(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
   PackRecord r;
-  r.id = ju::get_string(j, "id");
+  r.id = ju::get_string(j, pack_key::ID);
   // A version is text or a whole number; any other number could not be its own file name.
-  const nlohmann::json* v = ju::find(j, "version");
+  const nlohmann::json* v = ju::find(j, pack_key::VERSION);
   if (!v || !(v->is_string() || v->is_number_integer())) return std::nullopt;
   r.version = ju::as_text(*v);
-  r.sha256 = ju::get_string(j, "sha256");
-  const nlohmann::json* size = ju::find(j, "size");
+  r.sha256 = ju::get_string(j, pack_key::SHA256);
+  const nlohmann::json* size = ju::find(j, pack_key::SIZE);
   if (!size || !size->is_number_integer()) return std::nullopt;
   r.size = size->is_number_unsigned() && size->get<std::uint64_t>() > std::uint64_t(PackManager::MAX_PACK_SIZE)
                ? -1
                : size->get<std::int64_t>();
-  r.probe = ju::get_string(j, "probe");
-  r.required = ju::get_bool(j, "required", true);
+  r.probe = ju::get_string(j, pack_key::PROBE);
+  r.required = ju::get_bool(j, pack_key::REQUIRED, true);
   if (!PackManager::valid_id(r.id) || !PackManager::valid_version(r.version) || !PackManager::valid_sha256(r.sha256) ||
       !PackManager::valid_size(r.size) || !PackManager::valid_probe(r.probe))
     return std::nullopt;

@@ -12,10 +12,14 @@
 #include "engine/io/resources.h"
 #include "engine/platform/platform.h"
 #include "game/packs/pack_manager.h"
+#include "protocol/protocol.h"
 
 namespace game {
 
 namespace ju = eng::json_util;
+namespace route = protocol::api::path;
+namespace query = protocol::api::query;
+namespace wire = protocol::api::field;
 
 namespace {
 
@@ -77,12 +81,12 @@ eng::Task<JsonReply> PackManager::_request_json(const std::string& method, const
 
 eng::Task<std::string> PackManager::login() {
   if (base_url.empty()) co_return "Serveur non configuré.";
-  const Json body = {{"guest", true}};
-  const JsonReply r = co_await _request_json("POST", "/api/login", &body);
+  const Json body = {{wire::GUEST, true}};
+  const JsonReply r = co_await _request_json("POST", route::CONTENT_LOGIN, &body);
   if (r.code == -1) co_return NO_NETWORK;
   if (r.code == 429) co_return "Trop d'essais, réessaie dans une heure.";
   // A reply without a token is no login: the next request would go out without one.
-  const Json* t = r.data.is_object() ? ju::find(r.data, "token") : nullptr;
+  const Json* t = r.data.is_object() ? ju::find(r.data, wire::TOKEN) : nullptr;
   if (r.code != 200 || !t || !t->is_string() || t->get<std::string>().empty())
     co_return format("Le serveur ne répond pas correctement (%d).", r.code);
   token = t->get<std::string>();
@@ -92,13 +96,13 @@ eng::Task<std::string> PackManager::login() {
 }
 
 eng::Task<std::string> PackManager::fetch_catalog(double timeout_s) {
-  std::string path = "/api/catalog?base=" + std::to_string(apk_base());
+  std::string path = std::string(route::CATALOG) + "?" + query::BASE + "=" + std::to_string(apk_base());
   const std::string variant = web_variant();
-  if (!variant.empty()) path += "&variant=" + variant;
+  if (!variant.empty()) path += std::string("&") + query::VARIANT + "=" + variant;
   const JsonReply r = co_await _request_json("GET", path, nullptr, timeout_s);
   if (r.code == -1) co_return NO_NETWORK;
   if (r.code == 401 || r.code == 403) co_return "auth";
-  const Json* packs = r.data.is_object() ? ju::find(r.data, "packs") : nullptr;
+  const Json* packs = r.data.is_object() ? ju::find(r.data, wire::PACKS) : nullptr;
   if (r.code != 200 || !packs || !packs->is_array()) co_return format("Le catalogue est illisible (%d).", r.code);
   catalog.clear();
   for (const Json& entry : *packs) {
@@ -113,12 +117,12 @@ eng::Task<std::string> PackManager::fetch_catalog(double timeout_s) {
 }
 
 eng::Task<std::string> PackManager::_fresh_link(const std::string& id) {
-  std::string path = "/api/link?id=" + eng::net::url_encode(id);
+  std::string path = std::string(route::LINK) + "?" + query::ID + "=" + eng::net::url_encode(id);
   const std::string variant = web_variant();
-  if (!variant.empty()) path += "&variant=" + variant;
+  if (!variant.empty()) path += std::string("&") + query::VARIANT + "=" + variant;
   const JsonReply r = co_await _request_json("GET", path);
   if (r.code != 200 || !r.data.is_object()) co_return "";
-  co_return ju::get_string(r.data, "url");
+  co_return ju::get_string(r.data, wire::URL);
 }
 
 eng::Task<std::string> PackManager::download_all(std::vector<PackRecord> packs) {
