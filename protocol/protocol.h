@@ -97,6 +97,20 @@ inline constexpr const char* LINKED = "linked";
 inline constexpr const char* GUEST = "guest";
 inline constexpr const char* PACKS = "packs";
 }  // namespace field
+// Linking a Google account: how the game opens the page, and the status the game polls for.
+namespace google {
+inline constexpr const char* MODE_APP = "app";
+inline constexpr const char* MODE_WEB = "web";  // the browser build: the page sends the player back
+inline constexpr const char* PENDING = "pending";
+inline constexpr const char* DONE = "done";
+inline constexpr const char* LINKED = "linked";      // how: this player now has the Google account
+inline constexpr const char* RESTORED = "restored";  // how: the device went back to the account's player
+}  // namespace google
+// The two builds whose packs differ.
+namespace variant {
+inline constexpr const char* DESKTOP = "desktop";
+inline constexpr const char* LITE = "lite";
+}  // namespace variant
 // A player's profile, as the server keeps it and the game shows it.
 namespace profile {
 inline constexpr const char* NAME = protocol::field::NAME;

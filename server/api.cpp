@@ -20,6 +20,7 @@ namespace route = protocol::api::path;
 namespace wire = protocol::api::field;
 namespace prof_key = protocol::api::profile;
 namespace pack_key = protocol::api::pack;
+namespace google = protocol::api::google;
 using nlohmann::json;
 
 namespace {
@@ -329,13 +330,13 @@ Response Api::online(const Request& req) {
     std::string state = it == req.query.end() ? "" : it->second;
     auto g = is_hex(state, 32) ? store_.google(state) : std::nullopt;
     if (!g || now_s() - g->created > GOOGLE_TTL_S) return json_response(200, {{wire::STATUS, "expired"}});
-    if (g->status == "pending") return json_response(200, {{wire::STATUS, "pending"}});
-    if (g->status != "done") return json_response(200, {{wire::STATUS, g->status}});
+    if (g->status == google::PENDING) return json_response(200, {{wire::STATUS, google::PENDING}});
+    if (g->status != google::DONE) return json_response(200, {{wire::STATUS, g->status}});
     auto prof = store_.profile(g->result_account);
     if (!prof) return json_response(200, {{wire::STATUS, "expired"}});
     // A repeated poll gets a token of its own; earlier tokens stay valid.
     std::string token = store_.issue_token("online", prof->id);
-    return json_response(200, {{wire::STATUS, "done"}, {wire::TOKEN, token}, {wire::PROFILE, prof->to_json()},
+    return json_response(200, {{wire::STATUS, google::DONE}, {wire::TOKEN, token}, {wire::PROFILE, prof->to_json()},
                                {wire::EMAIL, g->email}, {wire::HOW, g->how}});
   }
   auto account = bearer(req, "online");
@@ -401,13 +402,13 @@ Response Api::online(const Request& req) {
   if (p == route::GOOGLE_START && req.method == "POST") {
     if (faults_.google_503) return json_response(503, {{wire::ERROR, "google_disabled"}});
     auto mode = field<std::string>(body, wire::MODE);
-    if (!mode || (*mode != "app" && *mode != "web")) return json_response(400, {{wire::ERROR, "mode"}});
+    if (!mode || (*mode != google::MODE_APP && *mode != google::MODE_WEB)) return json_response(400, {{wire::ERROR, "mode"}});
     std::string state = random_hex(16);
     GoogleState g;
     g.account = *account;
     g.created = now_s();
     g.mode = *mode;
-    g.status = "pending";
+    g.status = google::PENDING;
     if (!store_.insert_google(state, g)) return json_response(500, {{wire::ERROR, "store"}});
     return json_response(200, {{wire::URL, cfg_.base_url + "/fake/google?state=" + state}, {wire::STATE, state}});
   }
@@ -423,7 +424,7 @@ Response Api::google_page(const Request& req) {
   Response r;
   r.content_type = "text/html; charset=utf-8";
   auto g = is_hex(state, 32) ? store_.google(state) : std::nullopt;
-  if (!g || g->status != "pending" || now_s() - g->created > GOOGLE_TTL_S) {
+  if (!g || g->status != google::PENDING || now_s() - g->created > GOOGLE_TTL_S) {
     r.status = 404;
     r.body = "<!doctype html><meta charset=utf-8><p>Lien expiré.</p>";
     return r;
@@ -442,7 +443,7 @@ Response Api::google_page(const Request& req) {
 
 Response Api::google_choose(const std::string& state, const std::string& choice, const std::string& email_in) {
   auto g = is_hex(state, 32) ? store_.google(state) : std::nullopt;
-  if (!g || g->status != "pending" || now_s() - g->created > GOOGLE_TTL_S)
+  if (!g || g->status != google::PENDING || now_s() - g->created > GOOGLE_TTL_S)
     return json_response(404, {{wire::ERROR, "state"}});
   std::string email = email_in.empty() ? "joueur@example.com" : email_in;
   if (choice == "refuse") {
@@ -451,25 +452,25 @@ Response Api::google_choose(const std::string& state, const std::string& choice,
     if (!valid_email(email)) return json_response(400, {{wire::ERROR, "email"}});
     auto owner = store_.account_with_email(email);
     g->email = email;
-    g->status = "done";
+    g->status = google::DONE;
     if (owner && *owner != g->account) {
       // This Google account already has a player: the device comes back to it.
       store_.move_devices(g->account, *owner);
       g->result_account = *owner;
-      g->how = "restored";
+      g->how = google::RESTORED;
     } else {
       auto prof = store_.profile(g->account);
       if (!prof) return json_response(404, {{wire::ERROR, "state"}});
       prof->google_email = email;
       store_.save_profile(*prof);
       g->result_account = g->account;
-      g->how = "linked";
+      g->how = google::LINKED;
     }
   } else {
     return json_response(400, {{wire::ERROR, "choice"}});
   }
   store_.update_google(state, *g);
-  if (g->mode == "web" && !cfg_.game_page.empty()) {
+  if (g->mode == google::MODE_WEB && !cfg_.game_page.empty()) {
     Response r;
     r.status = 302;
     r.content_type = "text/plain";
@@ -499,7 +500,7 @@ Response Api::content(const Request& req) {
     return it == req.query.end() ? std::optional<std::string>() : std::optional<std::string>(it->second);
   };
   auto variant = q(protocol::api::query::VARIANT);
-  if (variant && *variant != "desktop" && *variant != "lite") return json_response(400, {{wire::ERROR, "variant"}});
+  if (variant && *variant != protocol::api::variant::DESKTOP && *variant != protocol::api::variant::LITE) return json_response(400, {{wire::ERROR, "variant"}});
   if (p == route::CATALOG) {
     // A guest may look without a token; a token that is sent must be good.
     if (!req.authorization.empty() && !bearer(req, "content")) return json_response(401, {{wire::ERROR, "unauthorized"}});

@@ -20,6 +20,7 @@ namespace ju = eng::json_util;
 namespace route = protocol::api::path;
 namespace wire = protocol::api::field;
 namespace prof_key = protocol::api::profile;
+namespace google = protocol::api::google;
 using Json = nlohmann::json;
 
 namespace {
@@ -379,7 +380,7 @@ eng::Completion<std::string> OnlineAccount::report_result(eng::SceneTree* tree, 
 }
 
 eng::Task<void> OnlineAccount::run_google_start(Tree tree, eng::Completion<Json> out) {
-  const Json body = {{wire::MODE, eng::os::has_feature("web") ? "web" : "app"}};
+  const Json body = {{wire::MODE, eng::os::has_feature("web") ? google::MODE_WEB : google::MODE_APP}};
   const JsonReply r = co_await _authed(tree, "POST", route::GOOGLE_START, body, true);
   if (r.code == 200 && r.data.is_object()) {
     out.set(Json{{"url", text_of(r.data, wire::URL)}, {"state", text_of(r.data, wire::STATE)}});
@@ -403,7 +404,7 @@ eng::Task<void> OnlineAccount::run_google_poll(Tree tree, std::string state, eng
   path += eng::net::url_encode(state);
   const JsonReply r = co_await _request(tree, "GET", std::move(path), nullptr, false);
   if (r.code == 200 && r.data.is_object()) out.set(r.data);
-  else if (r.code == -1) out.set(Json{{"status", "pending"}});
+  else if (r.code == -1) out.set(Json{{wire::STATUS, google::PENDING}});
   else out.set(Json{{"status", "error"}});
 }
 

@@ -235,7 +235,7 @@ eng::Task<void> LoginScreen::google_sign_in(int attempt) {
     ++polls_by_attempt[attempt];
     const nlohmann::json r = co_await acc.google_poll(tree(), state);
     const std::string s = ju::get_text(r, protocol::api::field::STATUS, "");
-    if (s == "done") {
+    if (s == protocol::api::google::DONE) {
       // Also when the player cancelled while this poll was out: the link is made.
       acc.google_apply(r);
       waiting = false;
@@ -243,7 +243,7 @@ eng::Task<void> LoginScreen::google_sign_in(int attempt) {
       co_return;
     }
     if (attempt != _attempt) co_return;
-    if (s == "pending") continue;
+    if (s == protocol::api::google::PENDING) continue;
     status = REFUSED;
     break;
   }

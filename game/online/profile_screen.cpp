@@ -33,6 +33,7 @@ namespace {
 namespace ju = eng::json_util;
 namespace wire = protocol::api::field;
 namespace prof_key = protocol::api::profile;
+namespace google = protocol::api::google;
 using State = eng::Button::State;
 
 constexpr int SC_ESCAPE = 41;
@@ -485,12 +486,12 @@ eng::Task<void> ProfileScreen::run_google() {
     if (left_) co_return;
     const nlohmann::json r = co_await acc.google_poll(tree(), state);
     const std::string s = ju::get_text(r, wire::STATUS, "");
-    if (s == "pending") continue;
-    if (s == "done") {
+    if (s == google::PENDING) continue;
+    if (s == google::DONE) {
       acc.google_apply(r);
       _touched = false;
       load_working_copy();
-      if (ju::get_text(r, wire::HOW, "") == "restored") _status = "Profil retrouvé : " + acc.player_name();
+      if (ju::get_text(r, wire::HOW, "") == google::RESTORED) _status = "Profil retrouvé : " + acc.player_name();
       else _status = "Compte Google lié (" + ju::get_text(r, wire::EMAIL, "") + ").";
     } else {
       _status = REFUSED;

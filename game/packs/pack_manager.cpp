@@ -42,7 +42,8 @@ VariantCache& variant_cache() {
 
 }  // namespace
 
-const std::map<std::string, std::string> PackManager::VARIANT_PREFIX = {{"desktop", "w"}, {"lite", "l"}};
+const std::map<std::string, std::string> PackManager::VARIANT_PREFIX = {{protocol::api::variant::DESKTOP, "w"},
+                                                                         {protocol::api::variant::LITE, "l"}};
 
 std::optional<PackRecord> PackRecord::from_json(const nlohmann::json& j) {
   if (!j.is_object()) return std::nullopt;
@@ -237,13 +238,13 @@ std::string PackManager::web_variant() {
   std::string v = WebBridge::eval("new URLSearchParams(location.search).get('variant')||''");
   if (v == "none") {
     v.clear();
-  } else if (v != "lite" && v != "desktop") {
+  } else if (v != protocol::api::variant::LITE && v != protocol::api::variant::DESKTOP) {
     v = WebBridge::eval(
         "(function(){var g=document.createElement('canvas').getContext('webgl2');if(!g)return '';"
         "if(g.getExtension('WEBGL_compressed_texture_s3tc')||g.getExtension('EXT_texture_compression_bptc'))"
         "return 'desktop';return g.getParameter(g.MAX_TEXTURE_SIZE)<16384?'lite':'';})()");
   }
-  if (v != "lite" && v != "desktop") v.clear();
+  if (v != protocol::api::variant::LITE && v != protocol::api::variant::DESKTOP) v.clear();
   c.known = true;
   c.value = v;
   return v;
