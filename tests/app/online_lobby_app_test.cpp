@@ -5,94 +5,32 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/app.h"
 #include "engine/core/scene_tree.h"
 #include "engine/input/input.h"
-#include "engine/os/os.h"
-#include "game/core/game_settings.h"
 #include "game/frontend/main_menu.h"
 #include "game/online/account_client.h"
 #include "game/online/online_lobby.h"
-#include "tests/game/core/temp_dir.h"
-#include "leg_res_dir.h"
+#include "tests/app/app_driver.h"
 
 namespace {
 
-using game::GameSettings;
 using game::online::Lobby;
 using game::online::OnlineLobby;
 
-struct LobbyApp : ::testing::Test {
-  test_util::TempUserData data;
-  std::unique_ptr<app::App> app;
-
+struct LobbyApp : app_test::AppDriver {
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::os::set_args(std::vector<std::string>{});
-    GameSettings::reset();
-    game::OnlineAccount::replace_shared(nullptr);
-    app::StartOptions o;
-    o.resource_root = LEG_DEFAULT_RES_DIR;
-    o.headless = true;
-    o.first_scene = game::MainMenu::PATH;
-    std::string error;
-    app = app::App::start(o, error);
-    ASSERT_NE(app, nullptr) << error;
+    AppDriver::SetUp();
+    start(game::MainMenu::PATH);
+    if (!app) return;
     frames(90);
   }
-  void TearDown() override {
-    app.reset();
-    game::OnlineAccount::replace_shared(nullptr);
-    GameSettings::reset();
-  }
-  void frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) app->frame(dt);
-  }
-  static void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void tap(SDL_Scancode sc) {
-    for (bool down : {true, false}) {
-      SDL_Event e{};
-      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-      e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.scancode = sc;
-      e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-      push(e);
-      frames(1);
-    }
-  }
-  // What the keyboard's layout types, as SDL hands it over beside the key.
-  void type(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
-    push(e);
-    frames(1);
-  }
+  void tap(SDL_Scancode sc) { key(sc); }
   // The headless window is the design canvas's size, so window and design points agree.
-  void click(int x, int y) {
-    SDL_Event m{};
-    m.type = SDL_MOUSEMOTION;
-    m.motion.x = x;
-    m.motion.y = y;
-    push(m);
-    for (bool down : {true, false}) {
-      SDL_Event e{};
-      e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = x;
-      e.button.y = y;
-      e.button.clicks = 1;
-      push(e);
-      frames(1);
-    }
-  }
-  std::string scene() { return app->tree().current_scene_path(); }
+  void click(int x, int y) { AppDriver::click(eng::Vec2{static_cast<float>(x), static_cast<float>(y)}); }
   OnlineLobby* lobby() { return dynamic_cast<OnlineLobby*>(app->tree().current_scene()); }
 };
 
@@ -144,22 +82,10 @@ TEST_F(LobbyApp, FromTheMenuIntoTheLobbyOnKeysMouseAndPad) {
   EXPECT_TRUE(l.internet());
 
   // Player 1's pad on the cards: a virtual one, the d-pad moves, X (light punch) picks.
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.naxes = 6;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.name = "Manette de test";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  SDL_Joystick* joy = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+  app_test::VirtualPad pad;
   frames(3);
-  ASSERT_TRUE(joy) << SDL_GetError();
-  auto press = [&](SDL_GameControllerButton b) {
-    SDL_JoystickSetVirtualButton(joy, b, SDL_PRESSED);
-    frames(2);
-    SDL_JoystickSetVirtualButton(joy, b, SDL_RELEASED);
-    frames(2);
-  };
+  ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+  auto press = [&](SDL_GameControllerButton b) { pad.press(*this, b); };
   const int before = s->selected();
   press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the pad's first press, the one that claims it
   EXPECT_NE(s->selected(), before);
@@ -172,8 +98,6 @@ TEST_F(LobbyApp, FromTheMenuIntoTheLobbyOnKeysMouseAndPad) {
   press(SDL_CONTROLLER_BUTTON_Y);  // back to the menu
   frames(6, 0.1);
   EXPECT_EQ(scene(), game::MainMenu::PATH);
-  SDL_JoystickClose(joy);
-  SDL_JoystickDetachVirtual(index);
 }
 
 }  // namespace
