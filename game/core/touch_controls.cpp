@@ -9,6 +9,7 @@
 #include "engine/os/os.h"
 #include "engine/render/texture.h"
 #include "game/core/game_settings.h"
+#include "game/core/palette.h"
 #include "game/core/pref.h"
 #include "game/core/settings.h"
 
@@ -16,7 +17,7 @@ namespace game {
 
 namespace {
 
-constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+constexpr eng::Color GOLD = game::palette::GOLD;
 constexpr eng::Color ARROW{1.0f, 0.95f, 0.7f, 0.95f};
 constexpr eng::Color NIGHT{0.04f, 0.07f, 0.25f, 0.6f};
 constexpr const char* PAD_IMAGE = "assets/ui/touch/pad.png";

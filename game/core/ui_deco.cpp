@@ -7,6 +7,7 @@
 #include "engine/gui/canvas_painter.h"
 #include "engine/render/renderer_cache.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ DecoCache& deco() {
   return c;
 }
 
-constexpr eng::Color NIGHT{0.04f, 0.03f, 0.1f};
+constexpr eng::Color NIGHT = game::palette::NIGHT;
 constexpr eng::Color RULE{1.0f, 0.82f, 0.32f, 0.55f};
 
 }  // namespace

@@ -17,14 +17,15 @@
 #include "engine/gui/style_box.h"
 #include "engine/gui/texture_rect.h"
 #include "game/core/choice_row.h"
+#include "game/core/palette.h"
 #include "game/core/pref.h"
 
 namespace game {
 
 class UiKit {
  public:
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-  static constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
+  static constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
   static constexpr eng::Color DIM{0.8f, 0.8f, 0.85f};
   static constexpr eng::Color DANGER{1.0f, 0.45f, 0.4f};
   static constexpr eng::Color OK_GREEN{0.5f, 1.0f, 0.6f};

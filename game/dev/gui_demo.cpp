@@ -9,6 +9,7 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/panel.h"
 #include "engine/gui/texture_rect.h"
+#include "game/core/palette.h"
 
 namespace game {
 
@@ -16,8 +17,8 @@ using namespace eng;
 
 namespace {
 
-constexpr Color GOLD{1.0f, 0.82f, 0.32f};
-constexpr Color GOLD_HI{1.0f, 0.95f, 0.7f};
+constexpr Color GOLD = game::palette::GOLD;
+constexpr Color GOLD_HI = game::palette::GOLD_HI;
 constexpr Color DIM{0.8f, 0.8f, 0.85f};
 constexpr Color DANGER{1.0f, 0.45f, 0.4f};
 constexpr Color OK_GREEN{0.5f, 1.0f, 0.6f};

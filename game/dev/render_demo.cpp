@@ -9,6 +9,7 @@
 #include "engine/render/fps_counter.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
+#include "game/core/palette.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ using namespace eng;
 
 namespace {
 
-constexpr Color GOLD{1.0f, 0.82f, 0.32f};
+constexpr Color GOLD = game::palette::GOLD;
 constexpr Color NIGHT{0.06f, 0.05f, 0.14f};
 constexpr Color CREAM_KEY{0.93f, 0.87f, 0.72f};
 constexpr Color NAVY_KEY{0.13f, 0.17f, 0.36f};

@@ -11,6 +11,7 @@
 
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/fight/sim/fight_match.h"
 
 namespace game::fight {
@@ -31,7 +32,7 @@ class FightHud : public eng::Node2D {
   static constexpr eng::Vec2 NAME_BOX{300, 54};
   static constexpr float BANNER_Y = 430, BANNER_W = 1100;
   static constexpr float TOP_BANNER_Y = 300, TOP_BANNER_W = 760;
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Color NAVY{0.04f, 0.07f, 0.25f};
   static constexpr int GHOST_HOLD_FRAMES = 40;
   static constexpr double GHOST_FALL = 0.6;

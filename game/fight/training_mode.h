@@ -14,6 +14,7 @@
 #include "engine/render/canvas_layer.h"
 #include "engine/render/color.h"
 #include "engine/render/node2d.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/options_over_fight.h"
@@ -48,7 +49,7 @@ class TrainingMode : public eng::CanvasLayer {
  public:
   static constexpr const char* SELECT_SCENE = scene_path::CHARACTER_SELECT;
   static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Color DIM{0.75f, 0.75f, 0.8f};
   static constexpr int RESET_GAP = 420;
   static constexpr int CORNER_GAP = 300;

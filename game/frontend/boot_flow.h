@@ -14,6 +14,7 @@
 #include "engine/gui/control.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/render/color.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 #include "game/packs/pack_manager.h"
 
@@ -45,9 +46,9 @@ class BootFlow : public eng::Control {
   static constexpr double STORY_FADE = 1.2;
   static constexpr double DONE_PAUSE = 0.6;
   static constexpr double CHECK_TIMEOUT = 4.0;
-  static constexpr eng::Color NIGHT{0.04f, 0.03f, 0.1f};
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-  static constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
+  static constexpr eng::Color NIGHT = game::palette::NIGHT;
+  static constexpr eng::Color GOLD = game::palette::GOLD;
+  static constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
   static constexpr const char* CHECKING = "Vérification de ton accès…";
   static constexpr const char* CONNECTING = "Connexion…";
   static constexpr const char* RETRY = "RÉESSAYER";

@@ -16,6 +16,7 @@
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/combat/sprite_anim.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 #include "game/frontend/select_model.h"
 
@@ -48,7 +49,7 @@ class CharacterSelect : public eng::Node2D {
   static constexpr const char* CURSOR_SHADER = "assets/shaders/select_cursor_hue";
   static constexpr const char* HOLO_SHADER = "assets/shaders/hologram";
 
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Color NAVY{0.04f, 0.07f, 0.25f};
   static constexpr std::array<eng::Color, 2> SIDE_COLORS = {eng::Color{0.4f, 0.88f, 1.0f},
                                                             eng::Color{1.0f, 0.55f, 0.3f}};

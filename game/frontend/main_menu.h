@@ -16,6 +16,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 
 namespace eng {
@@ -62,9 +63,9 @@ class MainMenu : public eng::Node2D {
   static constexpr double BG_FADE = 1.4;
   static constexpr std::size_t MAX_SPARKS = 220;
   static constexpr int EMBERS = 60;
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-  static constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
-  static constexpr eng::Color NIGHT{0.04f, 0.03f, 0.1f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
+  static constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
+  static constexpr eng::Color NIGHT = game::palette::NIGHT;
   static constexpr eng::Color DIM{0.8f, 0.8f, 0.85f};
   static constexpr const char* HINT = "Flèches ou 1 clic : choisir      Entrée / U / Start / 2e clic : entrer";
   static constexpr const char* NO_PROFILE = "CRÉER MON PROFIL";

@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 
 namespace eng {
 class CpuParticles2D;
@@ -27,7 +28,7 @@ class SelectStageFx : public eng::Node2D {
 
   static constexpr std::array<eng::Color, 2> SIDE_COLORS = {eng::Color{0.3f, 0.85f, 1.0f},
                                                             eng::Color{1.0f, 0.5f, 0.22f}};
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Vec2 GLOW_POS{960, 345};
   static constexpr std::array<eng::Vec2, 2> RING_CENTERS = {eng::Vec2{308, 450}, eng::Vec2{1617, 450}};
   static constexpr float RING_WIDTH = 380;

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/canvas.h"
 #include "game/core/game_settings.h"
+#include "game/core/palette.h"
 #include "game/core/ui_sfx.h"
 #include "game/fight/fight_scene.h"
 #include "game/online/net_link.h"
@@ -21,9 +22,9 @@ namespace {
 
 constexpr int SC_ENTER = 40;
 constexpr int SC_ESCAPE = 41;
-constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
-constexpr eng::Color NIGHT{0.04f, 0.03f, 0.1f};
+constexpr eng::Color GOLD = game::palette::GOLD;
+constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
+constexpr eng::Color NIGHT = game::palette::NIGHT;
 constexpr const char* HINT_KEYS = "← → : choisir   U / Entrée : combattre   I / Échap : retour";
 constexpr const char* HINT_TOUCH = "Touche un décor pour le choisir, touche-le encore pour combattre";
 constexpr const char* HINT_GUEST = "L'HÔTE CHOISIT LE DÉCOR…";

@@ -12,6 +12,7 @@
 #include "engine/render/color.h"
 #include "engine/render/math2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/fight/match_setup.h"
 #include "game/core/scene_paths.h"
 #include "game/frontend/fight_preload.h"
@@ -40,7 +41,7 @@ class VsScreen : public eng::Node {
   static constexpr eng::Vec2 SIZE{1920, 1080};
   static constexpr eng::Vec2 CENTER{960, 520};
   static constexpr eng::Vec2 PORTRAIT_BOX{760, 1010};
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Color NAVY{0.03f, 0.05f, 0.14f};
   static constexpr eng::Color BLUE{0.1f, 0.25f, 0.75f};
   static constexpr eng::Color RED{0.65f, 0.12f, 0.16f};

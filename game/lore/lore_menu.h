@@ -18,6 +18,7 @@
 #include "engine/gui/ui_actions.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 #include "game/lore/lore_data.h"
 #include "game/lore/lore_hit.h"
@@ -58,8 +59,8 @@ class LoreMenu : public eng::Node2D {
   static constexpr const char* MENU_SCENE = scene_path::MAIN_MENU;
   static constexpr const char* SILHOUETTE = "assets/ui/select/silhouette";
   static constexpr const char* VOICE_DIR = "assets/audio/voice/";
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-  static constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
+  static constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
   static constexpr eng::Color NIGHT{0.03f, 0.025f, 0.08f};
   static constexpr eng::Color DIM{0.8f, 0.8f, 0.88f};
   static constexpr float BASE = 9.3f;

@@ -16,6 +16,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 
 namespace game {
@@ -34,9 +35,9 @@ class LoginScreen : public eng::Node2D {
   static constexpr double POLL_EVERY = 2.0;
   static constexpr int MAX_POLLS = 150;
   static constexpr int EMBERS = 70;
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
-  static constexpr eng::Color GOLD_HI{1.0f, 0.95f, 0.7f};
-  static constexpr eng::Color NIGHT{0.04f, 0.03f, 0.1f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
+  static constexpr eng::Color GOLD_HI = game::palette::GOLD_HI;
+  static constexpr eng::Color NIGHT = game::palette::NIGHT;
 
   static constexpr const char* GOOGLE_LABEL = "CONTINUER AVEC GOOGLE";
   static constexpr const char* GUEST_LABEL = "JOUER EN INVITÉ";

@@ -21,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "game/core/avatar_art.h"
 #include "game/core/flag_art.h"
+#include "game/core/palette.h"
 #include "game/core/ui_kit.h"
 #include "game/core/ui_sfx.h"
 #include "game/online/account_client.h"
@@ -37,7 +38,7 @@ namespace google = protocol::api::google;
 using State = eng::Button::State;
 
 constexpr int SC_ESCAPE = 41;
-constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+constexpr eng::Color GOLD = game::palette::GOLD;
 constexpr eng::Color LIGHT_GOLD{1.0f, 0.95f, 0.7f};
 constexpr eng::Color DIM{0.78f, 0.78f, 0.84f};
 constexpr eng::Color NAVY{0.04f, 0.05f, 0.16f};

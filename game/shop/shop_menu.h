@@ -14,6 +14,7 @@
 #include "engine/render/math2d.h"
 #include "engine/render/node2d.h"
 #include "engine/render/texture.h"
+#include "game/core/palette.h"
 #include "game/core/scene_paths.h"
 #include "game/shop/shop_data.h"
 #include "game/shop/shop_layout.h"
@@ -67,7 +68,7 @@ class ShopMenu : public eng::Node2D {
   static constexpr const char* OWNED_NOTICE = "Déjà dans ta collection";
   static constexpr const char* PEEK_NOTICE = "Choisis d'abord une carte";
 
-  static constexpr eng::Color GOLD{1.0f, 0.82f, 0.32f};
+  static constexpr eng::Color GOLD = game::palette::GOLD;
   static constexpr eng::Color GOLD_HI{1.0f, 0.94f, 0.7f};
   static constexpr eng::Color NAVY{0.02f, 0.06f, 0.16f};
   static constexpr eng::Color CYAN{0.35f, 0.9f, 1.0f};
