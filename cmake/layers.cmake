@@ -155,6 +155,8 @@ function(leg_layer_link_check)
       add_executable(link_check_${lib} ${CMAKE_SOURCE_DIR}/cmake/link_check_main.cpp)
       target_link_libraries(link_check_${lib} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
       set_target_properties(link_check_${lib} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/link_check)
+      # Only whether it links matters: no debug sections to write.
+      target_link_options(link_check_${lib} PRIVATE -Wl,--strip-debug)
     endif()
   endforeach()
 endfunction()
