@@ -163,6 +163,15 @@ std::vector<Stage::Band> Stage::layer_bands(std::size_t i, const eng::Rect2& vie
   return out;
 }
 
+void Stage::set_dim(double amount) {
+  const auto f = static_cast<float>(1 - std::clamp(amount, 0.0, 1.0));
+  const eng::Color shade{f, f, f, 1};
+  if (sky_) sky_->set_modulate(shade);
+  if (haze_) haze_->set_modulate(shade);
+  for (std::size_t i = 0; i < sprites_.size() && i < layers.size(); ++i)
+    if (!layers[i].foreground) sprites_[i]->set_modulate(shade);
+}
+
 std::unique_ptr<Stage> Stage::load(const std::string& path) {
   auto stage = std::make_unique<Stage>();
   const auto text = eng::res::read_text(path);
@@ -304,8 +313,8 @@ void Stage::ready() {
     }
   }
   // Sky.
-  auto* sky = add<StageSky>(*this);
-  sky->set_z_index(-100);
+  sky_ = add<StageSky>(*this);
+  sky_->set_z_index(-100);
   // Layers and their cover.
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const StageLayer& l = layers[i];

@@ -86,6 +86,9 @@ class Stage : public eng::Node2D {
     bool opaque = false;
   };
   std::vector<Band> layer_bands(std::size_t i, const eng::Rect2& view) const;
+  // Darkens what lies behind the fighters (the sky, the background layers and the haze) by
+  // `amount` (0..1), as a black veil of that alpha would, without drawing one over the screen.
+  void set_dim(double amount);
   // Off: every layer and the sky drawn whole, each pixel as many times as they cover it (the
   // plain way, kept to compare with).
   bool skip_hidden = true;
@@ -102,6 +105,7 @@ class Stage : public eng::Node2D {
   eng::AudioPlayer* music_player_ = nullptr;
   std::vector<eng::Sprite2D*> sprites_;
   eng::Sprite2D* haze_ = nullptr;
+  eng::Node2D* sky_ = nullptr;
   StageWeather* weather_ = nullptr;
   bool built_ = false;
 

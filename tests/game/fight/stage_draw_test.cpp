@@ -161,3 +161,49 @@ TEST(StageDraw, LeavingHiddenRowsOutDrawsTheSamePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dim of a super: the stage's own shade gives the pixels a black veil of that alpha drawn
+// over the sky, the background layers and the haze gave, and leaves the foreground alone.
+TEST(StageDraw, TheDimShadesWhatABlackVeilCovered) {
+  std::string error;
+  auto graphics = eng::Graphics::open_headless(1920, 1080, error);
+  if (!graphics) GTEST_SKIP() << "no GL context: " << error;
+  if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+  eng::SceneTree tree;
+  graphics->attach(tree);
+  auto root = std::make_unique<eng::Node2D>("Root");
+  auto* stage = dynamic_cast<Stage*>(root->add_child(Stage::load("scenes/stage_savane")));
+  ASSERT_NE(stage, nullptr);
+  auto* camera = root->add<eng::Camera2D>("Camera");
+  camera->make_current();
+  constexpr float DIM = 0.55f;
+  auto* veil = root->add<eng::Node2D>("Veil");
+  veil->set_z_index(-5);
+  veil->on_draw = [](eng::Canvas& c) { c.draw_rect({-2880, -1620, 5760, 3240}, {0, 0, 0, DIM}); };
+  tree.change_scene_to(std::move(root));
+  tree.frame(1.0 / 60);
+  camera->set_position({700, 540});
+  veil->set_position({700, 540});
+  stage->scroll_to(700);
+  eng::Image veiled, shaded;
+  graphics->renderer().render_tree(tree);
+  ASSERT_TRUE(graphics->renderer().read_frame(veiled));
+  veil->set_visible(false);
+  stage->set_dim(DIM);
+  graphics->renderer().render_tree(tree);
+  ASSERT_TRUE(graphics->renderer().read_frame(shaded));
+  ASSERT_EQ(veiled.pixels.size(), shaded.pixels.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < veiled.pixels.size(); ++i) worst = std::max(worst, std::abs(veiled.pixels[i] - shaded.pixels[i]));
+  EXPECT_LE(worst, 2) << "rounding apart, the same picture";
+  const std::size_t fg = stage->layers.size() - 1;
+  ASSERT_TRUE(stage->layers[fg].foreground);
+  EXPECT_EQ(stage->layer_sprite(fg)->modulate(), eng::colors::WHITE) << "the grass in front of the fighters is not dimmed";
+  stage->set_dim(0);
+  EXPECT_EQ(stage->layer_sprite(0)->modulate(), eng::colors::WHITE);
+  graphics->renderer().detach();
+}
+
+}  // namespace
