@@ -26,6 +26,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_controllers.h"
@@ -191,7 +192,8 @@ BENCHMARK(BM_FightSceneMatch)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Where a fight frame's time goes, on each stage (arg: 0 savanna, 1 dojo, 2 fortress): ten
 // seconds into a match of the computer against itself, the same frame drawn again and again
-// whole, then without the stage, without the HUD, and with nothing but the stage. Medians of
+// whole, then without the stage, without each of its pictures, without the HUD, and with
+// nothing but the stage. Medians of
 // the drawn-and-waited-for frames; the parts are differences of those medians.
 void BM_FightFrameParts(benchmark::State& state) {
   auto g = open_fight_bench(state);
@@ -220,6 +222,12 @@ void BM_FightFrameParts(benchmark::State& state) {
     for (int f = 0; f < 600; ++f) tree.frame(1.0 / 60);
     g->attach(tree);
     for (int f = 0; f < 3; ++f) draw_unmeasured(*g, tree, px);  // the renderer's first variants
+    // LEG_BENCH_SHOT=folder: the frame measured, as a picture, to compare builds with.
+    if (const char* dir = std::getenv("LEG_BENCH_SHOT")) {
+      eng::Image shot;
+      if (g->renderer().read_frame(shot))
+        shot.save_png(std::string(dir) + "/fight_frame_stage" + std::to_string(state.range(0)) + ".png");
+    }
     const char* frames_env = std::getenv("LEG_BENCH_FRAMES");
     const int frames = std::clamp(frames_env ? std::atoi(frames_env) : 40, 1, 1000);
     // Wall time, and the CPU time of every thread of the process (the software renderer's
@@ -249,6 +257,16 @@ void BM_FightFrameParts(benchmark::State& state) {
     scene->stage()->set_visible(false);
     const double no_stage = same_frame("no_stage");
     scene->stage()->set_visible(true);
+    // Each of the stage's pictures (its layers, back to front, and the haze) by itself.
+    std::vector<eng::Sprite2D*> pictures;
+    for (std::size_t i = 0; scene->stage()->layer_sprite(i); ++i) pictures.push_back(scene->stage()->layer_sprite(i));
+    if (scene->stage()->haze()) pictures.push_back(scene->stage()->haze());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      pictures[i]->set_visible(false);
+      const std::string name = pictures[i] == scene->stage()->haze() ? "haze" : "layer" + std::to_string(i);
+      state.counters[name + "_ms"] = whole - same_frame(name.c_str());
+      pictures[i]->set_visible(true);
+    }
     scene->hud_layer()->set_visible(false);
     const double no_hud = same_frame("no_hud");
     for (eng::Node2D* n : others) n->set_visible(false);
