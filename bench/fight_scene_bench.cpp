@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
@@ -199,6 +200,7 @@ void BM_FightFrameParts(benchmark::State& state) {
   auto g = open_fight_bench(state);
   if (!g) return;
   game::GameSettings::stage = static_cast<int>(state.range(0));
+  eng::visual_rng().set_seed(35);  // the same sparks and rain from one build to the next
   std::vector<std::uint8_t> px;
   for (auto _ : state) {
     eng::SceneTree tree;
