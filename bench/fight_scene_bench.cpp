@@ -6,7 +6,8 @@
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
-// pictures by the bytes they store.
+// pictures by the bytes they store; LEG_BENCH_STAGE=0..2 fights on that stage (default the
+// savanna).
 //
 // And the switch from the VS screen to the fight: the frame that takes the prepared fight and
 // builds the scene, then the frame that draws its first picture, beside a splash frame and the
@@ -105,6 +106,7 @@ std::unique_ptr<eng::Graphics> open_fight_bench(benchmark::State& state) {
 void BM_FightSceneMatch(benchmark::State& state) {
   auto g = open_fight_bench(state);
   if (!g) return;
+  if (const char* stage = std::getenv("LEG_BENCH_STAGE")) game::GameSettings::stage = game::GameSettings::valid_stage(std::atoll(stage));
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
   std::uint64_t decodes = 0;
