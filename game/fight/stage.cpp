@@ -109,6 +109,7 @@ constexpr int SAFE_MARGIN = 1;
 
 std::vector<Stage::Rows> Stage::hidden_rows(std::size_t below, const eng::Rect2& view) const {
   std::vector<Rows> rows;
+  if (modulate().a < 1 || self_modulate().a < 1) return rows;
   const bool below_fg = below < layers.size() && layers[below].foreground;
   // Pixel centres lie half a pixel inside the view: a layer a hair short of its edge still covers it.
   constexpr double SLACK = 0.25;
@@ -117,9 +118,11 @@ std::vector<Stage::Rows> Stage::hidden_rows(std::size_t below, const eng::Rect2&
     // Drawn over `below`: a later layer on the same side of the fighters, or any foreground
     // layer over a background one.
     const bool over = below >= layers.size() ? true : (l.foreground == below_fg ? j > below : l.foreground);
-    if (!over || !l.texture) continue;
+    // A hidden or see-through layer hides nothing.
+    const eng::Sprite2D& sprite = *sprites_[j];
+    if (!over || !l.texture || !sprite.visible() || sprite.modulate().a < 1 || sprite.self_modulate().a < 1) continue;
     const double k = layer_scale(l);
-    const double left = sprites_[j]->position().x, right = left + l.texture->width() * k;
+    const double left = sprite.position().x, right = left + l.texture->width() * k;
     if (k <= 0 || left > view.x + SLACK || right < view.right() - SLACK) continue;
     const double top = layer_top(l);
     for (const eng::RowSpan& r : l.texture->opaque_rows())

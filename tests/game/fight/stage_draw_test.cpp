@@ -80,6 +80,15 @@ TEST(StageRows, HiddenRowsComeFromOpaqueLayersDrawnOverThatCoverTheView) {
        {{1, 299}, {501, 599}, {1001, 1099}}},
   };
   for (const Case& c : cases) EXPECT_EQ(rows(c.below, c.view), c.hidden) << c.what;
+  // A hidden or faded layer hides nothing; a faded stage none of its layers.
+  s.layer_sprite(1)->set_visible(false);
+  s.layer_sprite(2)->set_modulate({1, 1, 1, 0.5f});
+  EXPECT_EQ(rows(0, view), Rows{}) << "layer 1 hidden, the foreground faded";
+  s.layer_sprite(1)->set_visible(true);
+  s.layer_sprite(2)->set_modulate(eng::colors::WHITE);
+  s.set_modulate({1, 1, 1, 0.9f});
+  EXPECT_EQ(rows(4, view), Rows{}) << "the whole stage faded";
+  s.set_modulate(eng::colors::WHITE);
 
   // Layer 1 in that view: rows 0..100 blended, 100..200 its own opaque rows (a texel in), the
   // rest blended; nothing of it is hidden (the foreground run lies below it).
