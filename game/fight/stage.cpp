@@ -118,9 +118,11 @@ std::vector<Stage::Rows> Stage::hidden_rows(std::size_t below, const eng::Rect2&
     // Drawn over `below`: a later layer on the same side of the fighters, or any foreground
     // layer over a background one.
     const bool over = below >= layers.size() ? true : (l.foreground == below_fg ? j > below : l.foreground);
-    // A hidden or see-through layer hides nothing.
+    // A hidden, see-through or specially drawn layer hides nothing.
     const eng::Sprite2D& sprite = *sprites_[j];
-    if (!over || !l.texture || !sprite.visible() || sprite.modulate().a < 1 || sprite.self_modulate().a < 1) continue;
+    if (!over || !l.texture || !sprite.visible() || sprite.modulate().a < 1 || sprite.self_modulate().a < 1 ||
+        sprite.material() || sprite.blend_mode() != eng::BlendMode::MIX)
+      continue;
     const double k = layer_scale(l);
     const double left = sprite.position().x, right = left + l.texture->width() * k;
     if (k <= 0 || left > view.x + SLACK || right < view.right() - SLACK) continue;
