@@ -72,6 +72,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   std::map<std::int64_t, std::int64_t> checks_;
   std::int64_t last_fingerprint_ = 0;
   int checks_taken_ = 0;
+  int compared_ = 0;
   fight::InputWord current_[2] = {0, 0};
   int stall_ = 0;
   std::int64_t held_total_ = 0;

@@ -131,6 +131,33 @@ TEST_F(OnlineFightTest, ThePeersDepartureStopsTheFightBehindItsNotice) {
   EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
 }
 
+// The peer left while this side showed the VS screen, where nobody listens to the link: the
+// fight it opens next stops at once behind the departure notice, not after the stall limit
+// with a lost connection.
+TEST_F(OnlineFightTest, APeerGoneBeforeTheFightStopsItAtOnce) {
+  // A screen that does not listen to the link stands for the VS screen.
+  tree->change_scene_to(std::make_unique<eng::Node>("Splash"), "scenes/vs_screen");
+  frames(1, false);
+  ASSERT_EQ(tree->current_scene_path(), "scenes/vs_screen");
+  peer.reset();
+  peer_link->close();
+  for (int i = 0; i < 3; ++i) mine->poll();
+  ASSERT_FALSE(mine->linked);
+  scene = open<FightScene>(FightScene::PATH);
+  ASSERT_NE(scene, nullptr);
+  frames(3, false);
+  auto* driver = dynamic_cast<game::online::LockstepDriver*>(scene->net_driver());
+  ASSERT_NE(driver, nullptr);
+  EXPECT_TRUE(driver->left());
+  EXPECT_EQ(driver->tick(), 0);
+  ASSERT_NE(overlay(), nullptr);
+  ASSERT_TRUE(overlay()->dialog_open());
+  EXPECT_EQ(overlay()->dialog_title(), game::online::LockstepDriver::PEER_LEFT);
+  EXPECT_FALSE(GameSettings::online);
+  tap_key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
+}
+
 TEST_F(OnlineFightTest, TheOnlineSetUpCarriesTheOpenLinkAndItsDriver) {
   game::fight::MatchSetup m = game::online::online_match_setup(nullptr);
   ASSERT_TRUE(m.net);
