@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,8 @@ class TwoGames : public ServerSuite<TwoGames> {
 
  protected:
   void TearDown() override {
-    if (HasFailure()) pair.keep();
+    // KEEP=1 keeps the copies' folders and logs of passing tests too.
+    if (HasFailure() || std::getenv("KEEP")) pair.keep();
   }
   // Plays both to their end (killed after `seconds`). Go-aheads: HOSTING once the local host
   // listens, CHECKED once both fights have compared a fingerprint, GONE once the host's copy
@@ -121,14 +124,17 @@ TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
   EXPECT_EQ(count(games[1].text(), "TON ADVERSAIRE A QUITTÉ LE COMBAT"), 1u) << games[1].text();
 }
 
-// A whole match and its rematch by a room code, the computer on both sides and rounds of a few
+// A whole match and its rematch by a room code, the computer on both sides and rounds of two
 // seconds: both fights end in step, both copies come back to character select after each, and
 // the server counts each match once although both copies report it. The host then leaves
 // character select and the guest is told.
 TEST_F(TwoGames, AWholeMatchAndItsRematchAreReportedOnce) {
-  pair.more[0] = pair.more[1] = {"--round-seconds=2"};
-  const std::string match_host = std::string(PICK) + STAGE + VS + "scene scenes/main 30\nscene scenes/character_select 120\n";
-  const std::string match_guest = std::string(PICK) + VS + "scene scenes/main 30\nscene scenes/character_select 120\n";
+  // Twice the clock's pace, the VS screens run to their end: both copies have loaded their
+  // fight when they start it, so neither waits long for the other (a wait counts in ticks, and
+  // the limit where a copy gives up comes twice as soon).
+  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=2"};
+  const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
+  const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
   play(std::string(ROOM_HOST) + match_host + match_host + "wait 0.5\nkey Escape\n" + LOBBY_THEN_OUT,
        std::string(ROOM_GUEST) + match_guest + match_guest + LOBBY_THEN_OUT, Net::ROOM, -1, {}, 240);
   expect_ends(0, 0);
