@@ -500,6 +500,9 @@ void FightScene::add_overlays() {
     timer->fired = [this] {
       // Nothing when the player has already left the fight.
       if (!tree() || tree()->current_scene() != this || tree()->has_pending_scene_change()) return;
+      // A fight stopped after its end (the peer left) waits behind its notice for the player's
+      // key, which goes to the lobby: character select would play offline on a closed link.
+      if (net_driver_ && net_driver_->left()) return;
       tree()->set_paused(false);
       tree()->change_scene(SELECT_AFTER_ONLINE);
     };

@@ -48,7 +48,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int stall_count() const { return stall_; }
   // Ticks held for the peer's inputs over the whole fight.
   std::int64_t held_total() const { return held_total_; }
-  bool left() const { return left_; }
+  bool left() const override { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
   // The link, or null once it is gone.

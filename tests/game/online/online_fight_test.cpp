@@ -158,6 +158,26 @@ TEST_F(OnlineFightTest, APeerGoneBeforeTheFightStopsItAtOnce) {
   EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
 }
 
+// The peer leaves in the seconds between the end of the match and the return to character
+// select: the notice stays until the player's key, which goes to the lobby, instead of the
+// return timer taking the player to a character select that would play offline.
+TEST_F(OnlineFightTest, APeerLeavingAfterTheEndOfTheMatchLeavesTheNoticeUp) {
+  ASSERT_NE(scene, nullptr);
+  frames(60);
+  auto& fight = scene->fight();
+  fight.match_end.emit(*fight.p1);
+  frames(30);
+  peer->driver->quit();
+  frames(5, false);
+  ASSERT_TRUE(overlay()->dialog_open());
+  EXPECT_EQ(overlay()->dialog_title(), game::online::LockstepDriver::PEER_LEFT);
+  frames(static_cast<int>(FightScene::ONLINE_RETURN_SECONDS * 60) + 60, false);
+  EXPECT_EQ(tree->current_scene(), scene);
+  EXPECT_FALSE(tree->has_pending_scene_change());
+  tap_key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
+}
+
 TEST_F(OnlineFightTest, TheOnlineSetUpCarriesTheOpenLinkAndItsDriver) {
   game::fight::MatchSetup m = game::online::online_match_setup(nullptr);
   ASSERT_TRUE(m.net);
