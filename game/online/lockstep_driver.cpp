@@ -152,9 +152,9 @@ bool LockstepDriver::start_together(NetLink& l) {
   if (seen <= wait_from_ && static_cast<double>(now - wait_from_) < l.rtt_ms / 2) return false;
   started_ = true;
   stall_ = 0;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "VS en ligne : départ après %lld ticks d'attente, ping %d ms",
-                static_cast<long long>(start_wait_), static_cast<int>(l.rtt_ms));
+  char buf[112];
+  std::snprintf(buf, sizeof buf, "VS en ligne : départ après %lld ticks d'attente, retard %d, ping %d ms",
+                static_cast<long long>(start_wait_), delay_, static_cast<int>(l.rtt_ms));
   eng::log_line("net", buf);
   return true;
 }
