@@ -142,22 +142,27 @@ done
 sum() {  # log field-number-after-"combat fini,"
   sed -n 's/.*combat fini, \([0-9]*\) ticks, \([0-9]*\) retenus.*/\1 \2/p' "$1" | awk -v k="$2" '{s += $k} END {print s + 0}'
 }
+waits() {  # log: the ticks each fight waited at its start, summed
+  sed -n "s/.*départ après \([0-9]*\) ticks d'attente.*/\1/p" "$1" | awk '{s += $1} END {print s + 0}'
+}
+at_exit() {  # log: the held ticks of fights left while waiting (the other copy had gone first)
+  sed -n 's/.* \([0-9]*\) ticks retenus à la sortie du combat.*/\1/p' "$1" | awk '{s += $1} END {print s + 0}'
+}
 matches=$(grep -c '\[script\] match' "$WORK/host.log")
 ticks=$(sum "$WORK/host.log" 1)
-held=$(($(sum "$WORK/host.log" 2) + $(sum "$WORK/guest.log" 2)))
+held_host=$(($(sum "$WORK/host.log" 2) - $(at_exit "$WORK/host.log")))
+held_guest=$(($(sum "$WORK/guest.log" 2) - $(at_exit "$WORK/guest.log")))
+held=$((held_host + held_guest))
 d_host=$(grep -c 'désynchronisé$' "$WORK/host.log")
 d_guest=$(grep -c 'désynchronisé$' "$WORK/guest.log")
 desyncs=$((d_host > d_guest ? d_host : d_guest))
 rtt="$(grep 'combat fini' "$WORK/host.log" | grep -o 'ping [0-9]* ms' | awk '{s += $2; n++} END {if (n) printf "mean round trip %d ms over %d fights", s / n, n}')"
 delays="$(sed -n 's/.*départ après .*, retard \([0-9]*\),.*/\1/p' "$WORK/host.log" | sort -n | uniq | tr '\n' ' ')"
-waits() {  # log: the ticks each fight waited at its start, summed
-  sed -n "s/.*départ après \([0-9]*\) ticks d'attente.*/\1/p" "$1" | awk '{s += $1} END {print s + 0}'
-}
 [ "$LINK" = lan ] && kill -TERM "$pid_faults" 2>/dev/null && sleep 0.3
 grep -h '\[script\].*jamais\|toujours vide' "$WORK/host.log" "$WORK/guest.log" >&2
 echo "link: $LINK${draw_arg:+ (not drawn)}, delay ${DELAY} ms, jitter ${JITTER} ms, loss ${LOSS} % each way; input delay ${delays:-?}(ticks)${rtt:+; $rtt}"
 [ "$LINK" = lan ] && sed -n 's/^udp_faults: /fault relay: /p' "$WORK/faults.log"
-echo "held: host $(sum "$WORK/host.log" 2), guest $(sum "$WORK/guest.log" 2); waited at the start: host $(waits "$WORK/host.log"), guest $(waits "$WORK/guest.log") ticks"
+echo "held in play: host $held_host, guest $held_guest; at a fight's exit, the other copy gone: host $(at_exit "$WORK/host.log"), guest $(at_exit "$WORK/guest.log"); waited at the start: host $(waits "$WORK/host.log"), guest $(waits "$WORK/guest.log") ticks"
 echo "soak: $matches matches, $ticks ticks, $held held, $desyncs desyncs"
 [ "$desyncs" -eq 0 ] || status=1
 exit "$status"

@@ -40,6 +40,12 @@ LockstepDriver::~LockstepDriver() {
                   static_cast<long long>(tick_), static_cast<long long>(held_total_), checks_taken_, last_rtt_ms_,
                   desynced_ ? "désynchronisé" : "synchronisé");
     eng::log_line("net", buf);
+    // The fight scene left while waiting: the other copy had gone first (the end of a match
+    // reaches both sides' scene changes a frame or two apart). Told apart from stalls in play.
+    if (stall_ > 0 && !left_) {
+      std::snprintf(buf, sizeof buf, "VS en ligne : %d ticks retenus à la sortie du combat", stall_);
+      eng::log_line("net", buf);
+    }
   }
 }
 
