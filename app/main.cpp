@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     app::StartOptions options;
     options.resource_root = resource_root();
     options.headless = headless || screenshot.has_value();
+    // Developer tool: copies of the game run side by side without drawing (never a screenshot).
+    options.draw = !(headless && !screenshot && eng::os::has_arg("--no-draw"));
     std::unique_ptr<app::App> game = app::App::start(options, error);
     if (!game) {
       eng::log_error("boot", error);

@@ -82,6 +82,10 @@ bool EnetLink::send(int channel, std::string_view bytes, bool reliable) {
   return true;
 }
 
+void EnetLink::flush() {
+  if (host_) enet_host_flush(host_);
+}
+
 std::vector<EnetLink::Event> EnetLink::service() {
   std::vector<Event> out;
   if (!host_) return out;

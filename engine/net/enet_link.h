@@ -43,6 +43,8 @@ class EnetLink {
   bool send(int channel, std::string_view bytes, bool reliable);
   // Everything that happened since the last call, without waiting.
   std::vector<Event> service();
+  // Sends what is queued now instead of at the next service.
+  void flush();
   bool connected() const { return peer_ != nullptr && linked_; }
   // Graceful close: the other side sees a disconnection.
   void close();

@@ -2,7 +2,8 @@
 // The online fight in lockstep: each fixed tick is stepped only once both players' inputs for
 // it are known. The local input is sent `delay` ticks ahead (the last 12 ticks in every packet,
 // so a lost one is made good by the next), the peer's is waited for, and every 60 ticks both
-// sides compare the simulation's fingerprint. A mismatch is shown, never corrected.
+// sides compare the simulation's fingerprint. A mismatch is shown, never corrected. Both sides
+// start the fight's clock together, once each has seen the other in the fight.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,8 +47,11 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int side() const { return side_; }
   std::int64_t tick() const { return tick_; }
   int stall_count() const { return stall_; }
-  // Ticks held for the peer's inputs over the whole fight.
+  // Ticks held for the peer's inputs over the whole fight, once it has started.
   std::int64_t held_total() const { return held_total_; }
+  // Gate calls spent before the start, waiting for the peer to be in the fight too.
+  std::int64_t start_wait() const { return start_wait_; }
+  bool started() const { return started_; }
   bool left() const override { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
@@ -77,10 +81,15 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int stall_ = 0;
   std::int64_t held_total_ = 0;
   int last_rtt_ms_ = 0;
+  bool started_ = false;
+  std::int64_t wait_from_ = -1;
+  std::int64_t start_wait_ = 0;
   bool left_ = false;
   bool desynced_ = false;
   std::string status_;
   std::string reason_;
+
+  bool start_together(NetLink& l);
 };
 
 }  // namespace game::online
