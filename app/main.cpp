@@ -1,5 +1,6 @@
 // Entry point: starts the game's wiring (window or a hidden one with --headless, input, sound,
 // resources, scenes) and runs the scene tree until the game quits.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/os/os.h"
 #include "engine/render/graphics.h"
+#include "game/online/lockstep_driver.h"
 #include "game/online/net_link.h"
 #include "leg_res_dir.h"
 
@@ -64,7 +66,10 @@ int main(int argc, char** argv) {
       }
       game->set_script(std::move(*script));
     }
-    if (int speed = int_arg("--speed=", 1); speed > 1) game->set_speed(speed);
+    if (int speed = int_arg("--speed=", 1); speed > 1) {
+      game->set_speed(speed);
+      game::online::LockstepDriver::clock_pace = std::min(speed, 8);
+    }
     if (int port = int_arg("--lan-port=", 0); port > 0 && port < 65536) game::online::NetLink::listen_port = port;
     if (auto a = eng::os::arg_value("--lan-address=")) game::online::NetLink::listen_address = *a;
     if (screenshot) exit_code = eng::run_screenshot(game->graphics(), game->tree(), std::max(1, max_frames), *screenshot);

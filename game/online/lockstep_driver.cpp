@@ -85,7 +85,7 @@ bool LockstepDriver::gate() {
   if (left_ || !(l = link())) return false;
   if (!started_ && !start_together(*l)) {
     ++start_wait_;
-    if (++stall_ > STALL_LIMIT) break_off(LOST);
+    if (++stall_ > stall_limit()) break_off(LOST);
     return false;
   }
 
@@ -138,7 +138,7 @@ bool LockstepDriver::gate() {
   auto got = l->remote_inputs.find(tick_);
   if (got == l->remote_inputs.end()) {
     ++held_total_;
-    if (++stall_ > STALL_LIMIT) break_off(LOST);
+    if (++stall_ > stall_limit()) break_off(LOST);
     return false;
   }
   stall_ = 0;

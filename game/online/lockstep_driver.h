@@ -4,6 +4,7 @@
 // so a lost one is made good by the next), the peer's is waited for, and every 60 ticks both
 // sides compare the simulation's fingerprint. A mismatch is shown, never corrected. Both sides
 // start the fight's clock together, once each has seen the other in the fight.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +24,10 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   static constexpr int CHECK_EVERY = 60;
   static constexpr int STALL_LIMIT = 60 * 8;
   static constexpr int STALL_NOTICE = 20;
+  // How many times faster than real time the game clock runs (a developer option). Giving up on
+  // a silent peer is a real-time wait: it must not shrink with the clock.
+  static inline double clock_pace = 1.0;
+  static int stall_limit() { return static_cast<int>(STALL_LIMIT * std::max(1.0, clock_pace)); }
   static constexpr std::int64_t KEEP_BEHIND = 24;
   static constexpr const char* LOST = "CONNEXION PERDUE AVEC L'ADVERSAIRE";
   static constexpr const char* PEER_LEFT = "TON ADVERSAIRE A QUITTÉ LE COMBAT";

@@ -270,6 +270,34 @@ TEST(Lockstep, ASilentPeerHoldsThenBreaksOff) {
   EXPECT_EQ(o.a->driver->tick(), held_at);
 }
 
+// A faster developer clock runs more ticks in a real second; the wait for a silent peer stays
+// the same real time, before the start and in play.
+TEST(Lockstep, TheWaitForASilentPeerIsRealTimeWhateverTheClocksPace) {
+  struct Case {
+    double pace;
+    bool started;
+    int ticks;
+  };
+  for (const Case c : {Case{1, true, 481}, Case{2, true, 961}, Case{2, false, 961}, Case{4, true, 1921}}) {
+    SCOPED_TRACE(testing::Message() << "pace " << c.pace << (c.started ? " in play" : " before the start"));
+    LockstepDriver::clock_pace = c.pace;
+    Online o;
+    if (c.started) {
+      o.frames(60);
+      o.links.pipe->cut = true;
+    } else {
+      o.b.reset();
+    }
+    for (int i = 0; i < 4000 && o.a->broke.empty(); ++i) {
+      o.links.pipe->now += 16;
+      o.a->tick();
+    }
+    LockstepDriver::clock_pace = 1;
+    EXPECT_EQ(o.a->broke, (std::vector<std::string>{LockstepDriver::LOST}));
+    EXPECT_EQ(c.started ? o.a->driver->stall_count() : o.a->driver->start_wait(), c.ticks);
+  }
+}
+
 TEST(Lockstep, APeerThatLeavesStopsTheFightOnce) {
   Online o;
   o.frames(100);
