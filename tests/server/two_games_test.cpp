@@ -130,8 +130,8 @@ TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
 // character select and the guest is told.
 TEST_F(TwoGames, AWholeMatchAndItsRematchAreReportedOnce) {
   // Twice the clock's pace, the VS screens run to their end: both copies have loaded their
-  // fight when they start it, so neither waits long for the other (a wait counts in ticks, and
-  // the limit where a copy gives up comes twice as soon).
+  // fight when they start it. A copy still gives up on a silent other only after the usual real
+  // seconds, so a copy starved on a loaded machine is waited for.
   pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=2"};
   const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
   const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
