@@ -129,10 +129,10 @@ TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
 // the server counts each match once although both copies report it. The host then leaves
 // character select and the guest is told.
 TEST_F(TwoGames, AWholeMatchAndItsRematchAreReportedOnce) {
-  // Twice the clock's pace, the VS screens run to their end: both copies have loaded their
+  // Four times the clock's pace, the VS screens run to their end: both copies have loaded their
   // fight when they start it. A copy still gives up on a silent other only after the usual real
   // seconds, so a copy starved on a loaded machine is waited for.
-  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=2"};
+  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=4"};
   const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
   const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
   play(std::string(ROOM_HOST) + match_host + match_host + "wait 0.5\nkey Escape\n" + LOBBY_THEN_OUT,
