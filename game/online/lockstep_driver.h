@@ -52,7 +52,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   // Gate calls spent before the start, waiting for the peer to be in the fight too.
   std::int64_t start_wait() const { return start_wait_; }
   bool started() const { return started_; }
-  bool left() const { return left_; }
+  bool left() const override { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
   // The link, or null once it is gone.
@@ -76,6 +76,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   std::map<std::int64_t, std::int64_t> checks_;
   std::int64_t last_fingerprint_ = 0;
   int checks_taken_ = 0;
+  int compared_ = 0;
   fight::InputWord current_[2] = {0, 0};
   int stall_ = 0;
   std::int64_t held_total_ = 0;
