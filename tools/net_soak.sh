@@ -148,7 +148,8 @@ waits() {  # log: the ticks each fight waited at its start, summed
 at_exit() {  # log: the held ticks of fights left while waiting (the other copy had gone first)
   sed -n 's/.* \([0-9]*\) ticks retenus à la sortie du combat.*/\1/p' "$1" | awk '{s += $1} END {print s + 0}'
 }
-matches=$(grep -c '\[script\] match' "$WORK/host.log")
+matches=$(grep -c '\[script\] match' "$WORK/host.log" 2>/dev/null)
+matches=${matches:-0}
 ticks=$(sum "$WORK/host.log" 1)
 held_host=$(($(sum "$WORK/host.log" 2) - $(at_exit "$WORK/host.log")))
 held_guest=$(($(sum "$WORK/guest.log" 2) - $(at_exit "$WORK/guest.log")))
