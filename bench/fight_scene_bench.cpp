@@ -1,8 +1,10 @@
 // The whole fight scene at 1920×1080 on the offscreen driver (software GL here): one whole match
 // of the computer against itself, every frame drawn and waited for. Reports the median,
 // 99th-percentile and longest frame, the frames over one 60 Hz frame, the pictures decoded
-// inside the match, and the process's memory: its peak, and at the start of the first and the
-// last round (a match that holds its pictures stays flat).
+// inside the match, and the process's memory: its peak (and the peak while the splash prepared
+// the fight), and at the start of the first and the last round (a match that holds its pictures
+// stays flat), beside the fight's sound table and the most decoded pixels that waited for their
+// texture.
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
@@ -19,9 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_stream.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
@@ -29,6 +33,7 @@
 #include "game/core/game_settings.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/fight_scene.h"
+#include "game/fight/fight_sfx.h"
 #include "game/frontend/fight_preload.h"
 #include "game/frontend/vs_screen.h"
 #include "leg_res_dir.h"
@@ -109,6 +114,8 @@ void BM_FightSceneMatch(benchmark::State& state) {
                         game::GameSettings::stage_entry().scene);
     prepare_as_the_splash_does(preload);
     state.counters["decoded_MB"] = resident_mb();
+    state.counters["splash_peak_MB"] = peak_mb();
+    state.counters["queue_peak_MB"] = static_cast<double>(preload.queue_peak_bytes()) / 1e6;
     tree.change_scene_to(preload.take(), FightScene::PATH);
     state.counters["taken_MB"] = resident_mb();
     tree.frame(1.0 / 60);
@@ -121,6 +128,14 @@ void BM_FightSceneMatch(benchmark::State& state) {
     double held = 0;
     for (const auto& t : scene->held_pictures()) held += static_cast<double>(t->stored_bytes()) / 1e6;
     state.counters["held_MB"] = held;
+    // The fight's sound table as stored (the same streams the fight's own table holds).
+    double sound_bytes = 0;
+    std::set<const eng::AudioStream*> counted;
+    for (const auto& [name, entry] : game::fight::FightSfx::load_table())
+      for (const auto& v : entry.variants)
+        if (const auto* pcm = dynamic_cast<const eng::AudioStreamPcm*>(v.get()); pcm && counted.insert(pcm).second)
+          sound_bytes += static_cast<double>(pcm->bytes());
+    state.counters["sounds_MB"] = sound_bytes / 1e6;
     if (std::getenv("LEG_BENCH_LIST")) {
       std::vector<std::pair<double, std::string>> rows;
       for (const auto& t : scene->held_pictures())

@@ -29,12 +29,38 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FightPreload::~FightPreload() {
-  cancel_ = true;
+  {
+    const std::lock_guard lock(decoded_mutex_);
+    cancel_ = true;
+  }
+  room_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
 void FightPreload::wait() {
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  while (status_ != Status::DONE) {
+    if (eng::Renderer::current()) {
+      pump(std::numeric_limits<double>::infinity());
+    } else {
+      // Nothing can make the textures: the worker runs on unbounded (the pictures are dropped).
+      {
+        const std::lock_guard lock(decoded_mutex_);
+        unbounded_ = true;
+      }
+      room_.notify_all();
+    }
+    std::unique_lock lock(decoded_mutex_);
+    ready_.wait_for(lock, std::chrono::milliseconds(20),
+                    [this] { return status_ == Status::DONE || adopted_ < decoded_.size(); });
+  }
+  worker_.join();
+  if (eng::Renderer::current()) pump(std::numeric_limits<double>::infinity());
+}
+
+std::size_t FightPreload::queue_peak_bytes() const {
+  const std::lock_guard lock(decoded_mutex_);
+  return queue_peak_;
 }
 
 std::vector<std::string> FightPreload::pictures_for(const std::vector<std::string>& folders) {
@@ -73,6 +99,10 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (!cancel_) sounds_ = std::make_unique<fight::FightSfx::Table>(fight::FightSfx::load_table());
     }
     for (const std::string& p : pictures_) {
+      {
+        std::unique_lock lock(decoded_mutex_);
+        room_.wait(lock, [this] { return queued_bytes_ < QUEUE_BYTES || unbounded_ || cancel_; });
+      }
       if (cancel_) break;
       std::optional<std::string> bytes;
       // A stem may also name the record beside its sheet: the picture's own extensions first.
@@ -91,10 +121,19 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
         pic.height = img.height;
         pic.stored = std::move(img);
       }
-      const std::lock_guard lock(decoded_mutex_);
-      decoded_.emplace_back(p, std::move(pic));
+      {
+        const std::lock_guard lock(decoded_mutex_);
+        queued_bytes_ += pic.stored.pixels.size();
+        queue_peak_ = std::max(queue_peak_, queued_bytes_);
+        decoded_.emplace_back(p, std::move(pic));
+      }
+      ready_.notify_all();
     }
-    status_ = Status::DONE;
+    {
+      const std::lock_guard lock(decoded_mutex_);
+      status_ = Status::DONE;
+    }
+    ready_.notify_all();
   });
 }
 
@@ -115,8 +154,11 @@ void FightPreload::pump(double budget_ms) {
       const std::lock_guard lock(decoded_mutex_);
       if (adopted_ >= decoded_.size()) return;
       next = std::move(decoded_[adopted_++]);
+      queued_bytes_ -= next.second.stored.pixels.size();
     }
+    room_.notify_one();
     if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
+    next = {};  // its pixels are in the texture now
     if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms) return;
   }
 }
@@ -125,9 +167,13 @@ std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_pt
   if (status_ != Status::DONE || (!make && !eng::SceneRegistry::has(path_))) return nullptr;
   wait();
   pump(std::numeric_limits<double>::infinity());
-  decoded_.clear();
-  decoded_.shrink_to_fit();
-  adopted_ = 0;
+  {
+    const std::lock_guard lock(decoded_mutex_);
+    decoded_.clear();
+    decoded_.shrink_to_fit();
+    adopted_ = 0;
+    queued_bytes_ = 0;
+  }
   // The decoded pictures are textures now: their buffers go back to the system rather than
   // staying in the process's heap for the whole fight.
   malloc_trim(0);

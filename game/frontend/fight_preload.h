@@ -1,10 +1,15 @@
 #pragma once
 // Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
-// compiled, the fight's sounds are loaded and every picture the fight can draw is read and decoded; the textures are made on
-// the main thread when the scene is taken, and the fight scene is handed the compiled content.
-// The scene itself is a registered class, built at that moment.
+// compiled, the fight's sounds are loaded and every picture the fight can draw is read and
+// decoded; the textures are made on the main thread (a few each splash frame, the rest when the
+// scene is taken), and the fight scene is handed the compiled content. The scene itself is a
+// registered class, built at that moment. Decoded pictures waiting for their texture are
+// bounded (QUEUE_BYTES): the worker waits for room rather than holding the whole fight's pixels
+// twice, beside the textures already made.
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +32,8 @@ namespace game {
 class FightPreload {
  public:
   enum class Status { IDLE, LOADING, DONE };
+  // Pixels decoded ahead of their texture, at most (one picture more may wait beyond it).
+  static constexpr std::size_t QUEUE_BYTES = std::size_t(24) << 20;
 
   FightPreload() = default;
   ~FightPreload();
@@ -51,8 +58,10 @@ class FightPreload {
 
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
-  // Waits for the worker (tests).
+  // Waits for the worker (main thread), making the textures of what it decodes.
   void wait();
+  // The most pixel bytes that waited for their texture at once (tests, benchmarks).
+  std::size_t queue_peak_bytes() const;
 
  private:
   std::string path_;
@@ -61,9 +70,14 @@ class FightPreload {
   std::string stage_scene_;
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
   std::unique_ptr<fight::FightSfx::Table> sounds_;
-  std::mutex decoded_mutex_;
+  mutable std::mutex decoded_mutex_;
+  std::condition_variable room_;   // the worker waits on it for the queue to drain
+  std::condition_variable ready_;  // wait() waits on it for a picture or the end
   std::vector<std::pair<std::string, eng::SparsePicture>> decoded_;  // the worker appends under the mutex
   std::size_t adopted_ = 0;                                   // the first ones are textures already
+  std::size_t queued_bytes_ = 0;                              // pixels of decoded_[adopted_..]
+  std::size_t queue_peak_ = 0;
+  bool unbounded_ = false;                                    // no renderer to drain the queue
   std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};

@@ -2,10 +2,17 @@
 // portraits, and the switch to the fight with its background load and fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "engine/render/cpu_particles2d.h"
 #include "engine/render/texture_cache.h"
+#include "game/combat/content_loader.h"
+#include "game/fight/fight_pictures.h"
+#include "game/fight/fighter_factory.h"
+#include "game/fight/resource_content_source.h"
 #include "game/frontend/fight_preload.h"
 #include "game/fight/fight_controllers.h"
 #include "game/frontend/vs_screen.h"
@@ -247,6 +254,39 @@ TEST_F(VsScreenTest, PreloadFallsBackWhileNotFinished) {
   auto busy = std::make_unique<game::FightPreload>();
   busy->start("scenes/test_fight", game::FightPreload::pictures_for({"pelunari", "dulvaran"}));
   busy.reset();
+}
+
+// Pictures decoded ahead of their texture are bounded: with no frame making textures, the worker
+// stops at the bound instead of holding the whole fight's pixels; once they are made, it goes on
+// to the end and every picture of the fight becomes a texture.
+TEST_F(VsScreenTest, DecodedPicturesWaitingForTheirTextureStayBounded) {
+  using Preload = game::FightPreload;
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "dulvaran";
+  Preload p;
+  p.start_fight("scenes/test_fight", {GameSettings::p1_key(), GameSettings::p2_key()},
+                GameSettings::stage_entry().scene);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (p.status() != Preload::Status::DONE && p.queue_peak_bytes() < Preload::QUEUE_BYTES &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Had the worker gone on past the bound, it would have by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(p.status(), Preload::Status::DONE) << "the whole fight was decoded with no texture made";
+  p.wait();
+  ASSERT_EQ(p.status(), Preload::Status::DONE);
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  auto a = game::fight::load_fighter_content(loader, GameSettings::p1_key());
+  auto b = game::fight::load_fighter_content(loader, GameSettings::p2_key());
+  ASSERT_TRUE(a && b);
+  std::size_t largest = 0;
+  for (const std::string& path : game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene)) {
+    if (!eng::texture_exists(path)) continue;
+    ASSERT_TRUE(renderer->textures().contains(path)) << path;
+    largest = std::max(largest, renderer->textures().load(path)->stored_bytes());
+  }
+  EXPECT_GT(p.queue_peak_bytes(), 0u);
+  EXPECT_LE(p.queue_peak_bytes(), Preload::QUEUE_BYTES + largest);
 }
 
 }  // namespace
