@@ -145,7 +145,8 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
       for (auto& [key, face] : faces_) face.glyphs.clear();
     }
     Page np;
-    np.texture = Texture::blank(PAGE_SIZE, PAGE_SIZE, "font:" + label_);
+    // Glyphs are white on a clear page: grey and alpha hold all of it, in half the memory.
+    np.texture = Texture::blank_grey_alpha(PAGE_SIZE, PAGE_SIZE, "font:" + label_);
     pages_.push_back(std::move(np));
   }
   return false;

@@ -68,6 +68,9 @@ class Texture {
   // An empty texture of that size (pixels undefined until updated); nullptr for a size no
   // picture may have (see MAX_IMAGE_SIDE).
   static TexturePtr blank(int w, int h, std::string label = {}, bool smooth = true);
+  // A clear texture that keeps grey and alpha only (half the memory), for pictures whose pixels
+  // all have r = g = b (white glyphs): updated with RGBA, it draws as that RGBA would.
+  static TexturePtr blank_grey_alpha(int w, int h, std::string label = {}, bool smooth = true);
 
  private:
   friend class RenderTarget;

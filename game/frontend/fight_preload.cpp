@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
+#include "game/fight/fight_hud.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
 #include "game/fight/fight_sfx.h"
@@ -148,18 +152,44 @@ void FightPreload::pump(double budget_ms) {
   eng::Renderer* r = eng::Renderer::current();
   if (!r || status_ == Status::IDLE) return;
   const auto t0 = std::chrono::steady_clock::now();
+  auto spent = [&t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
   for (;;) {
     std::pair<std::string, eng::SparsePicture> next;
     {
       const std::lock_guard lock(decoded_mutex_);
-      if (adopted_ >= decoded_.size()) return;
+      if (adopted_ >= decoded_.size()) break;
       next = std::move(decoded_[adopted_++]);
       queued_bytes_ -= next.second.stored.pixels.size();
     }
     room_.notify_one();
     if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
     next = {};  // its pixels are in the texture now
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms) return;
+    if (spent() >= budget_ms) return;
+  }
+  // Every picture is a texture: then the glyphs of the HUD's texts.
+  if (status_ != Status::DONE) return;
+  if (!glyphs_listed_) list_glyphs();
+  const eng::FontPtr font = glyphs_made_ < glyphs_.size() ? eng::default_font() : nullptr;
+  if (!font) return;
+  while (glyphs_made_ < glyphs_.size()) {
+    const Glyph& g = glyphs_[glyphs_made_++];
+    font->glyph(g.cp, g.size, 0);
+    if (g.outline > 0) font->glyph(g.cp, g.size, g.outline);
+    if (spent() >= budget_ms) return;
+  }
+}
+
+void FightPreload::list_glyphs() {
+  glyphs_listed_ = true;
+  if (!content_[0] || !content_[1]) return;
+  for (const fight::FightHud::TextRun& run :
+       fight::FightHud::text_runs(content_[0]->def.fighter_name, content_[1]->def.fighter_name)) {
+    std::u32string seen;
+    for (char32_t cp : eng::utf8::decode(run.chars)) {
+      if (seen.find(cp) != std::u32string::npos) continue;
+      seen.push_back(cp);
+      glyphs_.push_back({cp, run.size, static_cast<int>(std::lround(run.outline))});
+    }
   }
 }
 

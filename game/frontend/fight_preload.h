@@ -48,8 +48,9 @@ class FightPreload {
   Status status() const { return status_.load(); }
   const std::string& path() const { return path_; }
 
-  // Makes the textures of what is decoded so far, for about `budget_ms` (main thread, once a
-  // frame of the splash), so that the switch itself has little left to upload.
+  // Makes the textures of what is decoded so far, then the glyphs of the fight's HUD texts, for
+  // about `budget_ms` (main thread, once a frame of the splash), so that the switch itself has
+  // little left to make and the match makes none.
   void pump(double budget_ms);
   // When done and the scene can be built (by `make`, else from the registry by path): the
   // textures go into the renderer's cache and the scene is built. nullptr otherwise (the caller
@@ -79,6 +80,15 @@ class FightPreload {
   std::size_t queue_peak_ = 0;
   bool unbounded_ = false;                                    // no renderer to drain the queue
   std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
+  struct Glyph {
+    char32_t cp;
+    float size;
+    int outline;
+  };
+  void list_glyphs();
+  std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
+  std::size_t glyphs_made_ = 0;
+  bool glyphs_listed_ = false;
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
   std::thread worker_;
