@@ -3,8 +3,9 @@
 // 99th-percentile and longest frame, the frames over one 60 Hz frame, the pictures decoded
 // inside the match, and the process's memory: its peak (and the peak while the splash prepared
 // the fight), and at the start of the first and the last round (a match that holds its pictures
-// stays flat), beside the fight's sound table and the most decoded pixels that waited for their
-// texture.
+// stays flat), beside the fight's sound table, the most decoded pixels that waited for their
+// texture and the font's atlas pages; at each round, what is resident is also split into the
+// process's own memory and the pages of mapped files (llvmpipe's LLVM is most of those).
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
@@ -23,11 +24,13 @@
 #include <cstdlib>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_stream.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
 #include "engine/render/graphics.h"
 #include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
@@ -56,6 +59,23 @@ double resident_mb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Of what is resident, the process's own memory (heap, stacks, anonymous maps) and the pages of
+// mapped files (the program, its libraries: llvmpipe's LLVM and driver above all), in MB.
+std::pair<double, double> resident_own_and_files_mb() {
+  double own = 0, files = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) own += static_cast<double>(kb) * 1024 / 1e6;
+      if (std::sscanf(line, "RssShmem: %ld", &kb) == 1) own += static_cast<double>(kb) * 1024 / 1e6;
+      if (std::sscanf(line, "RssFile: %ld", &kb) == 1) files = static_cast<double>(kb) * 1024 / 1e6;
+    }
+    std::fclose(f);
+  }
+  return {own, files};
 }
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
@@ -102,6 +122,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
   if (!g) return;
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
+  std::pair<double, double> first_round_split, last_round_split;
   std::uint64_t decodes = 0;
   int rounds = 0;
   for (auto _ : state) {
@@ -120,6 +141,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
     state.counters["taken_MB"] = resident_mb();
     tree.frame(1.0 / 60);
     state.counters["first_frame_MB"] = resident_mb();
+    if (eng::FontPtr font = eng::default_font()) state.counters["font_pages_first"] = static_cast<double>(font->page_count());
     auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
     if (!scene) {
       state.SkipWithError("no fight scene");
@@ -152,6 +174,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
     scene->fight().round_intro.connect([&](int n, bool) {
       ++rounds;
       (n == 1 ? first_round_mb : last_round_mb) = resident_mb();
+      (n == 1 ? first_round_split : last_round_split) = resident_own_and_files_mb();
     });
     const std::uint64_t decodes_before = eng::TextureCache::decodes();
     std::vector<std::uint8_t> px;
@@ -173,7 +196,12 @@ void BM_FightSceneMatch(benchmark::State& state) {
   state.counters["decodes"] = static_cast<double>(decodes);
   state.counters["rounds"] = rounds;
   state.counters["round1_MB"] = first_round_mb;
+  if (eng::FontPtr font = eng::default_font()) state.counters["font_pages"] = static_cast<double>(font->page_count());
   state.counters["last_round_MB"] = last_round_mb;
+  state.counters["round1_own_MB"] = first_round_split.first;
+  state.counters["round1_files_MB"] = first_round_split.second;
+  state.counters["last_round_own_MB"] = last_round_split.first;
+  state.counters["last_round_files_MB"] = last_round_split.second;
   state.counters["peak_MB"] = peak_mb();
   game::GameSettings::reset();
 }

@@ -188,6 +188,9 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
   SDL_Surface* s = drawable ? TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white) : nullptr;
   SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (s) SDL_FreeSurface(s);
+  // SDL_ttf keeps its own copy of each glyph it renders, which the atlas makes useless: setting
+  // the hinting (to what it is) drops them.
+  if (drawable) TTF_SetFontHinting(f->font, TTF_GetFontHinting(f->font));
   if (c) {
     // Where the pen sits inside SDL_ttf's glyph surface.
     Face* plain = face(px, 0);

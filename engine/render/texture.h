@@ -30,7 +30,9 @@ struct SparsePicture {
   Image stored;               // the pieces, or the whole picture when `pieces` is empty
   std::vector<Piece> pieces;
 
-  static constexpr int TILE = 32;
+  // Small tiles keep little of the empty space around a figure's edges (a fight's pictures store
+  // an eighth less than with 32) for a few more quads a draw.
+  static constexpr int TILE = 16;
   // Cuts `img` when that saves at least a fifth of its bytes; otherwise keeps it whole.
   static SparsePicture cut(Image img);
 };
