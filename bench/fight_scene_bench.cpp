@@ -5,7 +5,8 @@
 // the fight), and at the start of the first and the last round (a match that holds its pictures
 // stays flat), beside the fight's sound table, the most decoded pixels that waited for their
 // texture and the font's atlas pages; at each round, what is resident is also split into the
-// process's own memory and the pages of mapped files (llvmpipe's LLVM is most of those).
+// process's own memory and the pages of mapped files (llvmpipe's LLVM is most of those), and
+// the heap into what is in use and what is free but kept.
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
@@ -15,6 +16,7 @@
 // builds the scene, then the frame that draws its first picture, beside a splash frame and the
 // fight's next frames. Goal: both under one frame (16.7 ms).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -123,6 +125,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
   std::pair<double, double> first_round_split, last_round_split;
+  std::pair<double, double> first_round_heap, last_round_heap;  // in use, free but kept
   std::uint64_t decodes = 0;
   int rounds = 0;
   for (auto _ : state) {
@@ -175,6 +178,9 @@ void BM_FightSceneMatch(benchmark::State& state) {
       ++rounds;
       (n == 1 ? first_round_mb : last_round_mb) = resident_mb();
       (n == 1 ? first_round_split : last_round_split) = resident_own_and_files_mb();
+      const struct mallinfo2 mi = mallinfo2();
+      (n == 1 ? first_round_heap : last_round_heap) = {static_cast<double>(mi.uordblks + mi.hblkhd) / 1e6,
+                                                       static_cast<double>(mi.fordblks) / 1e6};
     });
     const std::uint64_t decodes_before = eng::TextureCache::decodes();
     std::vector<std::uint8_t> px;
@@ -202,6 +208,10 @@ void BM_FightSceneMatch(benchmark::State& state) {
   state.counters["round1_files_MB"] = first_round_split.second;
   state.counters["last_round_own_MB"] = last_round_split.first;
   state.counters["last_round_files_MB"] = last_round_split.second;
+  state.counters["round1_heap_used_MB"] = first_round_heap.first;
+  state.counters["round1_heap_free_MB"] = first_round_heap.second;
+  state.counters["last_round_heap_used_MB"] = last_round_heap.first;
+  state.counters["last_round_heap_free_MB"] = last_round_heap.second;
   state.counters["peak_MB"] = peak_mb();
   game::GameSettings::reset();
 }
