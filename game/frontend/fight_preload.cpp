@@ -45,7 +45,7 @@ void FightPreload::wait() {
   if (!worker_.joinable()) return;
   while (status_ != Status::DONE) {
     if (eng::Renderer::current()) {
-      pump(std::numeric_limits<double>::infinity());
+      make_textures(std::numeric_limits<double>::infinity());
     } else {
       // Nothing can make the textures: the worker runs on unbounded (the pictures are dropped).
       {
@@ -59,7 +59,7 @@ void FightPreload::wait() {
                     [this] { return status_ == Status::DONE || adopted_ < decoded_.size(); });
   }
   worker_.join();
-  if (eng::Renderer::current()) pump(std::numeric_limits<double>::infinity());
+  make_textures(std::numeric_limits<double>::infinity());
 }
 
 std::size_t FightPreload::queue_peak_bytes() const {
@@ -148,25 +148,34 @@ void FightPreload::start_fight(std::string path, std::array<std::string, 2> keys
   start(std::move(path), {});
 }
 
-void FightPreload::pump(double budget_ms) {
+bool FightPreload::make_textures(double budget_ms) {
   eng::Renderer* r = eng::Renderer::current();
-  if (!r || status_ == Status::IDLE) return;
+  if (!r || status_ == Status::IDLE) return false;
   const auto t0 = std::chrono::steady_clock::now();
-  auto spent = [&t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
   for (;;) {
     std::pair<std::string, eng::SparsePicture> next;
     {
       const std::lock_guard lock(decoded_mutex_);
-      if (adopted_ >= decoded_.size()) break;
+      if (adopted_ >= decoded_.size()) return true;
+      // Past the budget, only while the queue is full: the worker never stalls for a frame.
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms &&
+          queued_bytes_ < QUEUE_BYTES)
+        return false;
       next = std::move(decoded_[adopted_++]);
       queued_bytes_ -= next.second.stored.pixels.size();
     }
     room_.notify_one();
     if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
     next = {};  // its pixels are in the texture now
-    if (spent() >= budget_ms) return;
   }
-  // Every picture is a texture: then the glyphs of the HUD's texts.
+}
+
+void FightPreload::pump(double budget_ms) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto spent = [&t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
+  if (!make_textures(budget_ms) || spent() >= budget_ms) return;
+  // Every picture is a texture: then the glyphs of the HUD's texts (splash frames only; a switch
+  // that comes first leaves the rest to be made as they are drawn).
   if (status_ != Status::DONE) return;
   if (!glyphs_listed_) list_glyphs();
   const eng::FontPtr font = glyphs_made_ < glyphs_.size() ? eng::default_font() : nullptr;
@@ -196,7 +205,7 @@ void FightPreload::list_glyphs() {
 std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_ptr<eng::Node>()>& make) {
   if (status_ != Status::DONE || (!make && !eng::SceneRegistry::has(path_))) return nullptr;
   wait();
-  pump(std::numeric_limits<double>::infinity());
+  make_textures(std::numeric_limits<double>::infinity());
   {
     const std::lock_guard lock(decoded_mutex_);
     decoded_.clear();

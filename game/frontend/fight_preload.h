@@ -49,8 +49,9 @@ class FightPreload {
   const std::string& path() const { return path_; }
 
   // Makes the textures of what is decoded so far, then the glyphs of the fight's HUD texts, for
-  // about `budget_ms` (main thread, once a frame of the splash), so that the switch itself has
-  // little left to make and the match makes none.
+  // about `budget_ms` (main thread, once a frame of the splash; longer when the queue is full,
+  // so the worker never waits a frame), so that the switch has little left to make and the
+  // match makes no glyph.
   void pump(double budget_ms);
   // When done and the scene can be built (by `make`, else from the registry by path): the
   // textures go into the renderer's cache and the scene is built. nullptr otherwise (the caller
@@ -59,7 +60,7 @@ class FightPreload {
 
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
-  // Waits for the worker (main thread), making the textures of what it decodes.
+  // Waits for the worker (main thread), making the textures of what it decodes (not the glyphs).
   void wait();
   // The most pixel bytes that waited for their texture at once (tests, benchmarks).
   std::size_t queue_peak_bytes() const;
@@ -86,6 +87,9 @@ class FightPreload {
     int outline;
   };
   void list_glyphs();
+  // Textures of the decoded pictures for about `budget_ms`, longer while the queue is full; true
+  // when none is left waiting.
+  bool make_textures(double budget_ms);
   std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
   std::size_t glyphs_made_ = 0;
   bool glyphs_listed_ = false;
