@@ -36,7 +36,7 @@ std::unique_ptr<App> App::start(const StartOptions& options, std::string& error)
   app->platform_up_ = true;
 
   if (options.headless) {
-    app->graphics_ = eng::Graphics::open_headless(1920, 1080, error);
+    app->graphics_ = eng::Graphics::open_headless(1920, 1080, error, options.draw);
   } else {
     eng::WindowSettings ws;
     app->graphics_ = eng::Graphics::open(ws, error);

@@ -23,6 +23,8 @@ struct StartOptions {
   std::string resource_root;
   // A hidden window on the offscreen driver and no sound device.
   bool headless = false;
+  // Headless only: nothing is drawn (copies of the game side by side in tests and tools).
+  bool draw = true;
   // The scene opened first; empty: the one the command line asks for, else the boot scene.
   std::string first_scene;
 };

@@ -1,5 +1,6 @@
 // Entry point: starts the game's wiring (window or a hidden one with --headless, input, sound,
 // resources, scenes) and runs the scene tree until the game quits.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/os/os.h"
 #include "engine/render/graphics.h"
+#include "game/online/lockstep_driver.h"
 #include "game/online/net_link.h"
 #include "leg_res_dir.h"
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
     app::StartOptions options;
     options.resource_root = resource_root();
     options.headless = headless || screenshot.has_value();
+    // Developer tool: copies of the game run side by side without drawing (never a screenshot).
+    options.draw = !(headless && !screenshot && eng::os::has_arg("--no-draw"));
     std::unique_ptr<app::App> game = app::App::start(options, error);
     if (!game) {
       eng::log_error("boot", error);
@@ -62,7 +66,10 @@ int main(int argc, char** argv) {
       }
       game->set_script(std::move(*script));
     }
-    if (int speed = int_arg("--speed=", 1); speed > 1) game->set_speed(speed);
+    if (int speed = int_arg("--speed=", 1); speed > 1) {
+      game->set_speed(speed);
+      game::online::LockstepDriver::clock_pace = std::min(speed, 8);
+    }
     if (int port = int_arg("--lan-port=", 0); port > 0 && port < 65536) game::online::NetLink::listen_port = port;
     if (auto a = eng::os::arg_value("--lan-address=")) game::online::NetLink::listen_address = *a;
     if (screenshot) exit_code = eng::run_screenshot(game->graphics(), game->tree(), std::max(1, max_frames), *screenshot);

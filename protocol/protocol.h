@@ -38,6 +38,16 @@ inline constexpr const char* CODE = "code";
 inline constexpr const char* SEQ = "seq";
 }  // namespace field
 
+// The link's own packets inside the relay's binary frames are lists whose first element is one
+// of these tags. The local network sends inputs, pings and pongs unreliably: inputs go again in
+// the next packets and a lost ping is one sample fewer; checks and messages go once.
+namespace packet {
+inline constexpr const char* INPUTS = "i";
+inline constexpr const char* CHECK = "c";
+inline constexpr const char* PING = "p";
+inline constexpr const char* PONG = "q";
+}  // namespace packet
+
 // Why the server refuses or closes: the reason of an error message and of the close frame.
 namespace reason {
 inline constexpr const char* UNAUTHORIZED = "unauthorized";

@@ -130,6 +130,13 @@ std::optional<int64_t> start_seq(std::string_view frame) {
   return seq->as_int();
 }
 
+bool unreliable_packet(std::string_view frame) {
+  auto v = eng::net::decode_peer(frame);
+  if (!v || !v->is_list() || v->list().empty() || !v->list()[0].is_text()) return false;
+  const std::string& tag = v->list()[0].text();
+  return tag == protocol::packet::INPUTS || tag == protocol::packet::PING || tag == protocol::packet::PONG;
+}
+
 Response json_response(int status, const json& body) {
   Response r;
   r.status = status;
@@ -605,6 +612,8 @@ Response Api::test_control(const Request& req) {
     i("relay_delay_ms_1", faults_.relay_delay_ms[1], 0, MS);
     i("relay_jitter_ms_0", faults_.relay_jitter_ms[0], 0, MS);
     i("relay_jitter_ms_1", faults_.relay_jitter_ms[1], 0, MS);
+    i("relay_loss_pct_0", faults_.relay_loss_pct[0], 0, 100);
+    i("relay_loss_pct_1", faults_.relay_loss_pct[1], 0, 100);
     b("drop_socket", faults_.drop_socket);
     i("stall_after", faults_.stall_after, -1, BYTES);
     i("truncate_after", faults_.truncate_after, -1, BYTES);

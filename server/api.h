@@ -40,6 +40,7 @@ struct Faults {
   int next_401 = 0;            // the next N calls that carry a bearer answer 401
   int relay_delay_ms[2] = {0, 0};   // per direction: from slot 0, from slot 1
   int relay_jitter_ms[2] = {0, 0};
+  int relay_loss_pct[2] = {0, 0};   // per direction: lost link packets the game sends unreliably
   bool drop_socket = false;    // the next relayed frame drops its sender's socket
   int64_t stall_after = -1;    // a pack body stops after this many bytes and hangs
   int64_t truncate_after = -1; // a pack body closes after this many bytes
@@ -144,6 +145,9 @@ std::optional<std::string> hello_token(std::string_view text);
 // The match number of a host's "start" message in a relayed binary frame; nullopt for any other
 // frame.
 std::optional<int64_t> start_seq(std::string_view frame);
+// Whether a relayed frame is one of the link packets the local network sends unreliably (inputs,
+// pings, pongs): the only frames a lossy relay may lose without breaking what the game expects.
+bool unreliable_packet(std::string_view frame);
 
 Response json_response(int status, const nlohmann::json& body);
 std::string url_decode(const std::string& s);

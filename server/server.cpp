@@ -554,6 +554,9 @@ class Server {
         return false;
       }
       std::string frame = beast::buffers_to_string(buf.data());
+      const int k = p->slot;
+      // A lossy link loses only what the game sends again or can do without.
+      if (f.relay_loss_pct[k] > 0 && unreliable_packet(frame) && int(rng_() % 100u) < f.relay_loss_pct[k]) return true;
       if (!other->fits(frame.size())) {
         // The other side stopped reading: it goes, and this side hears that its peer left.
         other->evict("slow");
@@ -566,7 +569,6 @@ class Server {
         // Results are taken only for matches the host really started.
         if (auto seq = start_seq(frame)) api_.store().note_start(code, *seq);
       }
-      int k = p->slot;
       int jitter = f.relay_jitter_ms[k] > 0 ? int(rng_() % unsigned(f.relay_jitter_ms[k] + 1)) : 0;
       auto due = Clock::now() + std::chrono::milliseconds(std::max(0, f.relay_delay_ms[k]) + jitter);
       other->push(Out{true, std::move(frame), due, false, {}});
@@ -577,7 +579,7 @@ class Server {
 
   Api& api_;
   asio::io_context& io_;
-  std::mt19937 rng_;  // relay jitter only
+  std::mt19937 rng_;  // relay loss and jitter only
   std::deque<std::weak_ptr<WsPeer>> waiting_;
   std::unordered_map<std::string, RoomSession> rooms_;
 };

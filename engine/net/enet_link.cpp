@@ -65,6 +65,7 @@ int EnetLink::connect(const std::string& address, uint16_t port) {
   addr.port = port;
   peer_ = enet_host_connect(host_, &addr, CHANNELS, version);
   if (!peer_) return -5;
+  enet_peer_timeout(peer_, TIMEOUT_LIMIT, TIMEOUT_MIN_MS, TIMEOUT_MAX_MS);
   return 0;
 }
 
@@ -82,6 +83,10 @@ bool EnetLink::send(int channel, std::string_view bytes, bool reliable) {
   return true;
 }
 
+void EnetLink::flush() {
+  if (host_) enet_host_flush(host_);
+}
+
 std::vector<EnetLink::Event> EnetLink::service() {
   std::vector<Event> out;
   if (!host_) return out;
@@ -95,6 +100,7 @@ std::vector<EnetLink::Event> EnetLink::service() {
             break;
           }
           peer_ = ev.peer;
+          enet_peer_timeout(peer_, TIMEOUT_LIMIT, TIMEOUT_MIN_MS, TIMEOUT_MAX_MS);
         }
         linked_ = true;
         out.push_back({EventType::CONNECTED, 0, {}, 0});

@@ -17,6 +17,13 @@ class EnetLink {
   static constexpr uint32_t PROTOCOL_VERSION = 1;
   static constexpr uint16_t DEFAULT_PORT = 47820;
   static constexpr int CHANNELS = 2;
+  // A peer that acknowledges nothing is gone after at least TIMEOUT_MIN_MS, once its resends
+  // have backed off TIMEOUT_LIMIT times its round trip, and at most after TIMEOUT_MAX_MS, the
+  // same wait a fight gives a silent peer. ENet's own 5 to 30 s would leave a killed copy's
+  // opponent on its screen for half a minute; these still ride out a lossy, jittery network.
+  static constexpr uint32_t TIMEOUT_LIMIT = 32;
+  static constexpr uint32_t TIMEOUT_MIN_MS = 2000;
+  static constexpr uint32_t TIMEOUT_MAX_MS = 8000;
   // Disconnect data telling the other side its version differs.
   static constexpr uint32_t REFUSED_VERSION = 0xBAD0001;
 
@@ -43,6 +50,8 @@ class EnetLink {
   bool send(int channel, std::string_view bytes, bool reliable);
   // Everything that happened since the last call, without waiting.
   std::vector<Event> service();
+  // Sends what is queued now instead of at the next service.
+  void flush();
   bool connected() const { return peer_ != nullptr && linked_; }
   // Graceful close: the other side sees a disconnection.
   void close();

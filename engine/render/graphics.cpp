@@ -7,25 +7,32 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/render/gl_render_backend.h"
+#include "engine/render/null_render_backend.h"
 
 namespace eng {
 
-std::unique_ptr<Graphics> Graphics::open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<Graphics> Graphics::open(const WindowSettings& settings, std::string& error, bool draw) {
   auto win = Window::open(settings, error);
   if (!win) return nullptr;
-  auto gl = std::make_shared<GlRenderBackend>();
-  if (!gl->ok()) {
-    error = "OpenGL 3.3 indisponible";
-    return nullptr;
+  std::shared_ptr<RenderBackend> backend;
+  if (draw) {
+    auto gl = std::make_shared<GlRenderBackend>();
+    if (!gl->ok()) {
+      error = "OpenGL 3.3 indisponible";
+      return nullptr;
+    }
+    backend = std::move(gl);
+  } else {
+    backend = std::make_shared<NullRenderBackend>();
   }
   std::unique_ptr<Graphics> g(new Graphics());
   g->window_ = std::move(win);
-  g->renderer_ = std::make_unique<Renderer>(gl);
+  g->renderer_ = std::make_unique<Renderer>(std::move(backend));
   g->sync_view();
   return g;
 }
 
-std::unique_ptr<Graphics> Graphics::open_headless(int width, int height, std::string& error) {
+std::unique_ptr<Graphics> Graphics::open_headless(int width, int height, std::string& error, bool draw) {
   if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   WindowSettings s;
   s.width = width;
@@ -33,7 +40,7 @@ std::unique_ptr<Graphics> Graphics::open_headless(int width, int height, std::st
   s.vsync = false;
   s.resizable = false;
   s.hidden = true;
-  return open(s, error);
+  return open(s, error, draw);
 }
 
 Graphics::~Graphics() {

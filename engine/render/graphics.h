@@ -14,9 +14,11 @@ class SceneTree;
 class Graphics {
  public:
   // nullptr and a French message when no window or GL 3.3 context can be had.
-  static std::unique_ptr<Graphics> open(const WindowSettings& settings, std::string& error);
+  static std::unique_ptr<Graphics> open(const WindowSettings& settings, std::string& error, bool draw = true);
   // A hidden window on SDL's offscreen driver (unless SDL_VIDEODRIVER says otherwise).
-  static std::unique_ptr<Graphics> open_headless(int width, int height, std::string& error);
+  // `draw` false: the renderer goes through a backend that draws nothing (copies of the game
+  // run side by side by tests and tools, where software rendering would only slow them).
+  static std::unique_ptr<Graphics> open_headless(int width, int height, std::string& error, bool draw = true);
   ~Graphics();
 
   Window& window() { return *window_; }

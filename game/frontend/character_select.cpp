@@ -150,9 +150,16 @@ void CharacterSelect::enter_tree() {
   if (started_) return;
   started_ = true;
   if (UiSfx* sfx = UiSfx::find()) sfx->menu_music(true);
-  online::NetLink* l = want_online_ && tree() ? online::NetLink::current(*tree()) : nullptr;
+  if (!want_online_) return;
+  online::NetLink* l = tree() ? online::NetLink::current(*tree()) : nullptr;
   if (!l || !l->linked) {
-    GameSettings::online = false;
+    // The peer was lost between the previous screen and this one, when nobody listened: the
+    // player is told here, as if it had left while this screen was open.
+    if (l) {
+      link_ = l;
+      link_alive_ = l->track_token();
+    }
+    leave_online(TXT_PEER_GONE);
     return;
   }
   link_ = l;

@@ -144,6 +144,12 @@ void StageSelect::enter_tree() {
       link_ = std::move(l);
       host_ = link_->is_host();
       link_->listen(*this);
+    } else {
+      // The peer was lost between character select and this screen, when nobody listened.
+      if (l) l->close();
+      GameSettings::online = false;
+      _gone = true;
+      if (tree()) tree()->change_scene(ONLINE_LOBBY);
     }
   }
 }

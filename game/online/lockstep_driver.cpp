@@ -40,6 +40,12 @@ LockstepDriver::~LockstepDriver() {
                   static_cast<long long>(tick_), static_cast<long long>(held_total_), checks_taken_, last_rtt_ms_,
                   desynced_ ? "désynchronisé" : "synchronisé");
     eng::log_line("net", buf);
+    // The fight scene left while waiting: the other copy had gone first (the end of a match
+    // reaches both sides' scene changes a frame or two apart). Told apart from stalls in play.
+    if (stall_ > 0 && !left_) {
+      std::snprintf(buf, sizeof buf, "VS en ligne : %d ticks retenus à la sortie du combat", stall_);
+      eng::log_line("net", buf);
+    }
   }
 }
 
@@ -77,6 +83,11 @@ bool LockstepDriver::gate() {
   if (left_ || !l || !fight_) return false;
   l->poll();
   if (left_ || !(l = link())) return false;
+  if (!started_ && !start_together(*l)) {
+    ++start_wait_;
+    if (++stall_ > stall_limit()) break_off(LOST);
+    return false;
+  }
 
   // The state after `tick_` stepped ticks, fingerprinted once per check tick.
   if (tick_ > 0 && tick_ % CHECK_EVERY == 0 && last_fingerprint_ != tick_) {
@@ -127,7 +138,7 @@ bool LockstepDriver::gate() {
   auto got = l->remote_inputs.find(tick_);
   if (got == l->remote_inputs.end()) {
     ++held_total_;
-    if (++stall_ > STALL_LIMIT) break_off(LOST);
+    if (++stall_ > stall_limit()) break_off(LOST);
     return false;
   }
   stall_ = 0;
@@ -140,6 +151,28 @@ bool LockstepDriver::gate() {
   l->remote_checks.erase(l->remote_checks.begin(), l->remote_checks.lower_bound(tick_ - NetLink::CHECK_BEHIND));
   ++tick_;
   l->base_tick = tick_;
+  return true;
+}
+
+// The copy that finishes loading the fight first would otherwise step its first ticks alone and
+// then be held for as long as the other took to load. Until both are in, each sends the ticks
+// known to both (its presence) and steps nothing. A side that sees the peer's first packet after
+// it began waiting starts at once: the peer, already waiting, starts as that packet reaches it.
+// A side whose peer was already waiting starts half a round trip later, when its own first packet
+// reaches the peer, which then starts.
+bool LockstepDriver::start_together(NetLink& l) {
+  const std::int64_t now = l.now_ms();
+  if (wait_from_ < 0) wait_from_ = now;
+  l.send_inputs(0, std::vector<std::int32_t>(static_cast<std::size_t>(delay_), 0));
+  const std::int64_t seen = l.first_input_ms();
+  if (seen < 0) return false;
+  if (seen <= wait_from_ && static_cast<double>(now - wait_from_) < l.rtt_ms / 2) return false;
+  started_ = true;
+  stall_ = 0;
+  char buf[112];
+  std::snprintf(buf, sizeof buf, "VS en ligne : départ après %lld ticks d'attente, retard %d, ping %d ms",
+                static_cast<long long>(start_wait_), delay_, static_cast<int>(l.rtt_ms));
+  eng::log_line("net", buf);
   return true;
 }
 

@@ -2,7 +2,9 @@
 // The online fight in lockstep: each fixed tick is stepped only once both players' inputs for
 // it are known. The local input is sent `delay` ticks ahead (the last 12 ticks in every packet,
 // so a lost one is made good by the next), the peer's is waited for, and every 60 ticks both
-// sides compare the simulation's fingerprint. A mismatch is shown, never corrected.
+// sides compare the simulation's fingerprint. A mismatch is shown, never corrected. Both sides
+// start the fight's clock together, once each has seen the other in the fight.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +24,10 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   static constexpr int CHECK_EVERY = 60;
   static constexpr int STALL_LIMIT = 60 * 8;
   static constexpr int STALL_NOTICE = 20;
+  // How many times faster than real time the game clock runs (a developer option). Giving up on
+  // a silent peer is a real-time wait: it must not shrink with the clock.
+  static inline double clock_pace = 1.0;
+  static int stall_limit() { return static_cast<int>(STALL_LIMIT * std::max(1.0, clock_pace)); }
   static constexpr std::int64_t KEEP_BEHIND = 24;
   static constexpr const char* LOST = "CONNEXION PERDUE AVEC L'ADVERSAIRE";
   static constexpr const char* PEER_LEFT = "TON ADVERSAIRE A QUITTÉ LE COMBAT";
@@ -46,8 +52,11 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int side() const { return side_; }
   std::int64_t tick() const { return tick_; }
   int stall_count() const { return stall_; }
-  // Ticks held for the peer's inputs over the whole fight.
+  // Ticks held for the peer's inputs over the whole fight, once it has started.
   std::int64_t held_total() const { return held_total_; }
+  // Gate calls spent before the start, waiting for the peer to be in the fight too.
+  std::int64_t start_wait() const { return start_wait_; }
+  bool started() const { return started_; }
   bool left() const override { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
@@ -77,10 +86,15 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int stall_ = 0;
   std::int64_t held_total_ = 0;
   int last_rtt_ms_ = 0;
+  bool started_ = false;
+  std::int64_t wait_from_ = -1;
+  std::int64_t start_wait_ = 0;
   bool left_ = false;
   bool desynced_ = false;
   std::string status_;
   std::string reason_;
+
+  bool start_together(NetLink& l);
 };
 
 }  // namespace game::online

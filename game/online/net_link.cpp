@@ -35,6 +35,7 @@ class EnetTransport : public PeerTransport {
     return out;
   }
   bool send(int channel, std::string_view bytes, bool reliable) override { return enet.send(channel, bytes, reliable); }
+  void flush() override { enet.flush(); }
   void close() override { enet.close(); }
 };
 
@@ -155,7 +156,7 @@ void NetLink::poll() {
   if (linked && (!pinged_ || now - last_ping_ >= PING_EVERY_MS)) {
     pinged_ = true;
     last_ping_ = now;
-    send_packet(PeerValue(std::vector<PeerValue>{"p", PeerValue(now)}), CH_LOBBY, false);
+    send_packet(PeerValue(std::vector<PeerValue>{protocol::packet::PING, PeerValue(now)}), CH_LOBBY, false);
   }
   if (socket_) poll_relay();
   if (!closed_ && peer_) poll_peer();
@@ -273,9 +274,9 @@ void NetLink::dispatch_value(const PeerValue& v) {
   if (!v.is_list() || v.list().empty() || !v.list()[0].is_text()) return;
   const auto& l = v.list();
   const std::string& tag = l[0].text();
-  if (tag == "p" && l.size() == 2 && l[1].is_int()) {
-    send_packet(PeerValue(std::vector<PeerValue>{"q", l[1]}), CH_LOBBY, false);
-  } else if (tag == "q" && l.size() == 2 && l[1].is_int()) {
+  if (tag == protocol::packet::PING && l.size() == 2 && l[1].is_int()) {
+    send_packet(PeerValue(std::vector<PeerValue>{protocol::packet::PONG, l[1]}), CH_LOBBY, false);
+  } else if (tag == protocol::packet::PONG && l.size() == 2 && l[1].is_int()) {
     const std::int64_t sample = now_ms() - l[1].as_int();
     if (sample < 0 || sample > MAX_SAMPLE_MS) return;
     samples_.push_back(sample);
@@ -283,18 +284,22 @@ void NetLink::dispatch_value(const PeerValue& v) {
     double sum = 0;
     for (auto s : samples_) sum += static_cast<double>(s);
     rtt_ms = sum / static_cast<double>(samples_.size());
-  } else if (tag == "i" && l.size() == 4 && l[1].is_int() && l[2].is_int() && l[3].is_int32s()) {
+  } else if (tag == protocol::packet::INPUTS && l.size() == 4 && l[1].is_int() && l[2].is_int() && l[3].is_int32s()) {
     if (l[1].as_int() != agreed_seq) return;
     const auto& bits = l[3].int32s();
     if (bits.empty() || bits.size() > MAX_INPUTS_PER_PACKET) return;
     const std::int64_t first = l[2].as_int();
     if (first < base_tick - INPUT_BEHIND - MAX_INPUTS_PER_PACKET || first > base_tick + AHEAD) return;
+    if (first_input_ms() < 0) {
+      first_input_ms_ = now_ms();
+      first_input_seq_ = agreed_seq;
+    }
     for (std::size_t k = 0; k < bits.size(); ++k) {
       const std::int64_t t = first + static_cast<std::int64_t>(k);
       if (t < 0 || t < base_tick - INPUT_BEHIND || t > base_tick + AHEAD) continue;
       remote_inputs[t] = bits[k] & INPUT_MASK;
     }
-  } else if (tag == "c" && l.size() == 4 && l[1].is_int() && l[2].is_int() && l[3].is_int()) {
+  } else if (tag == protocol::packet::CHECK && l.size() == 4 && l[1].is_int() && l[2].is_int() && l[3].is_int()) {
     if (l[1].as_int() != agreed_seq) return;
     const std::int64_t t = l[2].as_int();
     if (t <= 0 || t % CHECK_EVERY != 0 || t < base_tick - CHECK_BEHIND || t > base_tick + AHEAD) return;
@@ -326,20 +331,23 @@ void NetLink::send_packet(const PeerValue& v, int channel, bool reliable) {
   if (relay) {
     if (socket_) socket_->send_binary(*bytes);
   } else if (peer_) {
+    // Out at once: the peer's next tick may be waiting for it, and the next service is a
+    // frame away.
     peer_->send(channel, *bytes, reliable);
+    peer_->flush();
   }
 }
 
 void NetLink::send(const PeerValue& message) { send_packet(message, CH_LOBBY, true); }
 
 void NetLink::send_inputs(std::int64_t first_tick, const std::vector<std::int32_t>& bits) {
-  send_packet(PeerValue(std::vector<PeerValue>{"i", PeerValue(static_cast<int64_t>(agreed_seq)), PeerValue(first_tick),
+  send_packet(PeerValue(std::vector<PeerValue>{protocol::packet::INPUTS, PeerValue(static_cast<int64_t>(agreed_seq)), PeerValue(first_tick),
                                                PeerValue(bits)}),
               CH_INPUT, false);
 }
 
 void NetLink::send_check(std::int64_t tick, std::int64_t value) {
-  send_packet(PeerValue(std::vector<PeerValue>{"c", PeerValue(static_cast<int64_t>(agreed_seq)), PeerValue(tick),
+  send_packet(PeerValue(std::vector<PeerValue>{protocol::packet::CHECK, PeerValue(static_cast<int64_t>(agreed_seq)), PeerValue(tick),
                                                PeerValue(value)}),
               CH_LOBBY, true);
 }
@@ -371,6 +379,8 @@ void NetLink::clear_tables() {
   remote_inputs.clear();
   remote_checks.clear();
   base_tick = 0;
+  first_input_ms_ = -1;
+  first_input_seq_ = -1;
 }
 
 std::string NetLink::apply_start(const PeerValue& m) {

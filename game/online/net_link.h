@@ -35,6 +35,8 @@ class PeerTransport {
   virtual ~PeerTransport() = default;
   virtual std::vector<Event> service() = 0;
   virtual bool send(int channel, std::string_view bytes, bool reliable) = 0;
+  // Puts what was sent on the wire now rather than at the next service.
+  virtual void flush() {}
   virtual void close() = 0;
 };
 
@@ -136,6 +138,9 @@ class NetLink : public eng::Node {
   std::map<std::int64_t, std::int64_t> remote_checks;
   // The tick the driver steps now (0 while no fight runs): the window of what is kept.
   std::int64_t base_tick = 0;
+  // When the peer's first input packet of the current match arrived (-1: none yet), i.e. when
+  // its driver was seen in the fight.
+  std::int64_t first_input_ms() const { return first_input_seq_ == agreed_seq ? first_input_ms_ : -1; }
 
   eng::Signal<> connected;
   eng::Signal<> disconnected;
@@ -143,11 +148,11 @@ class NetLink : public eng::Node {
 
   // The millisecond clock; the tree's real time when unset.
   std::function<std::int64_t()> clock;
+  std::int64_t now_ms() const;
   const std::vector<std::int64_t>& samples() const { return samples_; }
   bool closed() const { return closed_; }
 
  private:
-  std::int64_t now_ms() const;
   void send_packet(const PeerValue& v, int channel, bool reliable);
   void dispatch(const std::string& bytes);
   void dispatch_value(const PeerValue& v);
@@ -174,6 +179,8 @@ class NetLink : public eng::Node {
   };
   std::vector<Listener> listeners_;
   std::deque<PeerValue> waiting_;
+  std::int64_t first_input_ms_ = -1;
+  int first_input_seq_ = -1;
   static inline NetLink* current_ = nullptr;
 };
 

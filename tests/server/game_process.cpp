@@ -21,7 +21,7 @@ void GameProcess::start(const std::string& folder, const std::string& script, bo
   eng::fs::write_file_atomic(dir + "/online.cfg", internet ? "[net]\ninternet=true\n" : "[net]\ninternet=false\n");
   eng::fs::write_file_atomic(dir + "/script.txt", script);
   log = dir + "/game.log";
-  std::vector<std::string> args = {LEG_GAME_EXE, "--headless", "--scene=scenes/online_lobby", "--dev", "--cpu-vs-cpu",
+  std::vector<std::string> args = {LEG_GAME_EXE, "--headless", "--no-draw", "--scene=scenes/online_lobby", "--dev", "--cpu-vs-cpu",
                                    "--user-data=" + dir, "--input-script=" + dir + "/script.txt"};
   args.insert(args.end(), extra.begin(), extra.end());
   pid = ::fork();

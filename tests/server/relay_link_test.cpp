@@ -1,6 +1,6 @@
 // The network link through the stand-in's room relay: two links meet in a room (the creator
 // hosts), carry messages, tell a departure once, and two lockstep drivers play a real fight
-// through the relay with its delay and jitter switches on without a desync.
+// through the relay with its delay, jitter and loss switches on without a desync.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,8 +73,9 @@ TEST_F(RelayLink, TwoLinksMeetInARoomAndADepartureIsToldOnce) {
   EXPECT_EQ(disconnected_b, 1);
 }
 
-TEST_F(RelayLink, LockstepThroughTheRelayWithDelayAndJitterNeverDesyncs) {
-  server->fault({{"relay_delay_ms_0", 40}, {"relay_delay_ms_1", 30}, {"relay_jitter_ms_0", 60}, {"relay_jitter_ms_1", 60}});
+TEST_F(RelayLink, LockstepThroughTheRelayWithDelayJitterAndLossNeverDesyncs) {
+  server->fault({{"relay_delay_ms_0", 40}, {"relay_delay_ms_1", 30}, {"relay_jitter_ms_0", 60}, {"relay_jitter_ms_1", 60},
+                 {"relay_loss_pct_0", 10}, {"relay_loss_pct_1", 10}});
   meet();
   NetLink::agreed_delay = 5;
   NetLink::agreed_seq = 0;

@@ -129,10 +129,10 @@ TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
 // the server counts each match once although both copies report it. The host then leaves
 // character select and the guest is told.
 TEST_F(TwoGames, AWholeMatchAndItsRematchAreReportedOnce) {
-  // Twice the clock's pace, the VS screens run to their end: both copies have loaded their
-  // fight when they start it, so neither waits long for the other (a wait counts in ticks, and
-  // the limit where a copy gives up comes twice as soon).
-  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=2"};
+  // Four times the clock's pace, the VS screens run to their end: both copies have loaded their
+  // fight when they start it. A copy still gives up on a silent other only after the usual real
+  // seconds, so a copy starved on a loaded machine is waited for.
+  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=4"};
   const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
   const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
   play(std::string(ROOM_HOST) + match_host + match_host + "wait 0.5\nkey Escape\n" + LOBBY_THEN_OUT,
@@ -214,6 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The local host's copy quits in character select; the guest is told.
         Leaving{"CharacterSelectLocalHostQuits", Net::LAN, S(LAN_HOST) + "scene scenes/character_select 30\nwait 1\nquit 0\n",
                 S(LAN_GUEST) + PICK + LOBBY_THEN_OUT, -1, "", 1, "ADVERSAIRE DÉCONNECTÉ", {}},
+        // The local host's copy dies there instead: it says nothing, and the guest is told once
+        // the link's time-out has run out.
+        Leaving{"CharacterSelectLocalHostDies", Net::LAN,
+                S(LAN_HOST) + "scene scenes/character_select 30\nlog en sélection\nwait 200\n",
+                S(LAN_GUEST) + PICK + LOBBY_THEN_OUT, 0, "en sélection", 1, "ADVERSAIRE DÉCONNECTÉ", {}},
         // The guest leaves stage select while the host chooses: the host goes back to the
         // lobby without a word, as its screen says.
         Leaving{"StageSelectGuestGoesBack", Net::ROOM, S(ROOM_HOST) + PICK + "scene scenes/stage_select 30\n" + LOBBY_THEN_OUT,
@@ -229,7 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}},
         // One copy of a quick match dies in the fight.
         Leaving{"FightOneDies", Net::QUICK, S(QUICK) + ON_TO_FIGHT + TOLD_IN_FIGHT,
-                S(QUICK) + ON_TO_FIGHT + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}}),
+                S(QUICK) + ON_TO_FIGHT + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}},
+        // The local guest's copy dies in the fight: the link's time-out tells the host before
+        // the fight would give up on the silent peer.
+        Leaving{"LanFightGuestDies", Net::LAN, S(LAN_HOST) + PICK + STAGE + VS + TOLD_IN_FIGHT,
+                S(LAN_GUEST) + PICK + VS + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}}),
     [](const ::testing::TestParamInfo<Leaving>& i) { return std::string(i.param.name); });
 
 // Quick match through the queue (which of the two hosts is the queue's choice); one game dies

@@ -295,3 +295,55 @@ TEST(WsFlowsServer, OutsideTestModeOneAccountIsNeverItsOwnOpponentAndJoinsAreRat
   ASSERT_TRUE(ended({&j3}));
   EXPECT_EQ(j3.texts().at(0).value("e", ""), "busy");
 }
+
+TEST_F(WsFlows, RelayLossLosesOnlyWhatTheGameSendsAgainOrCanDoWithout) {
+  std::string ta = server->login(device_key(132)), tb = server->login(device_key(133));
+  std::string code = server->post("/api/online/room", json::object(), ta).json.value("code", "");
+  // Everything that may be lost is lost from the host; nothing from the guest.
+  server->fault({{"relay_loss_pct_0", 100}});
+  WsProbe a, b;
+  join(a, "/api/online/ws?code=" + code, ta);
+  join(b, "/api/online/ws?code=" + code, tb);
+  ASSERT_TRUE(wait({&a, &b}, [&] { return a.has_text("ready") && b.has_text("ready"); }));
+  using eng::net::PeerValue;
+  auto list = [](std::vector<PeerValue> l) { return *eng::net::encode_peer(PeerValue(std::move(l))); };
+  struct Case {
+    const char* what;
+    std::string frame;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"inputs", list({"i", PeerValue(int64_t{0}), PeerValue(int64_t{0}), PeerValue(std::vector<int32_t>{1, 2, 3})}), true},
+      {"ping", list({"p", PeerValue(int64_t{5})}), true},
+      {"pong", list({"q", PeerValue(int64_t{5})}), true},
+      {"check", list({"c", PeerValue(int64_t{0}), PeerValue(int64_t{60}), PeerValue(int64_t{77})}), false},
+      {"message", *eng::net::encode_peer(PeerValue(PeerValue::Dict{{"t", "start"}, {"seq", 0}})), false},
+      {"a frame that is no packet", "i", false},
+      {"an empty list", list({}), false},
+  };
+  for (const auto& c : cases) {
+    a.ws.send_binary(c.frame);
+    b.ws.send_binary(c.frame);
+  }
+  a.ws.send_binary("end");
+  b.ws.send_binary("end");
+  auto binaries = [](const WsProbe& p) {
+    std::vector<std::string> out;
+    for (const auto& m : p.got)
+      if (m.binary) out.push_back(m.data);
+    return out;
+  };
+  ASSERT_TRUE(wait({&a, &b}, [&] {
+    auto x = binaries(a), y = binaries(b);
+    return !x.empty() && x.back() == "end" && !y.empty() && y.back() == "end";
+  }));
+  std::vector<std::string> kept, all;
+  for (const auto& c : cases) {
+    if (!c.lost) kept.push_back(c.frame);
+    all.push_back(c.frame);
+  }
+  kept.push_back("end");
+  all.push_back("end");
+  EXPECT_EQ(binaries(b), kept);
+  EXPECT_EQ(binaries(a), all);
+}

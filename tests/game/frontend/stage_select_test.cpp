@@ -266,12 +266,16 @@ TEST_F(StageSelectTest, GuestBackSelectAndLeaving) {
   s->on_disconnected();
   EXPECT_EQ(requested(), StageSelect::ONLINE_LOBBY);
   EXPECT_FALSE(GameSettings::online);
-  // A link that is not linked: offline play.
+  // A link already unlinked when the screen opens (the peer lost on the way here): not offline
+  // play, but back to the lobby.
   link = std::make_shared<FakeLink>();
   link->is_linked = false;
   GameSettings::online = true;
   StageSelect::current_link = [l = link] { return l; };
-  EXPECT_FALSE(screen()->online());
+  screen();
+  EXPECT_FALSE(GameSettings::online);
+  EXPECT_TRUE(link->closed);
+  EXPECT_EQ(requested(), StageSelect::ONLINE_LOBBY);
 }
 
 }  // namespace

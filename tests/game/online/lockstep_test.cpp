@@ -138,22 +138,35 @@ TEST(Lockstep, DelayInputsAndPackets) {
     SCOPED_TRACE(delay);
     Online o(delay);
     o.links.pipe->latency_ms = 200;  // nothing arrives for a while
-    o.frames(1);
-    // The first `delay` ticks are stepped at once with no input on either side.
-    for (int i = 1; i < delay; ++i) o.frames(1);
+    // Until each has seen the other in the fight, nothing is stepped or sampled, and the packets
+    // carry only the ticks known to both.
+    o.frames(11);
+    EXPECT_TRUE(o.a->words.empty() && o.b->words.empty());
+    EXPECT_TRUE(o.a->sampled.empty());
+    ASSERT_FALSE(o.links.pipe->sent[0].empty());
+    for (const auto& p : o.links.pipe->sent[0]) {
+      if (p.channel != NetLink::CH_INPUT) continue;
+      std::int64_t first = -1;
+      const auto bits = input_bits(p, &first);
+      EXPECT_EQ(first, 0);
+      EXPECT_EQ(bits, std::vector<std::int32_t>(static_cast<std::size_t>(delay), 0));
+    }
+    const std::size_t before = o.links.pipe->sent[0].size();
+    // Then the first `delay` ticks step at once, with no input on either side.
+    for (int i = 0; i < 20 && o.a->words.size() < static_cast<std::size_t>(delay); ++i) o.frames(1);
     ASSERT_EQ(o.a->words.size(), static_cast<std::size_t>(delay));
+    EXPECT_EQ(o.b->words.size(), o.a->words.size()) << "both start on the same frame";
     for (const auto& w : o.a->words) EXPECT_EQ(w, (std::array<InputWord, 2>{0, 0}));
     ASSERT_FALSE(o.a->sampled.empty());
     EXPECT_EQ(o.a->sampled.front(), delay);
-    // The packet of tick 0 covers ticks 0 .. delay.
+    // The packet of tick 0 covers ticks 0 .. delay
+    // (never more than twelve: with a delay of 12 the pre-known tick 0 is left out).
     std::int64_t first = -1;
     std::vector<std::int32_t> bits;
-    for (const auto& p : o.links.pipe->sent[0])
-      if (p.channel == NetLink::CH_INPUT) {
-        bits = input_bits(p, &first);
-        break;
-      }
-    // (never more than twelve: with a delay of 12 the pre-known tick 0 is left out)
+    for (std::size_t k = before; k < o.links.pipe->sent[0].size(); ++k) {
+      bits = input_bits(o.links.pipe->sent[0][k], &first);
+      if (!bits.empty() && first + static_cast<std::int64_t>(bits.size()) - 1 == delay) break;
+    }
     const int from = std::max(0, delay - LockstepDriver::REDUNDANCY + 1);
     EXPECT_EQ(first, from);
     EXPECT_EQ(bits.size(), static_cast<std::size_t>(delay - from + 1));
@@ -172,23 +185,72 @@ TEST(Lockstep, DelayInputsAndPackets) {
   EXPECT_GT(full, 100);
 }
 
+// One copy finishes loading the fight long before the other: neither holds a tick once the
+// fight has started, and a peer that never comes breaks the fight off like a silent one.
+TEST(Lockstep, BothSidesStartTheFightTogether) {
+  struct Case {
+    int latency, delay, late_frames;
+  };
+  const Case cases[] = {{0, 3, 0}, {0, 3, 120}, {30, 3, 40}, {30, 3, 240}, {100, 8, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.latency << " ms, delay " << c.delay << ", " << c.late_frames << " frames late");
+    Online o(c.delay);
+    o.links.pipe->latency_ms = c.latency;
+    // Pings have measured the round trip before the fight, as in the select screens.
+    for (int i = 0; i < 120; ++i) {
+      o.links.pipe->now += 16;
+      o.links.a->poll();
+      o.links.b->poll();
+    }
+    o.b.reset();
+    for (int i = 0; i < c.late_frames; ++i) {
+      o.links.pipe->now += 16;
+      o.a->tick();
+    }
+    EXPECT_TRUE(o.a->words.empty());
+    o.b = std::make_unique<Machine>(o.links.b.get(), 1);
+    o.frames(400);
+    o.expect_same_fight();
+    EXPECT_GT(o.common(), 350u);
+    EXPECT_EQ(o.a->driver->held_total(), 0);
+    EXPECT_EQ(o.b->driver->held_total(), 0);
+    EXPECT_GE(o.a->driver->start_wait(), c.late_frames);
+  }
+  Online o;
+  o.b.reset();
+  for (int i = 0; i < 500 && o.a->broke.empty(); ++i) {
+    o.links.pipe->now += 16;
+    o.a->tick();
+  }
+  EXPECT_EQ(o.a->broke, (std::vector<std::string>{LockstepDriver::LOST}));
+  EXPECT_EQ(o.a->driver->start_wait(), LockstepDriver::STALL_LIMIT + 1);
+}
+
 TEST(Lockstep, ASilentPeerHoldsThenBreaksOff) {
   game::GameSettings::online = true;
   Online o;
-  o.frames(59);
+  // (the first frame goes to seeing the peer)
+  o.frames(60);
   ASSERT_EQ(o.a->driver->tick(), 59);
+  // The peer's machine stops dead and the network with it.
   o.links.pipe->cut = true;
+  auto alone = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      o.links.pipe->now += 16;
+      o.a->tick();
+    }
+  };
   OnlineFightOverlay overlay(*o.a->driver);
   overlay.ready();
   // What already travelled is stepped; then every gate holds.
-  o.frames(12);
+  alone(12);
   const std::int64_t held_at = o.a->driver->tick();
   ASSERT_GE(o.a->driver->stall_count(), 1);
   const auto samples_before = o.a->sampled.size();
   const int checks_before = o.a->driver->checks_taken();
   int first_notice = -1;
   for (int i = 0; i < 600 && o.a->driver->break_reason().empty(); ++i) {
-    o.frames(1);
+    alone(1);
     overlay.process(1.0 / 60);
     if (first_notice < 0 && overlay.status_line() == "CONNEXION…") first_notice = o.a->driver->stall_count();
   }
@@ -204,8 +266,36 @@ TEST(Lockstep, ASilentPeerHoldsThenBreaksOff) {
   EXPECT_FALSE(game::GameSettings::online);
   EXPECT_TRUE(overlay.dialog_open());
   EXPECT_EQ(overlay.dialog_title(), LockstepDriver::LOST);
-  o.frames(10);
+  alone(10);
   EXPECT_EQ(o.a->driver->tick(), held_at);
+}
+
+// A faster developer clock runs more ticks in a real second; the wait for a silent peer stays
+// the same real time, before the start and in play.
+TEST(Lockstep, TheWaitForASilentPeerIsRealTimeWhateverTheClocksPace) {
+  struct Case {
+    double pace;
+    bool started;
+    int ticks;
+  };
+  for (const Case c : {Case{1, true, 481}, Case{2, true, 961}, Case{2, false, 961}, Case{4, true, 1921}}) {
+    SCOPED_TRACE(testing::Message() << "pace " << c.pace << (c.started ? " in play" : " before the start"));
+    LockstepDriver::clock_pace = c.pace;
+    Online o;
+    if (c.started) {
+      o.frames(60);
+      o.links.pipe->cut = true;
+    } else {
+      o.b.reset();
+    }
+    for (int i = 0; i < 4000 && o.a->broke.empty(); ++i) {
+      o.links.pipe->now += 16;
+      o.a->tick();
+    }
+    LockstepDriver::clock_pace = 1;
+    EXPECT_EQ(o.a->broke, (std::vector<std::string>{LockstepDriver::LOST}));
+    EXPECT_EQ(c.started ? o.a->driver->stall_count() : o.a->driver->start_wait(), c.ticks);
+  }
 }
 
 TEST(Lockstep, APeerThatLeavesStopsTheFightOnce) {

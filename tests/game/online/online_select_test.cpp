@@ -211,3 +211,35 @@ TEST_F(OnlineSelectTest, StageSelectGuestFollowsTheHost) {
   EXPECT_EQ(GameSettings::p2_char, "marekoba");
   EXPECT_EQ(GameSettings::stage, 1);
 }
+
+// The peer is lost in the frame between two online screens, when neither listens to the link
+// (the lobby handing over to character select, character select to stage select): the next
+// screen still hears of it and leaves online play, as it would have had the loss come a frame
+// later, instead of playing on offline.
+TEST_F(OnlineSelectTest, APeerLostBetweenTwoScreensIsHeardByTheNext) {
+  eng::SceneRegistry::add("scenes/online_lobby", [] { return std::make_unique<eng::Node>("Lobby"); });
+  struct Case {
+    const char* screen;
+    bool host;
+  };
+  for (const Case c : {Case{game::CharacterSelect::PATH, true}, Case{game::CharacterSelect::PATH, false},
+                       Case{game::StageSelect::PATH, true}, Case{game::StageSelect::PATH, false}}) {
+    SCOPED_TRACE(testing::Message() << c.screen << (c.host ? " (host)" : " (guest)"));
+    pipe = std::make_shared<Pipe>();
+    link_up(c.host);
+    peer->close();
+    peer.reset();
+    mine->poll();  // the loss is told now, with no screen listening
+    ASSERT_FALSE(mine->linked);
+    ASSERT_TRUE(tree->change_scene(c.screen));
+    frames(2);
+    EXPECT_FALSE(GameSettings::online);
+    EXPECT_EQ(NetLink::current(*tree), nullptr);
+    if (auto* s = dynamic_cast<game::CharacterSelect*>(tree->current_scene())) {
+      EXPECT_FALSE(s->model().online());
+      EXPECT_EQ(s->model().flash_text, game::CharacterSelect::TXT_PEER_GONE);
+      frames(80);
+    }
+    EXPECT_EQ(tree->current_scene_path(), "scenes/online_lobby");
+  }
+}
