@@ -1,8 +1,12 @@
 // The whole fight scene at 1920×1080 on the offscreen driver (software GL here): one whole match
 // of the computer against itself, every frame drawn and waited for. Reports the median,
 // 99th-percentile and longest frame, the frames over one 60 Hz frame, the pictures decoded
-// inside the match, and the process's memory: its peak, and at the start of the first and the
-// last round (a match that holds its pictures stays flat).
+// inside the match, and the process's memory: its peak (and the peak while the splash prepared
+// the fight), and at the start of the first and the last round (a match that holds its pictures
+// stays flat), beside the fight's sound table, the most decoded pixels that waited for their
+// texture and the font's atlas pages; at each round, what is resident is also split into the
+// process's own memory and the pages of mapped files (llvmpipe's LLVM is most of those), and
+// the heap into what is in use and what is free but kept.
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
@@ -13,6 +17,7 @@
 // builds the scene, then the frame that draws its first picture, beside a splash frame and the
 // fight's next frames. Goal: both under one frame (16.7 ms).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,18 +26,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/audio/audio_stream.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/fight_scene.h"
+#include "game/fight/fight_sfx.h"
 #include "game/fight/stage.h"
 #include "game/frontend/fight_preload.h"
 #include "game/frontend/vs_screen.h"
@@ -56,6 +66,23 @@ double resident_mb() {
     std::fclose(f);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Of what is resident, the process's own memory (heap, stacks, anonymous maps) and the pages of
+// mapped files (the program, its libraries: llvmpipe's LLVM and driver above all), in MB.
+std::pair<double, double> resident_own_and_files_mb() {
+  double own = 0, files = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) own += static_cast<double>(kb) * 1024 / 1e6;
+      if (std::sscanf(line, "RssShmem: %ld", &kb) == 1) own += static_cast<double>(kb) * 1024 / 1e6;
+      if (std::sscanf(line, "RssFile: %ld", &kb) == 1) files = static_cast<double>(kb) * 1024 / 1e6;
+    }
+    std::fclose(f);
+  }
+  return {own, files};
 }
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
@@ -109,6 +136,8 @@ void BM_FightSceneMatch(benchmark::State& state) {
   if (const char* stage = std::getenv("LEG_BENCH_STAGE")) game::GameSettings::stage = game::GameSettings::valid_stage(std::atoll(stage));
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
+  std::pair<double, double> first_round_split, last_round_split;
+  std::pair<double, double> first_round_heap, last_round_heap;  // in use, free but kept
   std::uint64_t decodes = 0;
   int rounds = 0;
   for (auto _ : state) {
@@ -121,10 +150,13 @@ void BM_FightSceneMatch(benchmark::State& state) {
                         game::GameSettings::stage_entry().scene);
     prepare_as_the_splash_does(preload);
     state.counters["decoded_MB"] = resident_mb();
+    state.counters["splash_peak_MB"] = peak_mb();
+    state.counters["queue_peak_MB"] = static_cast<double>(preload.queue_peak_bytes()) / 1e6;
     tree.change_scene_to(preload.take(), FightScene::PATH);
     state.counters["taken_MB"] = resident_mb();
     tree.frame(1.0 / 60);
     state.counters["first_frame_MB"] = resident_mb();
+    if (eng::FontPtr font = eng::default_font()) state.counters["font_pages_first"] = static_cast<double>(font->page_count());
     auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
     if (!scene) {
       state.SkipWithError("no fight scene");
@@ -133,6 +165,14 @@ void BM_FightSceneMatch(benchmark::State& state) {
     double held = 0;
     for (const auto& t : scene->held_pictures()) held += static_cast<double>(t->stored_bytes()) / 1e6;
     state.counters["held_MB"] = held;
+    // The fight's sound table as stored (the same streams the fight's own table holds).
+    double sound_bytes = 0;
+    std::set<const eng::AudioStream*> counted;
+    for (const auto& [name, entry] : game::fight::FightSfx::load_table())
+      for (const auto& v : entry.variants)
+        if (const auto* pcm = dynamic_cast<const eng::AudioStreamPcm*>(v.get()); pcm && counted.insert(pcm).second)
+          sound_bytes += static_cast<double>(pcm->bytes());
+    state.counters["sounds_MB"] = sound_bytes / 1e6;
     if (std::getenv("LEG_BENCH_LIST")) {
       std::vector<std::pair<double, std::string>> rows;
       for (const auto& t : scene->held_pictures())
@@ -149,6 +189,10 @@ void BM_FightSceneMatch(benchmark::State& state) {
     scene->fight().round_intro.connect([&](int n, bool) {
       ++rounds;
       (n == 1 ? first_round_mb : last_round_mb) = resident_mb();
+      (n == 1 ? first_round_split : last_round_split) = resident_own_and_files_mb();
+      const struct mallinfo2 mi = mallinfo2();
+      (n == 1 ? first_round_heap : last_round_heap) = {static_cast<double>(mi.uordblks + mi.hblkhd) / 1e6,
+                                                       static_cast<double>(mi.fordblks) / 1e6};
     });
     const std::uint64_t decodes_before = eng::TextureCache::decodes();
     std::vector<std::uint8_t> px;
@@ -170,7 +214,16 @@ void BM_FightSceneMatch(benchmark::State& state) {
   state.counters["decodes"] = static_cast<double>(decodes);
   state.counters["rounds"] = rounds;
   state.counters["round1_MB"] = first_round_mb;
+  if (eng::FontPtr font = eng::default_font()) state.counters["font_pages"] = static_cast<double>(font->page_count());
   state.counters["last_round_MB"] = last_round_mb;
+  state.counters["round1_own_MB"] = first_round_split.first;
+  state.counters["round1_files_MB"] = first_round_split.second;
+  state.counters["last_round_own_MB"] = last_round_split.first;
+  state.counters["last_round_files_MB"] = last_round_split.second;
+  state.counters["round1_heap_used_MB"] = first_round_heap.first;
+  state.counters["round1_heap_free_MB"] = first_round_heap.second;
+  state.counters["last_round_heap_used_MB"] = last_round_heap.first;
+  state.counters["last_round_heap_free_MB"] = last_round_heap.second;
   state.counters["peak_MB"] = peak_mb();
   game::GameSettings::reset();
 }

@@ -54,8 +54,10 @@ struct Audio::Voice {
   bool loop = false;
   std::int64_t start_frame = 0;
 
-  // An in-memory sound is mixed straight from its data (kept alive by `stream`).
+  // An in-memory sound is mixed straight from its data (kept alive by `stream`): floats or
+  // 16-bit samples.
   const float* pcm = nullptr;
+  const std::int16_t* pcm16 = nullptr;
   // A streamed one from a ring of `RING_FRAMES` that only the main thread writes, with the
   // cursor, while the device thread reads. Frames count from the start of play; the ring holds
   // [consumed, written).
@@ -241,8 +243,9 @@ Audio::VoiceId Audio::play(const VoiceParams& p) {
   v->start_frame = std::min<std::int64_t>(static_cast<std::int64_t>(from * v->src_rate), v->length);
   if (v->loop) v->start_frame %= v->length;
   const auto* pcm = dynamic_cast<const AudioStreamPcm*>(p.stream.get());
-  if (pcm && pcm->samples().size() >= static_cast<std::size_t>(v->length) * v->channels) {
-    v->pcm = pcm->samples().data();
+  if (pcm && pcm->sample_count() >= static_cast<std::size_t>(v->length) * v->channels) {
+    v->pcm = pcm->float_samples();
+    v->pcm16 = pcm->samples_16();
   } else {
     auto cursor = p.stream->open(p.loop);
     if (!cursor) return 0;
@@ -400,7 +403,8 @@ void Audio::mix_voice(Voice& v, float* out, int frames) {
     const std::int64_t i = static_cast<std::int64_t>(v.pos);
     const float* s0;
     const float* s1;
-    if (v.pcm) {
+    float f0[2], f1[2];  // a 16-bit sound's two frames, as floats
+    if (v.pcm || v.pcm16) {
       std::int64_t a = v.start_frame + i;
       if (v.loop) {
         a %= v.length;
@@ -408,10 +412,23 @@ void Audio::mix_voice(Voice& v, float* out, int frames) {
         v.done = true;  // the stream is over
         break;
       }
-      s0 = v.pcm + static_cast<std::size_t>(a) * ch;
       std::int64_t b = a + 1;
       if (b >= v.length && v.loop) b = 0;
-      s1 = b < v.length ? v.pcm + static_cast<std::size_t>(b) * ch : ZERO_FRAME;
+      if (v.pcm) {
+        s0 = v.pcm + static_cast<std::size_t>(a) * ch;
+        s1 = b < v.length ? v.pcm + static_cast<std::size_t>(b) * ch : ZERO_FRAME;
+      } else {
+        const std::int16_t* p0 = v.pcm16 + static_cast<std::size_t>(a) * ch;
+        for (int c = 0; c < ch; ++c) f0[c] = static_cast<float>(p0[c]) * AudioStreamPcm::FROM_16;
+        if (b < v.length) {
+          const std::int16_t* p1 = v.pcm16 + static_cast<std::size_t>(b) * ch;
+          for (int c = 0; c < ch; ++c) f1[c] = static_cast<float>(p1[c]) * AudioStreamPcm::FROM_16;
+        } else {
+          f1[0] = f1[1] = 0.0f;
+        }
+        s0 = f0;
+        s1 = f1;
+      }
     } else {
       if (i >= avail || (i + 1 >= avail && !eof)) {
         // Nothing decoded yet: wait for the main thread, in silence. A stream that ended, or a

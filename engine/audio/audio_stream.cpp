@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/io/resource_cache.h"
@@ -19,9 +20,10 @@ namespace eng {
 // --- PCM ---
 
 namespace {
+template <typename Sample>
 class PcmCursor : public AudioCursor {
  public:
-  PcmCursor(std::shared_ptr<const std::vector<float>> data, int channels, std::int64_t length, bool loop)
+  PcmCursor(std::shared_ptr<const std::vector<Sample>> data, int channels, std::int64_t length, bool loop)
       : data_(std::move(data)), channels_(channels), length_(length), loop_(loop) {}
 
   int read(float* out, int frames) override {
@@ -32,9 +34,14 @@ class PcmCursor : public AudioCursor {
         pos_ = 0;
       }
       const int n = static_cast<int>(std::min<std::int64_t>(frames - done, length_ - pos_));
-      std::memcpy(out + static_cast<std::size_t>(done) * channels_,
-                  data_->data() + static_cast<std::size_t>(pos_) * channels_,
-                  sizeof(float) * static_cast<std::size_t>(n) * channels_);
+      const std::size_t count = static_cast<std::size_t>(n) * channels_;
+      const Sample* from = data_->data() + static_cast<std::size_t>(pos_) * channels_;
+      float* to = out + static_cast<std::size_t>(done) * channels_;
+      if constexpr (std::is_same_v<Sample, float>) {
+        std::memcpy(to, from, sizeof(float) * count);
+      } else {
+        for (std::size_t i = 0; i < count; ++i) to[i] = static_cast<float>(from[i]) * AudioStreamPcm::FROM_16;
+      }
       pos_ += n;
       done += n;
     }
@@ -44,20 +51,35 @@ class PcmCursor : public AudioCursor {
   void seek(std::int64_t frame) override { pos_ = std::clamp<std::int64_t>(frame, 0, length_); }
 
  private:
-  std::shared_ptr<const std::vector<float>> data_;
+  std::shared_ptr<const std::vector<Sample>> data_;
   int channels_;
   std::int64_t length_;
   bool loop_;
   std::int64_t pos_ = 0;
 };
+
+// Whole frames of `channels`, the rest dropped.
+template <typename Sample>
+std::int64_t whole_frames(std::vector<Sample>& interleaved, int channels) {
+  const auto frames = static_cast<std::int64_t>(interleaved.size() / static_cast<std::size_t>(channels));
+  interleaved.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+  interleaved.shrink_to_fit();
+  return frames;
+}
 }  // namespace
 
 AudioStreamPcm::AudioStreamPcm(std::vector<float> interleaved, int channels, int rate) {
   channels_ = std::clamp(channels, 1, 2);
   rate_ = std::max(1, rate);
-  length_ = static_cast<std::int64_t>(interleaved.size() / static_cast<std::size_t>(channels_));
-  interleaved.resize(static_cast<std::size_t>(length_) * channels_);
-  data_ = std::make_shared<const std::vector<float>>(std::move(interleaved));
+  length_ = whole_frames(interleaved, channels_);
+  f32_ = std::make_shared<const std::vector<float>>(std::move(interleaved));
+}
+
+AudioStreamPcm::AudioStreamPcm(std::vector<std::int16_t> interleaved, int channels, int rate) {
+  channels_ = std::clamp(channels, 1, 2);
+  rate_ = std::max(1, rate);
+  length_ = whole_frames(interleaved, channels_);
+  s16_ = std::make_shared<const std::vector<std::int16_t>>(std::move(interleaved));
 }
 
 namespace {
@@ -102,10 +124,13 @@ std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& file
     log_error("audio", "WAV vide : " + name);
     return nullptr;
   }
-  // To float, keeping the rate (the mixer resamples) and folding more than two channels to two.
+  // Keeping the rate (the mixer resamples) and folding more than two channels to two; 16-bit
+  // when the file has no more, floats otherwise.
   const Uint8 out_channels = spec.channels >= 2 ? 2 : 1;
+  const bool as_16 = SDL_AUDIO_BITSIZE(spec.format) <= 16 && !SDL_AUDIO_ISFLOAT(spec.format);
+  const SDL_AudioFormat out_format = as_16 ? AUDIO_S16SYS : AUDIO_F32SYS;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, out_channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, out_format, out_channels, spec.freq) < 0) {
     SDL_FreeWAV(buf);
     log_error("audio", "format WAV non pris en charge : " + name);
     return nullptr;
@@ -120,23 +145,28 @@ std::shared_ptr<AudioStreamPcm> AudioStreamPcm::from_wav(const std::string& file
     return nullptr;
   }
   const std::size_t out_bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
-  std::vector<float> samples(out_bytes / sizeof(float));
-  if (samples.size() < out_channels) {
-    log_error("audio", "WAV vide : " + name);
-    return nullptr;
-  }
-  std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-  return std::shared_ptr<AudioStreamPcm>(new AudioStreamPcm(std::move(samples), out_channels, spec.freq));
+  auto made = [&](auto sample) -> std::shared_ptr<AudioStreamPcm> {
+    std::vector<decltype(sample)> samples(out_bytes / sizeof(sample));
+    if (samples.size() < out_channels) {
+      log_error("audio", "WAV vide : " + name);
+      return nullptr;
+    }
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(sample));
+    return std::shared_ptr<AudioStreamPcm>(new AudioStreamPcm(std::move(samples), out_channels, spec.freq));
+  };
+  return as_16 ? made(std::int16_t{}) : made(float{});
 }
 
 std::unique_ptr<AudioCursor> AudioStreamPcm::open(bool loop) const {
-  return std::make_unique<PcmCursor>(data_, channels_, length_, loop);
+  if (s16_) return std::make_unique<PcmCursor<std::int16_t>>(s16_, channels_, length_, loop);
+  return std::make_unique<PcmCursor<float>>(f32_, channels_, length_, loop);
 }
 
 std::shared_ptr<AudioStream> AudioStreamPcm::copy() const {
   auto c = std::shared_ptr<AudioStreamPcm>(new AudioStreamPcm());
   copy_format(*c);
-  c->data_ = data_;
+  c->f32_ = f32_;
+  c->s16_ = s16_;
   return c;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound data for the mixer. A stream is shareable and immutable except for its loop flag; each
-// playback opens its own cursor. WAV (through SDL) and short MP3s are decoded whole to float
-// PCM; long MP3s stay compressed in memory and are decoded as they play, gaplessly (encoder delay
+// playback opens its own cursor. WAV (through SDL) and short MP3s are decoded whole to PCM in
+// memory: a WAV of 16 bits or fewer keeps 16-bit samples (half the memory of floats, the same
+// values), the rest floats; long MP3s stay compressed in memory and are decoded as they play, gaplessly (encoder delay
 // and padding trimmed), so a looping track wraps without a gap.
 #include <cstdint>
 #include <memory>
@@ -61,20 +62,28 @@ class AudioStream {
   bool loop_ = false;
 };
 
-// Decoded float PCM in memory.
+// Decoded PCM in memory, as floats or as 16-bit samples (read as s / 32768).
 class AudioStreamPcm : public AudioStream {
  public:
+  static constexpr float FROM_16 = 1.0f / 32768.0f;
+
   // `interleaved` holds frames of `channels` (1 or 2) samples at `rate`.
   AudioStreamPcm(std::vector<float> interleaved, int channels, int rate);
+  AudioStreamPcm(std::vector<std::int16_t> interleaved, int channels, int rate);
   static std::shared_ptr<AudioStreamPcm> from_wav(const std::string& bytes, const std::string& name);
 
   std::unique_ptr<AudioCursor> open(bool loop) const override;
   std::shared_ptr<AudioStream> copy() const override;
-  const std::vector<float>& samples() const { return *data_; }
+  // One of the two is set: the float samples, or the 16-bit ones.
+  const float* float_samples() const { return f32_ ? f32_->data() : nullptr; }
+  const std::int16_t* samples_16() const { return s16_ ? s16_->data() : nullptr; }
+  std::size_t sample_count() const { return f32_ ? f32_->size() : s16_ ? s16_->size() : 0; }
+  std::size_t bytes() const { return f32_ ? f32_->size() * sizeof(float) : s16_ ? s16_->size() * 2 : 0; }
 
  private:
   AudioStreamPcm() = default;
-  std::shared_ptr<const std::vector<float>> data_;
+  std::shared_ptr<const std::vector<float>> f32_;
+  std::shared_ptr<const std::vector<std::int16_t>> s16_;
 };
 
 // An MP3 kept compressed and decoded while it plays.

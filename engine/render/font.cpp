@@ -145,7 +145,8 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
       for (auto& [key, face] : faces_) face.glyphs.clear();
     }
     Page np;
-    np.texture = Texture::blank(PAGE_SIZE, PAGE_SIZE, "font:" + label_);
+    // Glyphs are white on a clear page: grey and alpha hold all of it, in half the memory.
+    np.texture = Texture::blank_grey_alpha(PAGE_SIZE, PAGE_SIZE, "font:" + label_);
     pages_.push_back(std::move(np));
   }
   return false;
@@ -187,6 +188,9 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
   SDL_Surface* s = drawable ? TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white) : nullptr;
   SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (s) SDL_FreeSurface(s);
+  // SDL_ttf keeps its own copy of each glyph it renders, which the atlas makes useless: setting
+  // the hinting (to what it is) drops them.
+  if (drawable) TTF_SetFontHinting(f->font, TTF_GetFontHinting(f->font));
   if (c) {
     // Where the pen sits inside SDL_ttf's glyph surface.
     Face* plain = face(px, 0);

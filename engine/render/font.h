@@ -44,7 +44,14 @@ class Font {
   // A page of the atlas; null for an index it does not have.
   const TexturePtr& page(int index) const;
   std::size_t page_count() const { return pages_.size(); }
-  // Pages the atlas may hold (4 MiB each); when they are all full it starts again, empty.
+  // Glyphs made so far, over every size and outline.
+  std::size_t glyph_count() const {
+    std::size_t n = 0;
+    for (const auto& [key, f] : faces_) n += f.glyphs.size();
+    return n;
+  }
+  // Pages the atlas may hold (2 MiB each, grey and alpha); when they are all full it starts
+  // again, empty.
   static constexpr std::size_t MAX_PAGES = 16;
 
   static int pixel_size(float size);

@@ -201,15 +201,46 @@ TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* 
   return tex;
 }
 
+TextureHandle GlRenderBackend::create_grey_alpha_texture(int w, int h, bool smooth) {
+  if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) return 0;
+  flush();
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Sampled as (grey, grey, grey, alpha), as the RGBA texture of the same pixels would be.
+  const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 2, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, clear.data());
+  grey_alpha_.insert(tex);
+  return tex;
+}
+
 void GlRenderBackend::update_texture(TextureHandle tex, int x, int y, int w, int h, const std::uint8_t* rgba) {
   // Glyphs added to an atlas page the pending batch samples: draw the batch first.
   if (have_state_ && state_.texture == tex) flush();
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (grey_alpha_.count(tex)) {
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    grey_alpha_scratch_.resize(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+      grey_alpha_scratch_[2 * i] = rgba[4 * i];
+      grey_alpha_scratch_[2 * i + 1] = rgba[4 * i + 3];
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RG, GL_UNSIGNED_BYTE, grey_alpha_scratch_.data());
+    return;
+  }
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void GlRenderBackend::destroy_texture(TextureHandle tex) {
+  grey_alpha_.erase(tex);
   if (have_state_ && state_.texture == tex) flush();
   GLuint t = tex;
   glDeleteTextures(1, &t);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/material.h"
@@ -23,6 +24,7 @@ class GlRenderBackend : public RenderBackend {
   TextureHandle create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) override;
   void update_texture(TextureHandle tex, int x, int y, int w, int h, const std::uint8_t* rgba) override;
   void destroy_texture(TextureHandle tex) override;
+  TextureHandle create_grey_alpha_texture(int w, int h, bool smooth) override;
   ShaderHandle create_shader(const std::string& fragment_source, std::string& error) override;
   void destroy_shader(ShaderHandle shader) override;
   TargetHandle create_target(int w, int h, TextureHandle& texture) override;
@@ -58,6 +60,8 @@ class GlRenderBackend : public RenderBackend {
   unsigned white_ = 0;
   unsigned vertex_shader_ = 0;
   std::vector<Program> programs_;  // index = ShaderHandle; 0 is the default
+  std::unordered_set<TextureHandle> grey_alpha_;  // textures stored as grey and alpha
+  std::vector<std::uint8_t> grey_alpha_scratch_;
   std::unordered_map<unsigned, unsigned> target_textures_;
   std::unordered_map<unsigned, std::pair<int, int>> target_sizes_;
 

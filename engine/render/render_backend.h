@@ -21,6 +21,13 @@ class RenderBackend {
   virtual TextureHandle create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) = 0;
   virtual void update_texture(TextureHandle tex, int x, int y, int w, int h, const std::uint8_t* rgba) = 0;
   virtual void destroy_texture(TextureHandle tex) = 0;
+  // A texture that keeps only grey and alpha (half the memory) and samples as (g, g, g, a): for
+  // pictures whose pixels all have r = g = b, such as white glyphs on a clear page. It is made
+  // cleared, and updated with RGBA like any other (of which red and alpha are kept).
+  virtual TextureHandle create_grey_alpha_texture(int w, int h, bool smooth) {
+    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    return create_texture(w, h, clear.data(), smooth);
+  }
 
   // A fragment shader body (after the engine's common header). 0 and a message on failure.
   virtual ShaderHandle create_shader(const std::string& fragment_source, std::string& error) = 0;

@@ -172,6 +172,14 @@ TexturePtr Texture::blank(int w, int h, std::string label, bool smooth) {
   return std::make_shared<Texture>(r->backend_ptr(), r->generation(), th, w, h, std::move(label));
 }
 
+TexturePtr Texture::blank_grey_alpha(int w, int h, std::string label, bool smooth) {
+  if (w <= 0 || h <= 0 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) return nullptr;
+  Renderer* r = Renderer::current();
+  if (!r) return std::make_shared<Texture>(std::weak_ptr<RenderBackend>{}, 0, 0, w, h, std::move(label));
+  TextureHandle th = r->backend().create_grey_alpha_texture(w, h, smooth);
+  return std::make_shared<Texture>(r->backend_ptr(), r->generation(), th, w, h, std::move(label));
+}
+
 TexturePtr load_texture(const std::string& path) {
   if (Renderer* r = Renderer::current()) return r->textures().load(path);
   TextureCache uncached;

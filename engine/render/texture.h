@@ -39,7 +39,9 @@ struct SparsePicture {
   std::vector<Piece> pieces;
   std::vector<RowSpan> opaque_rows;  // the picture's, whole or cut
 
-  static constexpr int TILE = 32;
+  // Small tiles keep little of the empty space around a figure's edges (a fight's pictures store
+  // an eighth less than with 32) for a few more quads a draw.
+  static constexpr int TILE = 16;
   // Cuts `img` when that saves at least a fifth of its bytes; otherwise keeps it whole.
   static SparsePicture cut(Image img);
 };
@@ -80,6 +82,9 @@ class Texture {
   // An empty texture of that size (pixels undefined until updated); nullptr for a size no
   // picture may have (see MAX_IMAGE_SIDE).
   static TexturePtr blank(int w, int h, std::string label = {}, bool smooth = true);
+  // A clear texture that keeps grey and alpha only (half the memory), for pictures whose pixels
+  // all have r = g = b (white glyphs): updated with RGBA, it draws as that RGBA would.
+  static TexturePtr blank_grey_alpha(int w, int h, std::string label = {}, bool smooth = true);
 
  private:
   static TexturePtr upload(const Image& img, std::string label, bool smooth);

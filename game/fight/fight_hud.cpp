@@ -123,6 +123,25 @@ std::string FightHud::input_text(InputWord held) {
   return s;
 }
 
+std::vector<FightHud::TextRun> FightHud::text_runs(const std::string& name1, const std::string& name2) {
+  const std::string digits = "0123456789";
+  std::string inputs = " ";
+  for (const char* d : DIRS) inputs += d;
+  for (const char* b : BUTTONS) inputs += b;
+  std::vector<TextRun> runs{
+      {name1 + name2, 30, 8},                                // the names
+      {digits, 92, 14},                                      // the timer
+      {"DÉGÂTS " + digits, 44, 10},                          // a combo's damage
+      {"-" + digits, 40, 10},                                // the damage numbers
+      {inputs, 34, 8},                                       // the input display
+      {"TEMPS ÉCOULÉ", 56, 12},                              // under a banner
+      {"TEMPS ÉCOULÉ " + name1 + name2 + " GAGNE !", 110, 22},  // alone
+  };
+  // The combo counter, at each size its pop is made at.
+  for (float size = 96; size <= 128; size += 8) runs.push_back({digits + " HITS", size, 16});
+  return runs;
+}
+
 std::string FightHud::combo_text(const Combo& c, bool counter_on) {
   if (!counter_on || c.t <= 0 || c.hits < 2) return {};
   return std::to_string(c.hits) + " HITS";

@@ -120,6 +120,14 @@ class FightHud : public eng::Node2D {
   };
   static TopEdge top_edge(int rounds_to_win, double hud_scale);
   bool has_image(const std::string& key) const;
+  // The characters the HUD may draw in a match of the two fighters, by size and outline: making
+  // their glyphs before the fight keeps the font's atlas from growing while the match runs.
+  struct TextRun {
+    std::string chars;
+    float size = 0;
+    float outline = 0;
+  };
+  static std::vector<TextRun> text_runs(const std::string& name1, const std::string& name2);
 
  private:
   double setting_or(const char* key) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/io/resources.h"
+#include "engine/render/texture_cache.h"
 #include "game/core/name_logos.h"
 #include "game/fight/fight_hud.h"
 #include "game/fight/fight_scene.h"
@@ -17,6 +18,10 @@ namespace {
 
 bool ends_with(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool has_own_cutin(const FighterContent& c) {
+  return !c.def.cutin.path.empty() && eng::TextureCache::exists(c.def.cutin.path);
 }
 
 void add_sparse(std::vector<std::string>& out, const FighterContent& p1, const FighterContent& p2,
@@ -35,6 +40,13 @@ void add_sparse(std::vector<std::string>& out, const FighterContent& p1, const F
   add(HitSpark::SHEET);
   add(GroundDust::SHEET);
   add(RunDust::SHEET);
+  // The faces (the HUD's boxes) and the super's cut-in strips (a sprite): the default strip only
+  // for a fighter without one of its own.
+  for (const FighterContent* c : {&p1, &p2}) {
+    add(c->def.face.path);
+    add(c->def.cutin.path);
+  }
+  if (!has_own_cutin(p1) || !has_own_cutin(p2)) add(FightScene::DEFAULT_CUTIN);
 }
 
 }  // namespace
@@ -53,12 +65,8 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
   auto add = [&out](const std::string& p) {
     if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   };
-  for (const FighterContent* c : {&p1, &p2}) {
-    add(c->def.face.path);
-    add(c->def.cutin.path);
-    add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
-  }
-  add(FightScene::DEFAULT_CUTIN);
+  // The name logos stay whole: the VS screen before the fight holds them already.
+  for (const FighterContent* c : {&p1, &p2}) add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
   return out;
 }
 

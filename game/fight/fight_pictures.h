@@ -14,8 +14,8 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
                                         const std::string& stage_scene);
 
 // Those of them stored without their empty parts (eng::SparsePicture): the animation sheets, the
-// stage's layers, the HUD's pictures and the effect sheets, which are drawn as whole pictures or
-// regions only (never as textured polygons) and are mostly empty.
+// stage's layers, the HUD's pictures, the effect sheets, the faces and the cut-in strips, which
+// are drawn as whole pictures or regions only (never as textured polygons).
 std::vector<std::string> fight_sparse_pictures(const FighterContent& p1, const FighterContent& p2,
                                                const std::string& stage_scene);
 

@@ -229,7 +229,6 @@ void FightScene::build() {
   // Cut-in layer 1, HUD layer 2.
   cutin_layer_ = add<eng::CanvasLayer>(1, "CutinLayer");
   cutin_ = cutin_layer_->add<eng::Sprite2D>("Cutin");
-  if (eng::texture_exists(DEFAULT_CUTIN)) cutin_->set_texture(eng::load_texture(DEFAULT_CUTIN));
   cutin_->set_visible(false);
   flash_rect_ = cutin_layer_->add<eng::Node2D>("Flash");
   flash_rect_->on_draw = [this](eng::Canvas& c) {
@@ -638,8 +637,10 @@ void FightScene::present_cutin(const Fighter* star) {
   if (!show) return;
   const FighterView* v = views_[static_cast<std::size_t>(star->side())];
   cutin_->set_material(v ? v->palette() : nullptr);
-  const std::string& path = star->content().def.cutin.path;
-  if (!path.empty() && eng::texture_exists(path)) cutin_->set_texture(eng::load_texture(path));
+  // A fighter without a strip of its own shows the default one (held by the fight only then).
+  const std::string& own = star->content().def.cutin.path;
+  const std::string path = !own.empty() && eng::texture_exists(own) ? own : std::string(DEFAULT_CUTIN);
+  if (eng::texture_exists(path)) cutin_->set_texture(eng::load_texture(path));
   const AttackData* a = star->attack_data(star->current_attack());
   const int total = a ? a->super_freeze : 0;
   // A move without a freeze length shows the strip at rest rather than dividing by zero.

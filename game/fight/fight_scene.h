@@ -53,7 +53,7 @@ class FightScene : public eng::Node {
   static constexpr int FLOOR_Y = 950;
   static constexpr double ONLINE_RETURN_SECONDS = 5.0;
   static constexpr int TEST_HIT_SHOW_TICKS = 90;
-  static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin";
+  static constexpr const char* DEFAULT_CUTIN = "assets/characters/sabreur/super_cutin.png";
   // The developer help (F10), naming the keys bound now for both players.
   static std::array<std::string, 7> help_lines();
 

@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/node.h"
 #include "engine/core/scene_tree.h"
+#include "engine/core/utf8.h"
 #include "engine/io/resources.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
+#include "game/fight/fight_hud.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
 #include "game/fight/fight_sfx.h"
@@ -29,12 +33,38 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }  // namespace
 
 FightPreload::~FightPreload() {
-  cancel_ = true;
+  {
+    const std::lock_guard lock(decoded_mutex_);
+    cancel_ = true;
+  }
+  room_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
 void FightPreload::wait() {
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  while (status_ != Status::DONE) {
+    if (eng::Renderer::current()) {
+      make_textures(std::numeric_limits<double>::infinity());
+    } else {
+      // Nothing can make the textures: the worker runs on unbounded (the pictures are dropped).
+      {
+        const std::lock_guard lock(decoded_mutex_);
+        unbounded_ = true;
+      }
+      room_.notify_all();
+    }
+    std::unique_lock lock(decoded_mutex_);
+    ready_.wait_for(lock, std::chrono::milliseconds(20),
+                    [this] { return status_ == Status::DONE || adopted_ < decoded_.size(); });
+  }
+  worker_.join();
+  make_textures(std::numeric_limits<double>::infinity());
+}
+
+std::size_t FightPreload::queue_peak_bytes() const {
+  const std::lock_guard lock(decoded_mutex_);
+  return queue_peak_;
 }
 
 std::vector<std::string> FightPreload::pictures_for(const std::vector<std::string>& folders) {
@@ -73,6 +103,10 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (!cancel_) sounds_ = std::make_unique<fight::FightSfx::Table>(fight::FightSfx::load_table());
     }
     for (const std::string& p : pictures_) {
+      {
+        std::unique_lock lock(decoded_mutex_);
+        room_.wait(lock, [this] { return queued_bytes_ < QUEUE_BYTES || unbounded_ || cancel_; });
+      }
       if (cancel_) break;
       std::optional<std::string> bytes;
       // A stem may also name the record beside its sheet: the picture's own extensions first.
@@ -91,10 +125,19 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
         pic.height = img.height;
         pic.stored = std::move(img);
       }
-      const std::lock_guard lock(decoded_mutex_);
-      decoded_.emplace_back(p, std::move(pic));
+      {
+        const std::lock_guard lock(decoded_mutex_);
+        queued_bytes_ += pic.stored.pixels.size();
+        queue_peak_ = std::max(queue_peak_, queued_bytes_);
+        decoded_.emplace_back(p, std::move(pic));
+      }
+      ready_.notify_all();
     }
-    status_ = Status::DONE;
+    {
+      const std::lock_guard lock(decoded_mutex_);
+      status_ = Status::DONE;
+    }
+    ready_.notify_all();
   });
 }
 
@@ -105,29 +148,71 @@ void FightPreload::start_fight(std::string path, std::array<std::string, 2> keys
   start(std::move(path), {});
 }
 
-void FightPreload::pump(double budget_ms) {
+bool FightPreload::make_textures(double budget_ms) {
   eng::Renderer* r = eng::Renderer::current();
-  if (!r || status_ == Status::IDLE) return;
+  if (!r || status_ == Status::IDLE) return false;
   const auto t0 = std::chrono::steady_clock::now();
   for (;;) {
     std::pair<std::string, eng::SparsePicture> next;
     {
       const std::lock_guard lock(decoded_mutex_);
-      if (adopted_ >= decoded_.size()) return;
+      if (adopted_ >= decoded_.size()) return true;
+      // Past the budget, only while the queue is full: the worker never stalls for a frame.
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms &&
+          queued_bytes_ < QUEUE_BYTES)
+        return false;
       next = std::move(decoded_[adopted_++]);
+      queued_bytes_ -= next.second.stored.pixels.size();
     }
+    room_.notify_one();
     if (eng::TexturePtr t = r->textures().adopt(next.first, next.second)) textures_.push_back(std::move(t));
-    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() >= budget_ms) return;
+    next = {};  // its pixels are in the texture now
+  }
+}
+
+void FightPreload::pump(double budget_ms) {
+  const auto t0 = std::chrono::steady_clock::now();
+  auto spent = [&t0] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(); };
+  if (!make_textures(budget_ms) || spent() >= budget_ms) return;
+  // Every picture is a texture: then the glyphs of the HUD's texts (splash frames only; a switch
+  // that comes first leaves the rest to be made as they are drawn).
+  if (status_ != Status::DONE) return;
+  if (!glyphs_listed_) list_glyphs();
+  const eng::FontPtr font = glyphs_made_ < glyphs_.size() ? eng::default_font() : nullptr;
+  if (!font) return;
+  while (glyphs_made_ < glyphs_.size()) {
+    const Glyph& g = glyphs_[glyphs_made_++];
+    font->glyph(g.cp, g.size, 0);
+    if (g.outline > 0) font->glyph(g.cp, g.size, g.outline);
+    if (spent() >= budget_ms) return;
+  }
+}
+
+void FightPreload::list_glyphs() {
+  glyphs_listed_ = true;
+  if (!content_[0] || !content_[1]) return;
+  for (const fight::FightHud::TextRun& run :
+       fight::FightHud::text_runs(content_[0]->def.fighter_name, content_[1]->def.fighter_name)) {
+    std::u32string seen;
+    for (char32_t cp : eng::utf8::decode(run.chars)) {
+      if (seen.find(cp) != std::u32string::npos) continue;
+      seen.push_back(cp);
+      glyphs_.push_back({cp, run.size, static_cast<int>(std::lround(run.outline))});
+    }
   }
 }
 
 std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_ptr<eng::Node>()>& make) {
   if (status_ != Status::DONE || (!make && !eng::SceneRegistry::has(path_))) return nullptr;
   wait();
-  pump(std::numeric_limits<double>::infinity());
-  decoded_.clear();
-  decoded_.shrink_to_fit();
-  adopted_ = 0;
+  make_textures(std::numeric_limits<double>::infinity());
+  {
+    const std::lock_guard lock(decoded_mutex_);
+    decoded_.clear();
+    decoded_.shrink_to_fit();
+    adopted_ = 0;
+    queued_bytes_ = 0;
+  }
   // The decoded pictures are textures now: their buffers go back to the system rather than
   // staying in the process's heap for the whole fight.
   malloc_trim(0);

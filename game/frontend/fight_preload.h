@@ -1,10 +1,15 @@
 #pragma once
 // Prepares a fight while a splash plays: on a worker thread, both fighters' content is parsed and
-// compiled, the fight's sounds are loaded and every picture the fight can draw is read and decoded; the textures are made on
-// the main thread when the scene is taken, and the fight scene is handed the compiled content.
-// The scene itself is a registered class, built at that moment.
+// compiled, the fight's sounds are loaded and every picture the fight can draw is read and
+// decoded; the textures are made on the main thread (a few each splash frame, the rest when the
+// scene is taken), and the fight scene is handed the compiled content. The scene itself is a
+// registered class, built at that moment. Decoded pictures waiting for their texture are
+// bounded (QUEUE_BYTES): the worker waits for room rather than holding the whole fight's pixels
+// twice, beside the textures already made.
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +32,8 @@ namespace game {
 class FightPreload {
  public:
   enum class Status { IDLE, LOADING, DONE };
+  // Pixels decoded ahead of their texture, at most (one picture more may wait beyond it).
+  static constexpr std::size_t QUEUE_BYTES = std::size_t(24) << 20;
 
   FightPreload() = default;
   ~FightPreload();
@@ -41,8 +48,10 @@ class FightPreload {
   Status status() const { return status_.load(); }
   const std::string& path() const { return path_; }
 
-  // Makes the textures of what is decoded so far, for about `budget_ms` (main thread, once a
-  // frame of the splash), so that the switch itself has little left to upload.
+  // Makes the textures of what is decoded so far, then the glyphs of the fight's HUD texts, for
+  // about `budget_ms` (main thread, once a frame of the splash; longer when the queue is full,
+  // so the worker never waits a frame), so that the switch has little left to make and the
+  // match makes no glyph.
   void pump(double budget_ms);
   // When done and the scene can be built (by `make`, else from the registry by path): the
   // textures go into the renderer's cache and the scene is built. nullptr otherwise (the caller
@@ -51,8 +60,10 @@ class FightPreload {
 
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
-  // Waits for the worker (tests).
+  // Waits for the worker (main thread), making the textures of what it decodes (not the glyphs).
   void wait();
+  // The most pixel bytes that waited for their texture at once (tests, benchmarks).
+  std::size_t queue_peak_bytes() const;
 
  private:
   std::string path_;
@@ -61,10 +72,27 @@ class FightPreload {
   std::string stage_scene_;
   std::array<std::shared_ptr<const fight::FighterContent>, 2> content_;
   std::unique_ptr<fight::FightSfx::Table> sounds_;
-  std::mutex decoded_mutex_;
+  mutable std::mutex decoded_mutex_;
+  std::condition_variable room_;   // the worker waits on it for the queue to drain
+  std::condition_variable ready_;  // wait() waits on it for a picture or the end
   std::vector<std::pair<std::string, eng::SparsePicture>> decoded_;  // the worker appends under the mutex
   std::size_t adopted_ = 0;                                   // the first ones are textures already
+  std::size_t queued_bytes_ = 0;                              // pixels of decoded_[adopted_..]
+  std::size_t queue_peak_ = 0;
+  bool unbounded_ = false;                                    // no renderer to drain the queue
   std::vector<eng::TexturePtr> textures_;                     // kept until the fight holds them
+  struct Glyph {
+    char32_t cp;
+    float size;
+    int outline;
+  };
+  void list_glyphs();
+  // Textures of the decoded pictures for about `budget_ms`, longer while the queue is full; true
+  // when none is left waiting.
+  bool make_textures(double budget_ms);
+  std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
+  std::size_t glyphs_made_ = 0;
+  bool glyphs_listed_ = false;
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
   std::thread worker_;

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -256,6 +258,43 @@ TEST(AudioVoices, PlayFromAPosition) {
   const Audio::VoiceId late = audio.play(p);
   audio.update(1.0 / 60.0);
   EXPECT_FALSE(audio.is_playing(late));
+}
+
+// A sound kept as 16-bit samples mixes exactly as the same samples given as floats: mono and
+// stereo, resampled, looping, from a position and to its end.
+TEST(AudioVoices, SixteenBitSoundsMixAsTheirFloats) {
+  struct Case {
+    int channels;
+    int rate;
+    float pitch;
+    bool loop;
+    double from;
+  };
+  for (const Case& c : {Case{1, Audio::MIX_RATE, 1.0f, false, 0.0}, Case{2, Audio::MIX_RATE, 1.0f, false, 0.0},
+                        Case{1, 22050, 1.3f, false, 0.0}, Case{2, 44100, 0.7f, true, 0.01},
+                        Case{1, Audio::MIX_RATE, 1.0f, true, 0.02}}) {
+    std::vector<std::int16_t> s16(static_cast<std::size_t>(1500 * c.channels));
+    std::vector<float> f32(s16.size());
+    for (std::size_t i = 0; i < s16.size(); ++i) {
+      s16[i] = static_cast<std::int16_t>((static_cast<int>(i) * 7919) % 60000 - 30000);
+      f32[i] = static_cast<float>(s16[i]) / 32768.0f;
+    }
+    std::vector<std::vector<float>> outs;
+    for (std::shared_ptr<const eng::AudioStream> stream :
+         {std::shared_ptr<const eng::AudioStream>(std::make_shared<eng::AudioStreamPcm>(s16, c.channels, c.rate)),
+          std::shared_ptr<const eng::AudioStream>(std::make_shared<eng::AudioStreamPcm>(f32, c.channels, c.rate))}) {
+      Audio audio(Audio::Device::NULL_DEVICE);
+      auto p = params(stream, 0, -12.0f);
+      p.pitch = c.pitch;
+      p.loop = c.loop;
+      p.from_seconds = c.from;
+      p.pan = 0.3f;
+      ASSERT_NE(audio.play(p), 0u);
+      outs.push_back(render(audio, 4000));
+    }
+    EXPECT_EQ(outs[0], outs[1]) << c.channels << " ch, " << c.rate << " Hz, pitch " << c.pitch;
+    EXPECT_GT(*std::max_element(outs[0].begin(), outs[0].end()), 0.05f) << "the case plays something";
+  }
 }
 
 TEST(AudioVoices, NothingPlaysWithoutAStream) {

@@ -53,6 +53,11 @@ TEST(AudioStreamWav, DecodesToFloatAtItsOwnRate) {
   EXPECT_NEAR(out[1], 0.5f, 1e-4);
   EXPECT_NEAR(out[2], -0.5f, 1e-4);
   EXPECT_NEAR(out[4], 0.25f, 1e-4);
+  // Kept as the file's own 16-bit samples: half the memory of floats, read back exactly.
+  const auto& pcm_stream = static_cast<const AudioStreamPcm&>(*s);
+  ASSERT_NE(pcm_stream.samples_16(), nullptr);
+  EXPECT_EQ(pcm_stream.bytes(), pcm.size() * sizeof(std::int16_t));
+  for (std::size_t i = 0; i < pcm.size(); ++i) EXPECT_EQ(out[i], static_cast<float>(pcm[i]) / 32768.0f) << i;
 }
 
 TEST(AudioStreamWav, BadDataIsRefusedWithALogLine) {
@@ -81,7 +86,7 @@ TEST(AudioStreamPcm, LoopingCursorWrapsAndCopiesShareData) {
   looped->set_loop(true);
   EXPECT_FALSE(s->loop());
   EXPECT_TRUE(looped->loop());
-  EXPECT_EQ(&static_cast<AudioStreamPcm&>(*looped).samples(), &s->samples());
+  EXPECT_EQ(static_cast<AudioStreamPcm&>(*looped).float_samples(), s->float_samples());
 }
 
 TEST(AudioStreamMp3, GaplessLengthAndShortTracksDecodeWhole) {

@@ -1,10 +1,13 @@
 // Pictures stored without their empty parts: what is kept, and that drawing one gives the pixels
 // the whole picture gives, on the real GL backend (cells, scales, flips, turns, a material).
 // And opaque pictures, drawn without blending: the same pixels, and blending kept where a
-// colour's alpha asks for it; the runs of opaque rows a picture has.
+// colour's alpha asks for it; the runs of opaque rows a picture has. And grey-and-alpha textures
+// (the font's pages): the pixels the RGBA texture of the same white glyphs draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #include "engine/render/canvas.h"
@@ -182,6 +185,61 @@ TEST_F(SparseDraw, AnOpaquePictureDrawsItselfAndStillFadesWithItsColour) {
         }
       }
     EXPECT_EQ(shot.at(5, 5)[0], 255) << "outside the picture stays as it was";
+  }
+}
+
+// White glyphs with soft edges, each in a clear page as the font's atlas holds them: the
+// grey-and-alpha texture, updated with the same RGBA, draws exactly what the RGBA one draws, at
+// any scale and position and in any colour.
+TEST_F(SparseDraw, AGreyAndAlphaTextureDrawsAsItsRgba) {
+  Image page(96, 64);
+  for (int y = 4; y < 60; ++y)
+    for (int x = 4; x < 92; ++x) {
+      const float d = std::hypot(static_cast<float>(x % 32) - 15.5f, static_cast<float>(y) - 31.5f);
+      const float a = std::clamp(13.0f - d, 0.0f, 1.0f) * (0.4f + 0.6f * static_cast<float>(x) / 96.0f);
+      std::uint8_t* p = page.pixels.data() + (static_cast<std::size_t>(y) * page.width + x) * 4;
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(std::lround(a * 255));
+    }
+  const TexturePtr rgba = Texture::from_image(page, "rgba");
+  const TexturePtr grey = Texture::blank_grey_alpha(page.width, page.height, "grey");
+  ASSERT_TRUE(grey);
+  Image half(page.width / 2, page.height);
+  for (int y = 0; y < half.height; ++y)
+    std::memcpy(half.pixels.data() + static_cast<std::size_t>(y) * half.width * 4, page.at(half.width, y),
+                static_cast<std::size_t>(half.width) * 4);
+  grey->update(page.width / 2, 0, half);  // a glyph added later, as the atlas does
+  for (int y = 0; y < half.height; ++y)
+    std::memcpy(half.pixels.data() + static_cast<std::size_t>(y) * half.width * 4, page.at(0, y),
+                static_cast<std::size_t>(half.width) * 4);
+  grey->update(0, 0, half);
+  struct Case {
+    Vec2 at;
+    float scale;
+    Color colour;
+  };
+  for (const Case& c : {Case{{10, 10}, 1.0f, Color{1, 1, 1, 1}}, Case{{20.4f, 12.7f}, 1.63f, Color{1.0f, 0.8f, 0.3f, 1}},
+                        Case{{5.5f, 30.25f}, 0.71f, Color{0.04f, 0.07f, 0.25f, 0.6f}}}) {
+    Image shots[2];
+    for (int i = 0; i < 2; ++i) {
+      RenderTarget target(200, 140);
+      ASSERT_TRUE(target.ok());
+      renderer().begin_frame();
+      renderer().begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
+      TextureDraw d;
+      d.position = c.at;
+      d.scale = {c.scale, c.scale};
+      d.modulate = c.colour;
+      renderer().canvas().draw_texture_ex(i == 0 ? rgba : grey, d);
+      renderer().end_target();
+      renderer().end_frame();
+      shots[i] = target.read_pixels();
+      ASSERT_FALSE(shots[i].empty());
+    }
+    int drawn = 0;
+    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) drawn += shots[0].pixels[k] != shots[0].pixels[1];
+    EXPECT_GT(drawn, 100) << c.scale << ": the glyphs are in the frame";
+    EXPECT_EQ(shots[0].pixels, shots[1].pixels) << c.scale;
   }
 }
 

@@ -2,10 +2,19 @@
 // portraits, and the switch to the fight with its background load and fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "engine/render/cpu_particles2d.h"
+#include "engine/render/font.h"
 #include "engine/render/texture_cache.h"
+#include "game/combat/content_loader.h"
+#include "game/fight/fight_pictures.h"
+#include "game/fight/fight_scene.h"
+#include "game/fight/fighter_factory.h"
+#include "game/fight/resource_content_source.h"
 #include "game/frontend/fight_preload.h"
 #include "game/fight/fight_controllers.h"
 #include "game/frontend/vs_screen.h"
@@ -223,11 +232,18 @@ TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
   fight->fight().hit_landed.connect([&hits](game::fight::Fighter&, const game::AttackData&, game::fight::Outcome o) {
     hits += o == game::fight::Outcome::HIT;
   });
+  // The HUD's glyphs were made by the splash too: the font's atlas does not grow in the match.
+  const eng::FontPtr font = eng::default_font();
+  ASSERT_NE(font, nullptr);
+  const std::size_t glyphs = font->glyph_count(), pages = font->page_count();
+  EXPECT_GT(glyphs, 100u);
   for (int frame = 0; frame < 60 * 60 * 6 && !over; ++frame) tree->step_frames(1);
   ASSERT_TRUE(over) << "the match did not end";
   EXPECT_GE(kos, 2);
   EXPECT_GT(hits, 10);
   EXPECT_EQ(eng::TextureCache::decodes(), before) << "a picture was decoded inside the fight";
+  EXPECT_EQ(font->glyph_count(), glyphs) << "glyphs were made inside the fight";
+  EXPECT_EQ(font->page_count(), pages);
 }
 
 TEST_F(VsScreenTest, PreloadFallsBackWhileNotFinished) {
@@ -247,6 +263,75 @@ TEST_F(VsScreenTest, PreloadFallsBackWhileNotFinished) {
   auto busy = std::make_unique<game::FightPreload>();
   busy->start("scenes/test_fight", game::FightPreload::pictures_for({"pelunari", "dulvaran"}));
   busy.reset();
+}
+
+// Pictures decoded ahead of their texture are bounded: with no frame making textures, the worker
+// stops at the bound instead of holding the whole fight's pixels; once they are made, it goes on
+// to the end and every picture of the fight becomes a texture.
+TEST_F(VsScreenTest, DecodedPicturesWaitingForTheirTextureStayBounded) {
+  using Preload = game::FightPreload;
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "dulvaran";
+  Preload p;
+  p.start_fight("scenes/test_fight", {GameSettings::p1_key(), GameSettings::p2_key()},
+                GameSettings::stage_entry().scene);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (p.status() != Preload::Status::DONE && p.queue_peak_bytes() < Preload::QUEUE_BYTES &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Had the worker gone on past the bound, it would have by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(p.status(), Preload::Status::DONE) << "the whole fight was decoded with no texture made";
+  p.wait();
+  ASSERT_EQ(p.status(), Preload::Status::DONE);
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  auto a = game::fight::load_fighter_content(loader, GameSettings::p1_key());
+  auto b = game::fight::load_fighter_content(loader, GameSettings::p2_key());
+  ASSERT_TRUE(a && b);
+  std::size_t largest = 0;
+  for (const std::string& path : game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene)) {
+    if (!eng::texture_exists(path)) continue;
+    ASSERT_TRUE(renderer->textures().contains(path)) << path;
+    largest = std::max(largest, renderer->textures().load(path)->stored_bytes());
+  }
+  EXPECT_GT(p.queue_peak_bytes(), 0u);
+  EXPECT_LE(p.queue_peak_bytes(), Preload::QUEUE_BYTES + largest);
+}
+
+// The fight's own strips and faces are stored without their empty tiles; the default strip is
+// decoded and held only for a fighter without one of its own, and under the same path as the
+// fighter whose strip it is, so that one is never held twice.
+TEST_F(VsScreenTest, TheFightHoldsEachCutInOnceAndTheDefaultOnlyWhenNeeded) {
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  auto sabreur = game::fight::load_fighter_content(loader, "sabreur");
+  auto dulvaran = game::fight::load_fighter_content(loader, "dulvaran");
+  ASSERT_TRUE(sabreur && dulvaran);
+  auto without = std::make_shared<game::fight::FighterContent>(*dulvaran);
+  without->def.cutin.path.clear();
+  const std::string stage = GameSettings::stage_entry().scene;
+  const std::string fallback = game::fight::FightScene::DEFAULT_CUTIN;
+  struct Case {
+    const game::fight::FighterContent* a;
+    const game::fight::FighterContent* b;
+    bool with_default;
+  };
+  for (const Case& c : {Case{dulvaran.get(), dulvaran.get(), false}, Case{sabreur.get(), dulvaran.get(), false},
+                        Case{dulvaran.get(), without.get(), true}}) {
+    const auto all = game::fight::fight_pictures(*c.a, *c.b, stage);
+    const auto sparse = game::fight::fight_sparse_pictures(*c.a, *c.b, stage);
+    auto has = [](const std::vector<std::string>& v, const std::string& p) {
+      return std::count(v.begin(), v.end(), p);
+    };
+    EXPECT_EQ(has(all, fallback), c.with_default ? 1 : c.a == sabreur.get() ? 1 : 0);
+    EXPECT_EQ(has(sparse, fallback), has(all, fallback));
+    for (const auto* f : {c.a, c.b}) {
+      for (const std::string& p : {f->def.cutin.path, f->def.face.path}) {
+        if (p.empty()) continue;
+        EXPECT_EQ(has(all, p), 1) << p;
+        EXPECT_EQ(has(sparse, p), 1) << p;
+      }
+    }
+  }
 }
 
 }  // namespace
