@@ -142,10 +142,12 @@ std::string_view FightMatch::hurt_line(const AttackData& data, const Fighter& d)
 }
 
 void FightMatch::say(Fighter& f, std::string_view line) {
+  const Point at{f.x, f.y - 300};
+  if (std::string_view known = f.content().voice_name(line); !known.empty()) return voice.emit(known, at, f);
   std::string name = f.content().def.voice_prefix;
   name += '_';
   name += line;
-  voice.emit(name, Point{f.x, f.y - 300}, f);
+  voice.emit(name, at, f);
 }
 
 // ----------------------------------------------------------------------------- the tick

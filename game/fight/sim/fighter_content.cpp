@@ -77,10 +77,20 @@ int FighterContent::anim_id_of(const SpriteAnim* record) const {
   return NO_ID;
 }
 
-int FighterContent::move_id_of(const std::string& path) const {
-  for (std::size_t i = 0; i < move_table.size(); ++i)
-    if (move_table[i].data.path == path) return static_cast<int>(i);
+int FighterContent::move_id_of(std::string_view path) const { return move_id_of(path, {}); }
+
+int FighterContent::move_id_of(std::string_view dir, std::string_view name) const {
+  for (std::size_t i = 0; i < move_table.size(); ++i) {
+    std::string_view p = move_table[i].data.path;
+    if (p.size() == dir.size() + name.size() && p.starts_with(dir) && p.ends_with(name)) return static_cast<int>(i);
+  }
   return NO_ID;
+}
+
+std::string_view FighterContent::voice_name(std::string_view line) const {
+  for (std::size_t i = 0; i < VOICE_LINES.size(); ++i)
+    if (VOICE_LINES[i] == line) return voice_names[i];
+  return {};
 }
 
 std::vector<MotionAlt> parse_motion(const std::string& motion) {
@@ -260,6 +270,8 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
   c->intro_voice_frame = def.intro_voice_frame;
   c->intro_voice_ticks = def.intro_voice_ticks;
   c->has_intro_voice = !def.intro_voice.empty();
+  for (std::size_t i = 0; i < VOICE_LINES.size(); ++i)
+    c->voice_names[i] = def.voice_prefix + "_" + std::string(VOICE_LINES[i]);
   return c;
 }
 

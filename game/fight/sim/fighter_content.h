@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/combat/attack_data.h"
@@ -15,6 +16,10 @@
 namespace game::fight {
 
 inline constexpr int NO_ID = -1;
+
+// Every line a fighter says in a fight (its attacks, its hurts, its knock-out).
+inline constexpr std::array<std::string_view, 7> VOICE_LINES = {"atk_light", "atk_heavy", "special", "super",
+                                                                "hurt_light", "hurt_heavy", "ko"};
 
 // One animation. Cells, ticks and body boxes are in world pixels at the fighter's scale.
 struct AnimTable {
@@ -105,13 +110,17 @@ struct FighterContent {
   // The longest button buffer of any special: a press older than that starts none.
   int special_buffer = 0;
   std::vector<SpecialKey> special_keys;
+  std::array<std::string, 7> voice_names;  // in VOICE_LINES order
 
   const AnimTable* anim(int id) const { return id >= 0 && id < static_cast<int>(anims.size()) ? &anims[static_cast<std::size_t>(id)] : nullptr; }
   const MoveTable* move(int id) const {
     return id >= 0 && id < static_cast<int>(move_table.size()) ? &move_table[static_cast<std::size_t>(id)] : nullptr;
   }
   int anim_id_of(const SpriteAnim* record) const;  // NO_ID when not in the table
-  int move_id_of(const std::string& path) const;   // by resource path, NO_ID when absent
+  int move_id_of(std::string_view path) const;  // by resource path, NO_ID when absent
+  int move_id_of(std::string_view dir, std::string_view name) const;  // path = dir + name
+  // "<voice prefix>_<line>" for the lines a fight says, made once; empty for another line.
+  std::string_view voice_name(std::string_view line) const;
 
   // Developer workbench edits, made off the tick path on a copy that the fighter then takes:
   // one animation played through another pose list (cells clamped to its sheet), and the walk
