@@ -71,8 +71,7 @@ OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
       int last_active = a.startup - 1 + a.active - 1;
       s.active_soon = o.state_frame <= last_active && m->projectile_anim == NO_ID;
       s.low = a.guard == AttackData::Guard::LOW;
-      s.reach = std::max(a.hitbox.x + a.hitbox.w, 0) + 200;
-      for (const Box& b : a.pose_hitboxes) s.reach = std::max(s.reach, std::max(b.x + b.w, 0) + 200);
+      s.reach = m->ai_reach;
       if (o.state_frame > last_active) s.recovering = a.total(o.attack_connected) - o.state_frame;
     }
   }

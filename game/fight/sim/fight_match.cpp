@@ -1,6 +1,7 @@
 #include "game/fight/sim/fight_match.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -803,6 +804,29 @@ FightState FightMatch::state() const {
   s.referee = ref_;
   s.cinematic = cine_;
   return s;
+}
+
+std::uint64_t FightMatch::checksum() const {
+  // The parts in FightState's order, each as state() would copy it.
+  static_assert(offsetof(FightState, has_p2) == 2 * sizeof(FighterState) &&
+                offsetof(FightState, projectile_count) == offsetof(FightState, has_p2) + 4 &&
+                offsetof(FightState, projectiles) == offsetof(FightState, projectile_count) + 4 &&
+                offsetof(FightState, referee) == offsetof(FightState, projectiles) + sizeof(FightState::projectiles) &&
+                offsetof(FightState, cinematic) == offsetof(FightState, referee) + sizeof(RefereeState) &&
+                sizeof(FightState) == offsetof(FightState, cinematic) + sizeof(CinematicState));
+  static const FighterState NO_FIGHTER{};
+  static const ProjectileState NO_PROJECTILE{};
+  WordHasher h;
+  h.add(p1 ? p1->state_value() : NO_FIGHTER);
+  h.add(p2 ? p2->state_value() : NO_FIGHTER);
+  const int count = static_cast<int>(std::min<std::size_t>(projectiles_.size(), FightState::MAX_PROJECTILES));
+  const std::array<std::int32_t, 2> counts{p2 ? 1 : 0, count};
+  h.add(counts);
+  for (int i = 0; i < count; ++i) h.add(static_cast<const ProjectileState&>(projectiles_[static_cast<std::size_t>(i)]));
+  for (int i = count; i < FightState::MAX_PROJECTILES; ++i) h.add(NO_PROJECTILE);
+  h.add(ref_);
+  h.add(cine_);
+  return h.finish();
 }
 
 void FightMatch::restore(const FightState& s) {

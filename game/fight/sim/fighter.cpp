@@ -1,6 +1,7 @@
 #include "game/fight/sim/fighter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -88,12 +89,12 @@ void Fighter::step(InputWord polled) {
   _dir_now = (input::held(view, input::RIGHT) ? 1 : 0) - (input::held(view, input::LEFT) ? 1 : 0);
 
   // Presses of the buttons some move uses.
-  for (int a = 0; a < input::COUNT; ++a)
-    if (content_->recorded[static_cast<std::size_t>(a)] && input::pressed(view, a)) {
-      _last_press[static_cast<std::size_t>(a)] = tick;
-      if (a == input::LP) _light_lp = tick;
-      if (a == input::LK) _light_lk = tick;
-    }
+  for (std::uint32_t bits = (view >> input::PRESSED_SHIFT) & content_->recorded_mask; bits != 0; bits &= bits - 1) {
+    const int a = std::countr_zero(bits);
+    _last_press[static_cast<std::size_t>(a)] = tick;
+    if (a == input::LP) _light_lp = tick;
+    if (a == input::LK) _light_lk = tick;
+  }
   // The direction, when it changed.
   int digit = numpad(view);
   if (_dir_count == 0 || _dir_history[static_cast<std::size_t>(_dir_count - 1)].digit != digit) {
@@ -483,21 +484,15 @@ int Fighter::_latest_press() const { return *std::max_element(_last_press.begin(
 int Fighter::_buffered_move(bool down, int buffer) const {
   // Most ticks have no press in the buffer: one look at the latest instead of every move.
   if (tick - _latest_press() > buffer) return NO_ID;
-  for (int id : content_->moves) {
-    const MoveTable& m = mt(id);
-    if (m.data.aerial || m.data.crouching != down || m.action < 0) continue;
-    if (tick - _last_press[static_cast<std::size_t>(m.action)] <= buffer) return id;
-  }
+  for (const NormalKey& k : content_->ground_normals[down ? 1 : 0])
+    if (tick - _last_press[static_cast<std::size_t>(k.action)] <= buffer) return k.id;
   return NO_ID;
 }
 
 int Fighter::_buffered_air() const {
   if (tick - _latest_press() > content_->input_buffer) return NO_ID;
-  for (int id : content_->moves) {
-    const MoveTable& m = mt(id);
-    if (!m.data.aerial || m.action < 0) continue;
-    if (tick - _last_press[static_cast<std::size_t>(m.action)] <= content_->input_buffer) return id;
-  }
+  for (const NormalKey& k : content_->air_normals)
+    if (tick - _last_press[static_cast<std::size_t>(k.action)] <= content_->input_buffer) return k.id;
   return NO_ID;
 }
 

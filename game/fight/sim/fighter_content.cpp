@@ -159,6 +159,8 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     m.attack_fx_anim = anim_id(ref->attack_fx_anim);
     m.projectile_anim = anim_id(ref->projectile_anim);
     m.motion = parse_motion(ref->motion);
+    m.ai_reach = std::max(ref->hitbox.x + ref->hitbox.w, 0) + 200;
+    for (const Box& b : ref->pose_hitboxes) m.ai_reach = std::max(m.ai_reach, std::max(b.x + b.w, 0) + 200);
     int id = static_cast<int>(c->move_table.size());
     c->move_table.push_back(std::move(m));
     move_ids.emplace(ref.get(), id);
@@ -222,6 +224,16 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
   for (int id : c->specials) {
     int a = c->move_table[static_cast<std::size_t>(id)].action;
     if (a >= 0) c->recorded[static_cast<std::size_t>(a)] = true;
+  }
+  for (std::size_t a = 0; a < c->recorded.size(); ++a)
+    if (c->recorded[a]) c->recorded_mask |= 1u << a;
+  for (int id : c->moves) {
+    const MoveTable& m = c->move_table[static_cast<std::size_t>(id)];
+    if (m.action < 0) continue;
+    if (m.data.aerial)
+      c->air_normals.push_back({id, m.action});
+    else
+      c->ground_normals[m.data.crouching ? 1 : 0].push_back({id, m.action});
   }
 
   c->max_health = def.max_health;

@@ -58,6 +58,8 @@ struct MoveTable {
   int action = -1;  // index into input::ACTIONS, -1 when it has none
   int anim = NO_ID, whiff_anim = NO_ID, back_anim = NO_ID, attack_fx_anim = NO_ID, projectile_anim = NO_ID;
   std::vector<MotionAlt> motion;
+  // How far ahead the computer reckons this move reaches: its farthest hit box edge, plus 200.
+  int ai_reach = 200;
 };
 
 // What the buffered-special check reads of a special every tick, in the specials' order, so that
@@ -69,6 +71,11 @@ struct SpecialKey {
   int window = 0;      // the motion window, 0 for the fighter's own
   int meter_cost = 0;
   bool projectile = false;
+};
+
+struct NormalKey {
+  int id = NO_ID;
+  int action = -1;
 };
 
 struct FighterContent {
@@ -105,8 +112,13 @@ struct FighterContent {
   int intro_voice_frame = 41, intro_voice_ticks = 165;
   bool has_intro_voice = true;
 
-  // Which actions some move or special uses (only those presses are recorded).
+  // Which actions some move or special uses (only those presses are recorded), and as bits.
   std::array<bool, 10> recorded{};
+  std::uint32_t recorded_mask = 0;
+  // The normals the button buffer may start, in list order, each with its button: standing,
+  // crouching (by `down`) and in the air. The tick walks these few words instead of the moves.
+  std::array<std::vector<NormalKey>, 2> ground_normals;
+  std::vector<NormalKey> air_normals;
   // The longest button buffer of any special: a press older than that starts none.
   int special_buffer = 0;
   std::vector<SpecialKey> special_keys;

@@ -25,6 +25,72 @@ constexpr std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (
 
 }  // namespace detail
 
+// The same fingerprint fed in pieces (each a whole number of 32-bit words) as if they were one
+// value laid end to end: the fight hashes its parts where they live instead of copying them into
+// one state first. Words are taken eight bytes at a time, a piece's odd four bytes wait for the
+// next piece's first four.
+class WordHasher {
+ public:
+  void add(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    bytes_ += n;
+    if (has_half_ && n >= 4) {
+      std::uint32_t hi;
+      std::memcpy(&hi, p, 4);
+      mix(std::uint64_t{half_} | (std::uint64_t{hi} << 32));
+      has_half_ = false;
+      p += 4;
+      n -= 4;
+    }
+    // Up to a lane boundary one word at a time, then four lanes side by side.
+    for (; n >= 8 && (count_ & 3) != 0; p += 8, n -= 8) mix(load(p));
+    for (; n >= 32; p += 32, n -= 32) {
+      lane_[0] = step(lane_[0], load(p));
+      lane_[1] = step(lane_[1], load(p + 8));
+      lane_[2] = step(lane_[2], load(p + 16));
+      lane_[3] = step(lane_[3], load(p + 24));
+      count_ += 4;
+    }
+    for (; n >= 8; p += 8, n -= 8) mix(load(p));
+    if (n >= 4) {
+      std::memcpy(&half_, p, 4);
+      has_half_ = true;
+    }
+  }
+  template <class T>
+  void add(const T& value) {
+    static_assert(sizeof(T) % 4 == 0, "a whole number of 32-bit words");
+    add(&value, sizeof(T));
+  }
+  std::uint64_t finish() const {
+    std::uint64_t l3 = lane_[3];
+    if (has_half_) l3 = step(l3, std::uint64_t{half_} | (std::uint64_t{1} << 32));
+    return detail::fmix64(lane_[0]) ^ detail::rotl(detail::fmix64(lane_[1]), 17) ^
+           detail::rotl(detail::fmix64(lane_[2]), 31) ^ detail::rotl(detail::fmix64(l3), 47) ^ bytes_;
+  }
+
+ private:
+  static constexpr std::uint64_t K = 0x9e3779b97f4a7c15ULL;
+  static std::uint64_t load(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static std::uint64_t step(std::uint64_t lane, std::uint64_t w) { return detail::rotl((lane ^ w) * K, 29); }
+  void mix(std::uint64_t w) {
+    std::uint64_t& l = lane_[count_ & 3];
+    l = step(l, w);
+    ++count_;
+  }
+
+  std::uint64_t lane_[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
+                            0x082efa98ec4e6c89ULL};
+  std::size_t count_ = 0;  // whole words taken
+  std::size_t bytes_ = 0;
+  std::uint32_t half_ = 0;
+  bool has_half_ = false;
+};
+
 template <class T>
 std::uint64_t word_hash(const T& value) {
   static_assert(sizeof(T) % 4 == 0, "a whole number of 32-bit words");
