@@ -815,17 +815,22 @@ std::uint64_t FightMatch::checksum() const {
                 offsetof(FightState, cinematic) == offsetof(FightState, referee) + sizeof(RefereeState) &&
                 sizeof(FightState) == offsetof(FightState, cinematic) + sizeof(CinematicState));
   static const FighterState NO_FIGHTER{};
-  static const ProjectileState NO_PROJECTILE{};
   WordHasher h;
   h.add(p1 ? p1->state_value() : NO_FIGHTER);
   h.add(p2 ? p2->state_value() : NO_FIGHTER);
-  const int count = static_cast<int>(std::min<std::size_t>(projectiles_.size(), FightState::MAX_PROJECTILES));
-  const std::array<std::int32_t, 2> counts{p2 ? 1 : 0, count};
-  h.add(counts);
-  for (int i = 0; i < count; ++i) h.add(static_cast<const ProjectileState&>(projectiles_[static_cast<std::size_t>(i)]));
-  for (int i = count; i < FightState::MAX_PROJECTILES; ++i) h.add(NO_PROJECTILE);
-  h.add(ref_);
-  h.add(cine_);
+  // The rest gathered as one piece: hashed in small parts it would go a word at a time.
+  struct Rest {
+    std::array<std::int32_t, 2> counts;
+    std::array<ProjectileState, FightState::MAX_PROJECTILES> projectiles;
+    RefereeState referee;
+    CinematicState cinematic;
+  };
+  static_assert(sizeof(Rest) == sizeof(FightState) - offsetof(FightState, has_p2));
+  Rest rest{{p2 ? 1 : 0, 0}, {}, ref_, cine_};
+  const std::size_t count = std::min<std::size_t>(projectiles_.size(), FightState::MAX_PROJECTILES);
+  rest.counts[1] = static_cast<std::int32_t>(count);
+  for (std::size_t i = 0; i < count; ++i) rest.projectiles[i] = projectiles_[i];
+  h.add(rest);
   return h.finish();
 }
 

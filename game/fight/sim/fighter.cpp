@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -27,6 +28,13 @@ constexpr std::string_view S_FOOTSTEP = "footstep", S_RUN_STEP = "run_step", S_J
 int positive_mod(int a, int n) {
   int r = a % n;
   return r < 0 ? r + n : r;
+}
+
+// a / b truncated toward zero, as the 64-bit division gives it, in 32 bits when both fit (b > 0).
+inline std::int64_t div_trunc(std::int64_t a, std::int64_t b) {
+  if (a >= INT32_MIN && a <= INT32_MAX && b <= INT32_MAX)
+    return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+  return a / b;
 }
 
 // Rounds toward minus infinity (the walk pose of a negative distance).
@@ -161,8 +169,10 @@ void Fighter::step(InputWord polled) {
   }
 
   // Candidates.
-  int special = _buffered_special();
-  int normal = _buffered_move(down);
+  // Most ticks have no press young enough for any buffer: one look at the latest press.
+  const int since_press = tick - _latest_press();
+  int special = since_press > content_->special_buffer ? NO_ID : _buffered_special();
+  int normal = since_press > content_->input_buffer ? NO_ID : _buffered_move(down);
   int landing = NO_ID;
   if (state == State::JUMP && _jump_hit && state_frame >= content_->jump_squat + content_->jump_air)
     landing = special != NO_ID ? special : _buffered_move(down, LANDING_BUFFER);
@@ -402,14 +412,15 @@ int Fighter::jump_offset() const {
   if (!is_airborne()) return 0;
   std::int64_t air = content_->jump_air;
   std::int64_t t = state_frame - content_->jump_squat + 1;
-  return static_cast<int>(4 * static_cast<std::int64_t>(content_->jump_height) * t * (air - t) / (air * air));
+  return static_cast<int>(div_trunc(4 * static_cast<std::int64_t>(content_->jump_height) * t * (air - t), air * air));
 }
 
 int Fighter::fall_height() const {
   std::int64_t fa = content_->fall_air;
   std::int64_t t = std::min<std::int64_t>(state_frame + 1, fa);
   t = std::max<std::int64_t>(t, 0);
-  return static_cast<int>(kd_height * (fa - t) / fa + 4 * static_cast<std::int64_t>(kd_bump) * t * (fa - t) / (fa * fa));
+  return static_cast<int>(div_trunc(kd_height * (fa - t), fa) +
+                          div_trunc(4 * static_cast<std::int64_t>(kd_bump) * t * (fa - t), fa * fa));
 }
 
 int Fighter::height() const {
@@ -479,7 +490,13 @@ void Fighter::projectile_gone(int serial) {
 
 // ------------------------------------------------------------------ buffers, motions, choices
 
-int Fighter::_latest_press() const { return *std::max_element(_last_press.begin(), _last_press.end()); }
+int Fighter::_latest_press() const {
+  // Pairwise, so that the maxima do not wait on one another.
+  const auto& p = _last_press;
+  static_assert(sizeof(p) == 10 * sizeof(std::int32_t));
+  const int a = std::max(p[0], p[1]), b = std::max(p[2], p[3]), c = std::max(p[4], p[5]), d = std::max(p[6], p[7]);
+  return std::max(std::max(std::max(a, b), std::max(c, d)), std::max(p[8], p[9]));
+}
 
 int Fighter::_buffered_move(bool down, int buffer) const {
   // Most ticks have no press in the buffer: one look at the latest instead of every move.
