@@ -360,7 +360,7 @@ int Fighter::horizontal_step() const {
     case State::ATTACK: {
       if (attack == NO_ID) return 0;
       const AttackData& a = mt(attack).data;
-      if (a.height_at(state_frame) > 0) return a.air_forward;
+      if (mt(attack).height_at(state_frame) > 0) return a.air_forward;
       if (a.ground_forward > 0 && state_frame < a.startup - 1 + a.active) return a.ground_forward;
       return 0;
     }
@@ -425,7 +425,7 @@ int Fighter::fall_height() const {
 
 int Fighter::height() const {
   switch (state) {
-    case State::ATTACK: return attack != NO_ID ? mt(attack).data.height_at(state_frame) : 0;
+    case State::ATTACK: return attack != NO_ID ? mt(attack).height_at(state_frame) : 0;
     case State::CARRIED:
     case State::CINEMATIC: return ground_y - y;
     case State::KNOCKDOWN: return fall_height();
@@ -845,14 +845,14 @@ void Fighter::start_tech() {
 Box Fighter::active_hitbox() const {
   if (state == State::JUMP) {
     if (jump_attack == NO_ID) return {};
-    const AttackData& j = mt(jump_attack).data;
-    return j.is_active(jump_attack_frame) ? oriented(j.hitbox_at(jump_attack_frame), facing) : Box{};
+    const MoveTable& j = mt(jump_attack);
+    return j.data.is_active(jump_attack_frame) ? oriented(j.hitbox_at(jump_attack_frame), facing) : Box{};
   }
   if (state != State::ATTACK || attack == NO_ID) return {};
   const AttackData& a = mt(attack).data;
   if (!a.is_active(state_frame)) return {};
   if (a.counter_end > 0 && !counter_used) return {};
-  return oriented(a.hitbox_at(state_frame), facing);
+  return oriented(mt(attack).hitbox_at(state_frame), facing);
 }
 
 Box Fighter::current_hurtbox() const {
@@ -972,7 +972,7 @@ void Fighter::_update_animation() {
         if (m.whiff_anim != NO_ID && id == m.whiff_anim)
           idx = a->pose_at_scaled(state_frame - (d.startup - 1 + d.active), d.whiff_recovery);
         else
-          idx = d.pose_at(state_frame);
+          idx = m.pose_at(state_frame);
         if (d.drain && carry_target >= 0) idx = d.drain_pose;
         break;
       }
@@ -1000,7 +1000,7 @@ void Fighter::_update_animation() {
         break;
       default:
         if (state == State::JUMP && jump_attack != NO_ID && air_block <= 0) {
-          idx = mt(jump_attack).data.pose_at(jump_attack_frame);
+          idx = mt(jump_attack).pose_at(jump_attack_frame);
         } else if (a->distance_driven()) {
           std::int64_t d = id == c.walk_back_anim && c.walk_back_anim != NO_ID ? -static_cast<std::int64_t>(travel_distance)
                                                                                : travel_distance;

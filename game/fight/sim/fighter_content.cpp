@@ -93,6 +93,23 @@ std::string_view FighterContent::voice_name(std::string_view line) const {
   return {};
 }
 
+void compile_move_frames(MoveTable& m) {
+  const AttackData& d = m.data;
+  std::int64_t ticks = 0;
+  for (int t : d.pose_ticks) ticks += std::max(t, 0);
+  // Every frame the move can show or stand at; a longer move (none is) reads the record past it.
+  constexpr std::int64_t MOST = 1024;
+  const auto frames = static_cast<int>(std::clamp<std::int64_t>(
+      std::max({std::int64_t{d.total(true)}, std::int64_t{d.total(false)}, std::int64_t{d.air_end}, ticks}) + 1, 0,
+      MOST));
+  m.frame_pose.resize(static_cast<std::size_t>(frames));
+  m.frame_height.resize(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    m.frame_pose[static_cast<std::size_t>(f)] = d.pose_at(f);
+    m.frame_height[static_cast<std::size_t>(f)] = d.height_at(f);
+  }
+}
+
 std::vector<MotionAlt> parse_motion(const std::string& motion) {
   std::vector<MotionAlt> alts;
   auto set_of = [](char key) {
@@ -159,6 +176,7 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     m.attack_fx_anim = anim_id(ref->attack_fx_anim);
     m.projectile_anim = anim_id(ref->projectile_anim);
     m.motion = parse_motion(ref->motion);
+    compile_move_frames(m);
     m.ai_reach = std::max(ref->hitbox.x + ref->hitbox.w, 0) + 200;
     for (const Box& b : ref->pose_hitboxes) m.ai_reach = std::max(m.ai_reach, std::max(b.x + b.w, 0) + 200);
     int id = static_cast<int>(c->move_table.size());

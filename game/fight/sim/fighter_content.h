@@ -60,7 +60,29 @@ struct MoveTable {
   std::vector<MotionAlt> motion;
   // How far ahead the computer reckons this move reaches: its farthest hit box edge, plus 200.
   int ai_reach = 200;
+  // The record's pose and height above the floor at each frame of the move, made once
+  // (compile_move_frames); past them, the record's own functions.
+  std::vector<int> frame_pose;
+  std::vector<int> frame_height;
+
+  int pose_at(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(frame_pose.size()) ? frame_pose[static_cast<std::size_t>(frame)]
+                                                                     : data.pose_at(frame);
+  }
+  Box hitbox_at(int frame) const {  // as AttackData::hitbox_at, from the pose table
+    const auto& boxes = data.pose_hitboxes;
+    if (boxes.empty()) return data.hitbox;
+    const int pose = pose_at(frame);
+    return pose >= 0 && pose < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(pose)] : boxes.back();
+  }
+  int height_at(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(frame_height.size()) ? frame_height[static_cast<std::size_t>(frame)]
+                                                                       : data.height_at(frame);
+  }
 };
+
+// Fills a move's frame tables from its record; again after the record is edited.
+void compile_move_frames(MoveTable& m);
 
 // What the buffered-special check reads of a special every tick, in the specials' order, so that
 // it walks a few words per special rather than the whole move.
