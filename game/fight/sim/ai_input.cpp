@@ -57,8 +57,8 @@ void AiInput::set_character(std::string_view key, const Fighter& me) {
   }
 }
 
-OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
-  OpponentSnapshot s;
+void AiInput::snapshot(const Fighter& me, const Fighter& o, OpponentSnapshot& s) const {
+  s = OpponentSnapshot{};
   s.air = o.is_airborne();
   if (s.air) {
     s.toward = o.jump_dir != 0 && sign(o.facing * o.jump_dir) == sign(me.x - o.x);
@@ -84,7 +84,6 @@ OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
         s.proj_id = p.serial;
       }
     }
-  return s;
 }
 
 AiId AiInput::threat_of(const OpponentSnapshot& v, int distance) const {
@@ -112,7 +111,7 @@ InputWord AiInput::poll(const Fighter& me) {
   const Fighter& o = *opponent;
   const LevelSettings& lv = level_settings(level);
   // What the computer sees is the opponent as it was `reaction` ticks ago (or the oldest kept).
-  seen_[static_cast<std::size_t>(seen_next_)] = snapshot(me, o);
+  snapshot(me, o, seen_[static_cast<std::size_t>(seen_next_)]);
   seen_next_ = seen_next_ + 1 == HISTORY ? 0 : seen_next_ + 1;
   if (seen_count_ < HISTORY) ++seen_count_;
   const int back = std::min(lv.reaction, seen_count_ - 1);

@@ -149,7 +149,8 @@ class AiInput {
   const OpponentSnapshot& last_view() const { return view_; }
 
  private:
-  OpponentSnapshot snapshot(const Fighter& me, const Fighter& o) const;
+  // Written in place: built on the stack field by field and then copied, it stalls the copy.
+  void snapshot(const Fighter& me, const Fighter& o, OpponentSnapshot& s) const;
   AiId threat_of(const OpponentSnapshot& v, int distance) const;
   void emit(const PlanEntry& e);
   bool try_super(const Fighter& me, int distance);

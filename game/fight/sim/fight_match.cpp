@@ -573,9 +573,9 @@ void FightMatch::update_waves() {
 
 void FightMatch::push_bodies() {
   if (p1->carry_target >= 0 || p2->carry_target >= 0 || cine_.active) return;
-  if (std::abs(p1->height() - p2->height()) > PASS_OVER_HEIGHT) return;
   int dx = p2->x - p1->x;
   if (std::abs(dx) >= body_gap) return;
+  if (std::abs(p1->height() - p2->height()) > PASS_OVER_HEIGHT) return;
   int dir = dx != 0 ? sign(dx) : p1->facing;
   int overlap = body_gap - std::abs(dx);
   int half = overlap / 2;
@@ -601,7 +601,7 @@ void FightMatch::hold_separation() {
 void FightMatch::update_facing() {
   for (Fighter* f : fighters()) {
     Fighter& o = opponent_of(*f);
-    if (f->height() == 0 && free_to_turn(f->state) && o.x != f->x) f->facing = sign(o.x - f->x);
+    if (free_to_turn(f->state) && o.x != f->x && f->height() == 0) f->facing = sign(o.x - f->x);
   }
 }
 
