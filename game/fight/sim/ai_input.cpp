@@ -115,8 +115,8 @@ InputWord AiInput::poll(const Fighter& me) {
   seen_next_ = seen_next_ + 1 == HISTORY ? 0 : seen_next_ + 1;
   if (seen_count_ < HISTORY) ++seen_count_;
   const int back = std::min(lv.reaction, seen_count_ - 1);
-  view_ = seen_[static_cast<std::size_t>((seen_next_ - 1 - back + 2 * HISTORY) % HISTORY)];
-  const OpponentSnapshot& v = view_;
+  view_at_ = (seen_next_ - 1 - back + 2 * HISTORY) % HISTORY;
+  const OpponentSnapshot& v = seen_[static_cast<std::size_t>(view_at_)];
   --think_left_;
   bool busy = me.state == State::ATTACK || me.state == State::HITSTUN || me.state == State::JUMP;
   int d = o.x > me.x ? o.x - me.x : me.x - o.x;

@@ -146,7 +146,7 @@ class AiInput {
   int think_left() const { return think_left_; }
   bool guarding() const { return guarding_; }
   bool guard_low() const { return guard_low_; }
-  const OpponentSnapshot& last_view() const { return view_; }
+  const OpponentSnapshot& last_view() const { return seen_[static_cast<std::size_t>(view_at_)]; }
 
  private:
   // Written in place: built on the stack field by field and then copied, it stalls the copy.
@@ -161,7 +161,8 @@ class AiInput {
   std::array<OpponentSnapshot, HISTORY> seen_{};
   int seen_count_ = 0, seen_next_ = 0;
   PlanQueue queue_;
-  OpponentSnapshot view_;
+  // Where in the ring the last poll looked: it stays there for HISTORY − reaction more polls.
+  int view_at_ = 0;
   AiId threat_id_, anti_air_id_, punish_id_;
   bool guarding_ = false;
   bool guard_low_ = false;
