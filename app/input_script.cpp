@@ -63,7 +63,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
       l.key = l.arg.substr(0, sp2);
       l.arg = trim(l.arg.substr(sp2 + 1));
       if (eng::platform::scancode_from_name(l.key) <= 0) return fail("touche inconnue");
-    } else if (l.op == "scene" || l.op == "text-file") {
+    } else if (l.op == "scene" || l.op == "text-file" || l.op == "wait-file") {
       split_limit(30);
       if (l.arg.empty()) return fail("chemin attendu");
     } else if (l.op == "key" || l.op == "down" || l.op == "up") {
@@ -157,6 +157,16 @@ void InputScript::step(eng::SceneTree& tree, double dt) {
         eng::platform::push_key(release_, true);
       }
       return;
+    }
+    if (l.op == "wait-file") {
+      if (!eng::fs::exists(l.arg)) {
+        waited_ += spend();
+        if (waited_ > l.seconds) fail("fichier " + l.arg + " jamais apparu");
+        return;
+      }
+      waited_ = 0;
+      ++at_;
+      continue;
     }
     if (l.op == "text-file") {
       const std::string got = trim(eng::fs::read_file(l.arg).value_or("").substr(0, 64));

@@ -14,6 +14,8 @@
 //   click X Y               press and release the left mouse button at a window point
 //   text CHARS              type each character as the keyboard's layout would
 //   text-file PATH [S]      wait until PATH holds a line and type it; fail after S seconds (30)
+//   wait-file PATH [S]      wait until PATH exists (another program's go-ahead); fail after S
+//                           seconds (30)
 //   log TEXT                write TEXT to the log
 //   quit [CODE]             end the game with CODE (0)
 // A failed wait ends the game with exit code 3 and says why in the log.

@@ -108,6 +108,8 @@ class NetDriverApi {
   virtual InputWord bits_for(int side) const = 0;
   // Whether the two machines were seen to differ (such a match is not reported).
   virtual bool desynced() const { return false; }
+  // Whether the fight was stopped for good (the peer left, the link was lost, or this side quit).
+  virtual bool left() const { return false; }
   // What the driver shows over the fight (status, ping, quit); the scene adds it.
   virtual std::unique_ptr<eng::Node> make_overlay() { return nullptr; }
   // Replaces what this machine's side sends (the developer watch mode gives it to the computer).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/audio.h"
 #include "engine/core/input_event.h"
@@ -336,6 +337,14 @@ void FightScene::build() {
   // Training has no announcer; the overlays go on top of the fight.
   if (training) fight_.training = true;
   else connect_announcer();
+  // Developer tool: short rounds, so that a whole match fits a test (both copies of an online
+  // match must be given the same length).
+  if (developer) {
+    if (auto s = eng::os::arg_value("--round-seconds=")) {
+      const long n = std::strtol(s->c_str(), nullptr, 10);
+      if (n >= 1 && n <= 99) fight_.round_seconds = static_cast<int>(n);
+    }
+  }
   add_overlays();
   // The HUD's banners follow the match, and it reads both fighters and the match.
   if (!training) fight_.fight_start.connect([this] { fight_hud_->show_fight(); });
@@ -491,6 +500,9 @@ void FightScene::add_overlays() {
     timer->fired = [this] {
       // Nothing when the player has already left the fight.
       if (!tree() || tree()->current_scene() != this || tree()->has_pending_scene_change()) return;
+      // A fight stopped after its end (the peer left) waits behind its notice for the player's
+      // key, which goes to the lobby: character select would play offline on a closed link.
+      if (net_driver_ && net_driver_->left()) return;
       tree()->set_paused(false);
       tree()->change_scene(SELECT_AFTER_ONLINE);
     };

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/audio_stream.h"
 #include "engine/core/input_event.h"
+#include "engine/core/log.h"
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/core/utf8.h"
@@ -199,6 +200,7 @@ void CharacterSelect::leave_online(const std::string& text) {
   GameSettings::online = false;
   model_->leaving = true;
   if (!text.empty()) {
+    eng::log_line("select", text);
     model_->flash_text = text;
     model_->flash_life = LEAVE_AFTER;
     leave_in_ = LEAVE_AFTER;

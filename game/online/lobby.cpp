@@ -76,6 +76,8 @@ void Lobby::save_config(const std::string& last) {
 }
 
 void Lobby::show(const std::string& text) {
+  // What the player was told, for whoever reads the log of a session that went wrong.
+  eng::log_line("lobby", text);
   flash_ = text;
   flash_left_ = FLASH_SECONDS;
 }

@@ -66,6 +66,10 @@ void LockstepDriver::setup(int local_side, fight::FightMatch& fight) {
     l->disconnected.connect(this, [this] { break_off(PEER_LEFT); });
   }
   fight.net_gate = [this] { return gate(); };
+  // A peer lost before the fight began (on the VS screen, where nobody listens to the link) is
+  // told once and only then: the fight would otherwise wait out the stall limit for inputs that
+  // never come, and blame the connection.
+  if (NetLink* l = link(); l && !l->linked) break_off(PEER_LEFT);
 }
 
 bool LockstepDriver::gate() {
@@ -94,6 +98,13 @@ bool LockstepDriver::gate() {
       status_ = buf;
       desynced_ = true;
       std::snprintf(buf, sizeof buf, "VS en ligne : empreintes différentes au tick %lld",
+                    static_cast<long long>(it->first));
+      eng::log_line("net", buf);
+    }
+    // The first comparison tells a watcher that both sides are stepping the same fight.
+    if (++compared_ == 1) {
+      char buf[80];
+      std::snprintf(buf, sizeof buf, "VS en ligne : premières empreintes comparées (tick %lld)",
                     static_cast<long long>(it->first));
       eng::log_line("net", buf);
     }
@@ -145,6 +156,7 @@ void LockstepDriver::break_off(const std::string& reason) {
   if (left_) return;
   left_ = true;
   reason_ = reason;
+  eng::log_line("net", reason);
   if (NetLink* l = link()) l->close();
   GameSettings::online = false;
   if (on_break_off) on_break_off(reason);

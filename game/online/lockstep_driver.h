@@ -48,7 +48,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   int stall_count() const { return stall_; }
   // Ticks held for the peer's inputs over the whole fight.
   std::int64_t held_total() const { return held_total_; }
-  bool left() const { return left_; }
+  bool left() const override { return left_; }
   const std::string& status() const { return status_; }
   const std::string& break_reason() const { return reason_; }
   // The link, or null once it is gone.
@@ -72,6 +72,7 @@ class LockstepDriver : public fight::NetDriverApi, public eng::Trackable {
   std::map<std::int64_t, std::int64_t> checks_;
   std::int64_t last_fingerprint_ = 0;
   int checks_taken_ = 0;
+  int compared_ = 0;
   fight::InputWord current_[2] = {0, 0};
   int stall_ = 0;
   std::int64_t held_total_ = 0;

@@ -2,10 +2,13 @@
 // game with the script's failure code.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "app/input_script.h"
 #include "engine/core/scene_tree.h"
+#include "engine/io/file_util.h"
 
 using app::InputScript;
 
@@ -35,6 +38,8 @@ TEST(InputScript, LinesAreReadOrRefusedWithTheirNumber) {
       {"click 735", false, "", "", 0},
       {"text 127.0.0.1", true, "text", "127.0.0.1", 0},
       {"text-file /tmp/code.txt 5", true, "text-file", "/tmp/code.txt", 5},
+      {"wait-file /tmp/go 40", true, "wait-file", "/tmp/go", 40},
+      {"wait-file", false, "", "", 0},
       {"quit 2", true, "quit", "2", 2},
       {"quit x", false, "", "", 0},
       {"jump 3", false, "", "", 0},
@@ -70,4 +75,23 @@ TEST(InputScript, AWaitThatNeverEndsEndsTheGameWithTheFailureCode) {
   EXPECT_TRUE(tree.quit_requested());
   EXPECT_EQ(tree.exit_code(), InputScript::FAILED);
   EXPECT_TRUE(s->finished());
+}
+
+// Another program's go-ahead: the script waits for the file however long its frames are, and
+// goes on in the frame the file appears.
+TEST(InputScript, AWaitForAFileLastsUntilItAppears) {
+  char dir[] = "/tmp/leg-script-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string go = std::string(dir) + "/go";
+  std::string error;
+  auto s = InputScript::parse("wait-file " + go + " 5\nquit 4\n", error);
+  ASSERT_TRUE(s) << error;
+  eng::SceneTree tree;
+  for (int i = 0; i < 4; ++i) s->step(tree, 1.0);
+  EXPECT_FALSE(tree.quit_requested());
+  ASSERT_TRUE(eng::fs::write_file_atomic(go, ""));
+  s->step(tree, 1.0);
+  EXPECT_TRUE(tree.quit_requested());
+  EXPECT_EQ(tree.exit_code(), 4);
+  eng::fs::remove_tree(dir);
 }

@@ -131,6 +131,53 @@ TEST_F(OnlineFightTest, ThePeersDepartureStopsTheFightBehindItsNotice) {
   EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
 }
 
+// The peer left while this side showed the VS screen, where nobody listens to the link: the
+// fight it opens next stops at once behind the departure notice, not after the stall limit
+// with a lost connection.
+TEST_F(OnlineFightTest, APeerGoneBeforeTheFightStopsItAtOnce) {
+  // A screen that does not listen to the link stands for the VS screen.
+  tree->change_scene_to(std::make_unique<eng::Node>("Splash"), "scenes/vs_screen");
+  frames(1, false);
+  ASSERT_EQ(tree->current_scene_path(), "scenes/vs_screen");
+  peer.reset();
+  peer_link->close();
+  for (int i = 0; i < 3; ++i) mine->poll();
+  ASSERT_FALSE(mine->linked);
+  scene = open<FightScene>(FightScene::PATH);
+  ASSERT_NE(scene, nullptr);
+  frames(3, false);
+  auto* driver = dynamic_cast<game::online::LockstepDriver*>(scene->net_driver());
+  ASSERT_NE(driver, nullptr);
+  EXPECT_TRUE(driver->left());
+  EXPECT_EQ(driver->tick(), 0);
+  ASSERT_NE(overlay(), nullptr);
+  ASSERT_TRUE(overlay()->dialog_open());
+  EXPECT_EQ(overlay()->dialog_title(), game::online::LockstepDriver::PEER_LEFT);
+  EXPECT_FALSE(GameSettings::online);
+  tap_key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
+}
+
+// The peer leaves in the seconds between the end of the match and the return to character
+// select: the notice stays until the player's key, which goes to the lobby, instead of the
+// return timer taking the player to a character select that would play offline.
+TEST_F(OnlineFightTest, APeerLeavingAfterTheEndOfTheMatchLeavesTheNoticeUp) {
+  ASSERT_NE(scene, nullptr);
+  frames(60);
+  auto& fight = scene->fight();
+  fight.match_end.emit(*fight.p1);
+  frames(30);
+  peer->driver->quit();
+  frames(5, false);
+  ASSERT_TRUE(overlay()->dialog_open());
+  EXPECT_EQ(overlay()->dialog_title(), game::online::LockstepDriver::PEER_LEFT);
+  frames(static_cast<int>(FightScene::ONLINE_RETURN_SECONDS * 60) + 60, false);
+  EXPECT_EQ(tree->current_scene(), scene);
+  EXPECT_FALSE(tree->has_pending_scene_change());
+  tap_key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(tree->current_scene_path(), OnlineFightOverlay::LOBBY);
+}
+
 TEST_F(OnlineFightTest, TheOnlineSetUpCarriesTheOpenLinkAndItsDriver) {
   game::fight::MatchSetup m = game::online::online_match_setup(nullptr);
   ASSERT_TRUE(m.net);
