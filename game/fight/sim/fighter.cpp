@@ -490,13 +490,6 @@ void Fighter::projectile_gone(int serial) {
 
 // ------------------------------------------------------------------ buffers, motions, choices
 
-int Fighter::_latest_press() const {
-  // Pairwise, so that the maxima do not wait on one another.
-  const auto& p = _last_press;
-  static_assert(sizeof(p) == 10 * sizeof(std::int32_t));
-  const int a = std::max(p[0], p[1]), b = std::max(p[2], p[3]), c = std::max(p[4], p[5]), d = std::max(p[6], p[7]);
-  return std::max(std::max(std::max(a, b), std::max(c, d)), std::max(p[8], p[9]));
-}
 
 int Fighter::_buffered_move(bool down, int buffer) const {
   // Most ticks have no press in the buffer: one look at the latest instead of every move.
