@@ -6,7 +6,8 @@
 // Goals on software GL: median ≤ 7 ms, 99th percentile ≤ 10 ms, no frame over 16.7 ms,
 // no decode, peak memory ≤ 200 MB (10⁶ bytes) and flat from the first round to the last.
 // LEG_BENCH_SHORT=1 draws two frames only (memory figures); LEG_BENCH_LIST=1 lists the held
-// pictures by the bytes they store.
+// pictures by the bytes they store; LEG_BENCH_STAGE=0..2 fights on that stage (default the
+// savanna).
 //
 // And the switch from the VS screen to the fight: the frame that takes the prepared fight and
 // builds the scene, then the frame that draws its first picture, beside a splash frame and the
@@ -19,16 +20,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
 #include "engine/render/graphics.h"
+#include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_controllers.h"
 #include "game/fight/fight_scene.h"
+#include "game/fight/stage.h"
 #include "game/frontend/fight_preload.h"
 #include "game/frontend/vs_screen.h"
 #include "leg_res_dir.h"
@@ -55,6 +60,12 @@ double resident_mb() {
 
 double ms_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double cpu_ms_now() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // One drawn frame, waited for.
@@ -95,6 +106,7 @@ std::unique_ptr<eng::Graphics> open_fight_bench(benchmark::State& state) {
 void BM_FightSceneMatch(benchmark::State& state) {
   auto g = open_fight_bench(state);
   if (!g) return;
+  if (const char* stage = std::getenv("LEG_BENCH_STAGE")) game::GameSettings::stage = game::GameSettings::valid_stage(std::atoll(stage));
   std::vector<double> ms;
   double first_round_mb = 0, last_round_mb = 0;
   std::uint64_t decodes = 0;
@@ -163,6 +175,119 @@ void BM_FightSceneMatch(benchmark::State& state) {
   game::GameSettings::reset();
 }
 BENCHMARK(BM_FightSceneMatch)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Apart, so that an instruction count (valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*draw_and_wait*' --dump-before='*part_measured*', with LP_NUM_THREADS=0 and
+// LEG_BENCH_FRAMES=2) gives each part's work whatever the machine's load.
+[[gnu::noinline]] void draw_and_wait(eng::Graphics& g, eng::SceneTree& tree, std::vector<std::uint8_t>& px) {
+  g.renderer().render_tree(tree);
+  g.renderer().backend().read_pixels(0, 0, 0, 1, 1, px);
+  g.present();
+}
+// The first frames, outside the count (the software renderer compiles its variants there);
+// its own body, so that the compiler cannot fold it into the one above.
+[[gnu::noinline]] void draw_unmeasured(eng::Graphics& g, eng::SceneTree& tree, std::vector<std::uint8_t>& px) {
+  g.renderer().render_tree(tree);
+  g.renderer().backend().read_pixels(0, 0, 0, 2, 2, px);
+  g.present();
+}
+[[gnu::noinline]] void part_measured(const char* part) { asm volatile("" : : "r"(part) : "memory"); }
+
+// Where a fight frame's time goes, on each stage (arg: 0 savanna, 1 dojo, 2 fortress): ten
+// seconds into a match of the computer against itself, the same frame drawn again and again
+// whole, then without the stage, without each of its pictures, without the HUD, and with
+// nothing but the stage. Medians of
+// the drawn-and-waited-for frames; the parts are differences of those medians.
+void BM_FightFrameParts(benchmark::State& state) {
+  auto g = open_fight_bench(state);
+  if (!g) return;
+  game::GameSettings::stage = static_cast<int>(state.range(0));
+  eng::visual_rng().set_seed(35);  // the same sparks and rain from one build to the next
+  std::vector<std::uint8_t> px;
+  for (auto _ : state) {
+    eng::SceneTree tree;
+    g->attach(tree);
+    game::FightPreload preload;
+    preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
+                        game::GameSettings::stage_entry().scene);
+    prepare_as_the_splash_does(preload);
+    tree.change_scene_to(preload.take(), FightScene::PATH);
+    tree.frame(1.0 / 60);
+    auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
+    if (!scene) {
+      state.SkipWithError("no fight scene");
+      return;
+    }
+    game::fight::ComputerSpec own{FightScene::AI_SEED + 1, scene->opponent(), game::GameSettings::p1_key(),
+                                  scene->fighter(), &scene->fight()};
+    scene->set_controller(0, std::make_unique<game::fight::ComputerController>(own));
+    // Ten seconds of the match, not drawn.
+    g->renderer().detach();
+    for (int f = 0; f < 600; ++f) tree.frame(1.0 / 60);
+    g->attach(tree);
+    for (int f = 0; f < 3; ++f) draw_unmeasured(*g, tree, px);  // the renderer's first variants
+    // LEG_BENCH_SHOT=folder: the frame measured, as a picture, to compare builds with.
+    if (const char* dir = std::getenv("LEG_BENCH_SHOT")) {
+      eng::Image shot;
+      if (g->renderer().read_frame(shot))
+        shot.save_png(std::string(dir) + "/fight_frame_stage" + std::to_string(state.range(0)) + ".png");
+    }
+    const char* frames_env = std::getenv("LEG_BENCH_FRAMES");
+    const int frames = std::clamp(frames_env ? std::atoi(frames_env) : 40, 1, 1000);
+    // Wall time, and the CPU time of every thread of the process (the software renderer's
+    // too), which a loaded machine stretches less.
+    std::vector<std::pair<std::string, double>> cpu;
+    const auto same_frame = [&](const char* part) {
+      std::vector<double> ms, cpu_ms;
+      for (int i = 0; i < frames; ++i) {
+        const double c0 = cpu_ms_now();
+        const auto t0 = std::chrono::steady_clock::now();
+        draw_and_wait(*g, tree, px);
+        ms.push_back(ms_since(t0));
+        cpu_ms.push_back(cpu_ms_now() - c0);
+      }
+      part_measured(part);
+      std::sort(ms.begin(), ms.end());
+      std::sort(cpu_ms.begin(), cpu_ms.end());
+      cpu.emplace_back(part, cpu_ms[cpu_ms.size() / 2]);
+      return ms[ms.size() / 2];
+    };
+    std::vector<eng::Node2D*> others;
+    for (std::size_t i = 0; i < scene->child_count(); ++i)
+      if (auto* n = dynamic_cast<eng::Node2D*>(scene->child(i)); n && n != static_cast<eng::Node2D*>(scene->stage()) && n->visible())
+        others.push_back(n);
+    const double whole = same_frame("frame");
+    state.counters["draw_calls"] = static_cast<double>(g->renderer().backend().draw_calls());
+    scene->stage()->set_visible(false);
+    const double no_stage = same_frame("no_stage");
+    scene->stage()->set_visible(true);
+    // Each of the stage's pictures (its layers, back to front, and the haze) by itself.
+    std::vector<eng::Sprite2D*> pictures;
+    for (std::size_t i = 0; scene->stage()->layer_sprite(i); ++i) pictures.push_back(scene->stage()->layer_sprite(i));
+    if (scene->stage()->haze()) pictures.push_back(scene->stage()->haze());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      pictures[i]->set_visible(false);
+      const std::string name = pictures[i] == scene->stage()->haze() ? "haze" : "layer" + std::to_string(i);
+      state.counters[name + "_ms"] = whole - same_frame(name.c_str());
+      pictures[i]->set_visible(true);
+    }
+    scene->hud_layer()->set_visible(false);
+    const double no_hud = same_frame("no_hud");
+    for (eng::Node2D* n : others) n->set_visible(false);
+    const double stage_only = same_frame("stage_only");
+    scene->stage()->set_visible(false);
+    const double nothing = same_frame("empty");
+    state.counters["frame_ms"] = whole;
+    state.counters["stage_ms"] = whole - no_stage;
+    state.counters["hud_ms"] = whole - no_hud;
+    state.counters["stage_only_ms"] = stage_only;
+    state.counters["empty_ms"] = nothing;
+    state.counters["rest_ms"] = no_hud - stage_only;
+    for (const auto& [part, c] : cpu) state.counters[part + "_cpu_ms"] = c;
+  }
+  game::GameSettings::reset();
+}
+BENCHMARK(BM_FightFrameParts)->DenseRange(0, 2)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The frame of the switch to a fight prepared in the background (arg 1), or built from nothing in
 // that frame (arg 0, for comparison).

@@ -138,7 +138,7 @@ void Canvas::end_capture() {
 }
 
 void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend, const Clip& clip, const Vertex* v,
-                  std::size_t nv, const std::uint32_t* i, std::size_t ni) {
+                  std::size_t nv, const std::uint32_t* i, std::size_t ni, bool opaque_source) {
   RenderBackend& be = renderer_.backend();
   DrawState st;
   if (tex) {
@@ -153,7 +153,7 @@ void Canvas::send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend
     st.material_version = mat->version();
   }
   st.blend = blend;
-  if (tex && tex->opaque() && !mat && blend == BlendMode::MIX) {
+  if (tex && (tex->opaque() || opaque_source) && !mat && blend == BlendMode::MIX) {
     st.opaque = true;
     for (std::size_t k = 0; k < nv && st.opaque; ++k) st.opaque = v[k].a >= 1.0f;
   }
@@ -185,7 +185,7 @@ void Canvas::emit_record(DrawRecord& rec) {
 }
 
 void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec,
-                    std::vector<Vertex>* whole) {
+                    std::vector<Vertex>* whole, bool opaque_source) {
   if (verts.empty()) return;
   // A picture drawn in pieces is recorded as the whole quad it stands for.
   if (whole) {
@@ -224,7 +224,7 @@ void Canvas::submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vect
     rec.blend = blend_;
     emit_record(rec);
   }
-  send(tex, material_, blend_, clip_, verts.data(), verts.size(), idx.data(), idx.size());
+  send(tex, material_, blend_, clip_, verts.data(), verts.size(), idx.data(), idx.size(), opaque_source);
 }
 
 void Canvas::replay(const CanvasCommands& cmds) {
@@ -576,7 +576,7 @@ void Canvas::draw_texture_ex(const TexturePtr& tex, const TextureDraw& d) {
   rec.color = c;
   rec.texture = tex->label();
   rec.count = 4;
-  submit(tex, v, idx, rec);
+  submit(tex, v, idx, rec, nullptr, d.opaque_source);
 }
 
 void Canvas::draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect2& src, Vec2 size) {
@@ -621,7 +621,7 @@ void Canvas::draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect
   rec.color = c;
   rec.texture = tex->label();
   rec.count = 4;
-  submit(tex, v, idx, rec, &whole);
+  submit(tex, v, idx, rec, &whole, d.opaque_source);
 }
 
 void Canvas::draw_triangles(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,

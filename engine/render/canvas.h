@@ -57,6 +57,9 @@ struct TextureDraw {
   Vec2 scale{1, 1};
   bool flip_h = false, flip_v = false;
   Color modulate = colors::WHITE;
+  // The caller knows that every texel the source region samples is fully opaque (a band of
+  // opaque rows, away from its edges): drawn in opaque colours, it then needs no blending.
+  bool opaque_source = false;
 };
 
 // Geometry kept by a node's custom drawing, replayed every frame under its transform.
@@ -172,9 +175,9 @@ class Canvas {
   void emit_record(DrawRecord& rec);
   void draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect2& src, Vec2 size);
   void submit(const TexturePtr& tex, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx, DrawRecord rec,
-              std::vector<Vertex>* whole = nullptr);
+              std::vector<Vertex>* whole = nullptr, bool opaque_source = false);
   void send(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend, const Clip& clip, const Vertex* v,
-            std::size_t nv, const std::uint32_t* i, std::size_t ni);
+            std::size_t nv, const std::uint32_t* i, std::size_t ni, bool opaque_source = false);
   void stroke(std::span<const Vec2> pts, bool closed, const Color& c, float width, bool aa,
               std::vector<Vertex>& v, std::vector<std::uint32_t>& idx);
   void fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, std::vector<Vertex>& v,

@@ -43,10 +43,24 @@ bool any_alpha(const Image& img, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
+std::vector<RowSpan> opaque_row_spans(const Image& img) {
+  std::vector<RowSpan> out;
+  for (int y = 0; y < img.height; ++y) {
+    const std::uint8_t* p = img.at(0, y) + 3;
+    bool opaque = true;
+    for (int x = 0; x < img.width && opaque; ++x, p += 4) opaque = *p == 255;
+    if (!opaque) continue;
+    if (!out.empty() && out.back().end == y) ++out.back().end;
+    else out.push_back({y, y + 1});
+  }
+  return out;
+}
+
 SparsePicture SparsePicture::cut(Image img) {
   SparsePicture out;
   out.width = img.width;
   out.height = img.height;
+  out.opaque_rows = opaque_row_spans(img);
   const int w = img.width, h = img.height;
   if (img.empty()) return out;
   const int nx = (w + TILE - 1) / TILE, ny = (h + TILE - 1) / TILE;
@@ -107,9 +121,13 @@ SparsePicture SparsePicture::cut(Image img) {
 }
 
 TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, bool smooth) {
-  if (pic.pieces.empty()) return from_image(pic.stored, std::move(label), smooth);
-  TexturePtr t = from_image(pic.stored, std::move(label), smooth);
+  TexturePtr t = upload(pic.stored, std::move(label), smooth);
   if (!t) return nullptr;
+  t->opaque_rows_ = pic.opaque_rows;
+  if (pic.pieces.empty()) {
+    t->opaque_ = pic.opaque_rows.size() == 1 && pic.opaque_rows[0] == RowSpan{0, pic.height};
+    return t;
+  }
   t->stored_w_ = pic.stored.width;
   t->stored_h_ = pic.stored.height;
   t->width_ = pic.width;
@@ -122,24 +140,26 @@ TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, boo
 void Texture::update(int x, int y, const Image& img) {
   if (!pieces_.empty()) return;  // a sparse picture is never drawn into
   opaque_ = false;                // the new pixels may not be
+  opaque_rows_.clear();
   if (img.empty() || x < 0 || y < 0 || static_cast<long long>(x) + img.width > width_ ||
       static_cast<long long>(y) + img.height > height_)
     return;
   if (auto b = backend_.lock(); b && handle_) b->update_texture(handle_, x, y, img.width, img.height, img.pixels.data());
 }
 
-TexturePtr Texture::from_image(const Image& img, std::string label, bool smooth) {
+TexturePtr Texture::upload(const Image& img, std::string label, bool smooth) {
   if (img.empty()) return nullptr;
   Renderer* r = Renderer::current();
   if (!r) return std::make_shared<Texture>(std::weak_ptr<RenderBackend>{}, 0, 0, img.width, img.height, std::move(label));
   TextureHandle h = r->backend().create_texture(img.width, img.height, img.pixels.data(), smooth);
-  auto t = std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
-  t->opaque_ = true;
-  for (std::size_t i = 3; i < img.pixels.size(); i += 4)
-    if (img.pixels[i] != 255) {
-      t->opaque_ = false;
-      break;
-    }
+  return std::make_shared<Texture>(r->backend_ptr(), r->generation(), h, img.width, img.height, std::move(label));
+}
+
+TexturePtr Texture::from_image(const Image& img, std::string label, bool smooth) {
+  TexturePtr t = upload(img, std::move(label), smooth);
+  if (!t || !t->handle_) return t;
+  t->opaque_rows_ = opaque_row_spans(img);
+  t->opaque_ = t->opaque_rows_.size() == 1 && t->opaque_rows_[0] == RowSpan{0, img.height};
   return t;
 }
 

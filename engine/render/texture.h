@@ -16,6 +16,14 @@ class RenderBackend;
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Rows [first, end) of a picture in which every pixel is fully opaque.
+struct RowSpan {
+  int first = 0, end = 0;
+  bool operator==(const RowSpan&) const = default;
+};
+// The runs of fully opaque rows of `img`, top to bottom.
+std::vector<RowSpan> opaque_row_spans(const Image& img);
+
 // A picture stored without its empty parts. The picture is cut into bands of tiles; a tile is
 // kept when it or the pixel ring around it is not fully transparent, so whatever a dropped tile
 // would have drawn is transparent through linear filtering too. Each run of kept tiles is one
@@ -29,6 +37,7 @@ struct SparsePicture {
   int width = 0, height = 0;  // the picture's
   Image stored;               // the pieces, or the whole picture when `pieces` is empty
   std::vector<Piece> pieces;
+  std::vector<RowSpan> opaque_rows;  // the picture's, whole or cut
 
   static constexpr int TILE = 32;
   // Cuts `img` when that saves at least a fifth of its bytes; otherwise keeps it whole.
@@ -49,6 +58,9 @@ class Texture {
   const std::vector<SparsePicture::Piece>& pieces() const { return pieces_; }  // empty: stored whole
   // Every pixel fully opaque (known for pictures made from an image).
   bool opaque() const { return opaque_; }
+  // The runs of rows in which every pixel is fully opaque (known for pictures made from an
+  // image; none after an update).
+  const std::vector<RowSpan>& opaque_rows() const { return opaque_rows_; }
   int stored_width() const { return pieces_.empty() ? width_ : stored_w_; }
   int stored_height() const { return pieces_.empty() ? height_ : stored_h_; }
   std::size_t stored_bytes() const { return 4u * static_cast<std::size_t>(stored_width()) * static_cast<std::size_t>(stored_height()); }
@@ -70,6 +82,7 @@ class Texture {
   static TexturePtr blank(int w, int h, std::string label = {}, bool smooth = true);
 
  private:
+  static TexturePtr upload(const Image& img, std::string label, bool smooth);
   friend class RenderTarget;
   std::weak_ptr<RenderBackend> backend_;
   std::uint64_t generation_ = 0;
@@ -78,6 +91,7 @@ class Texture {
   int stored_w_ = 0, stored_h_ = 0;
   std::vector<SparsePicture::Piece> pieces_;
   bool opaque_ = false;
+  std::vector<RowSpan> opaque_rows_;
   std::string label_;
   bool owned_ = true;  // render targets own their texture themselves
 };

@@ -252,68 +252,84 @@ void FightHud::draw_gem(eng::Canvas& c, const eng::TexturePtr& full, const eng::
   c.draw_texture_ex(full, d);
 }
 
-void FightHud::draw_side(eng::Canvas& c, int side, double k) {
-  const Fighter* f = side == 0 ? p1 : p2;
-  const bool mirror = side == 1;
-  const auto mx = [&](const eng::Rect2& r) {
+// Each picture of the bars is drawn for both sides before the next one (the two sides never
+// overlap): consecutive draws of one texture go to the GPU as one batch.
+void FightHud::draw_bars(eng::Canvas& c, double k) {
+  const auto kf = static_cast<float>(k);
+  const std::array<const Fighter*, 2> fighters{p1, p2};
+  const auto mx = [](const eng::Rect2& r, bool mirror) {
     return mirror ? eng::Rect2{1920 - r.x - r.w, r.y, r.w, r.h} : r;
   };
   // Top group.
-  c.push_transform(eng::Transform2D::make({960 * (1 - static_cast<float>(k)), 0}, 0,
-                                          {static_cast<float>(k), static_cast<float>(k)}));
-  if (f) {
-    const eng::TexturePtr face = eng::texture_exists(f->content().def.face.path) ? eng::load_texture(f->content().def.face.path) : nullptr;
-    if (face) {
-      const eng::Rect2 box = mx(FACE_BOX);
-      c.draw_rect(box, {NAVY.r, NAVY.g, NAVY.b, 0.9f});
-      const float s = std::min(box.w / static_cast<float>(face->width()), box.h / static_cast<float>(face->height()));
-      const eng::Vec2 sz{static_cast<float>(face->width()) * s, static_cast<float>(face->height()) * s};
-      const eng::Color mod = ratio(f, false) > 0 ? eng::colors::WHITE : eng::Color{0.5f, 0.5f, 0.5f};
-      eng::TextureDraw d;
-      d.position = {box.x + (box.w - sz.x) / 2, box.y + (box.h - sz.y) / 2};
-      d.size = sz;
-      d.flip_h = mirror;
-      d.modulate = mod;
-      c.draw_texture_ex(face, d);
-      c.draw_rect_outline(box, GOLD, 3);
-    }
+  c.push_transform(eng::Transform2D::make({960 * (1 - kf), 0}, 0, {kf, kf}));
+  std::array<eng::TexturePtr, 2> faces;
+  for (int side = 0; side < 2; ++side)
+    if (const Fighter* f = fighters[static_cast<std::size_t>(side)])
+      if (eng::texture_exists(f->content().def.face.path))
+        faces[static_cast<std::size_t>(side)] = eng::load_texture(f->content().def.face.path);
+  for (int side = 0; side < 2; ++side)
+    if (faces[static_cast<std::size_t>(side)]) c.draw_rect(mx(FACE_BOX, side == 1), {NAVY.r, NAVY.g, NAVY.b, 0.9f});
+  for (int side = 0; side < 2; ++side) {
+    const eng::TexturePtr& face = faces[static_cast<std::size_t>(side)];
+    if (!face) continue;
+    const eng::Rect2 box = mx(FACE_BOX, side == 1);
+    const float s = std::min(box.w / static_cast<float>(face->width()), box.h / static_cast<float>(face->height()));
+    const eng::Vec2 sz{static_cast<float>(face->width()) * s, static_cast<float>(face->height()) * s};
+    const Fighter* f = fighters[static_cast<std::size_t>(side)];
+    eng::TextureDraw d;
+    d.position = {box.x + (box.w - sz.x) / 2, box.y + (box.h - sz.y) / 2};
+    d.size = sz;
+    d.flip_h = side == 1;
+    d.modulate = ratio(f, false) > 0 ? eng::colors::WHITE : eng::Color{0.5f, 0.5f, 0.5f};
+    c.draw_texture_ex(face, d);
   }
+  for (int side = 0; side < 2; ++side)
+    if (faces[static_cast<std::size_t>(side)]) c.draw_rect_outline(mx(FACE_BOX, side == 1), GOLD, 3);
   const eng::TexturePtr le = image("life_empty"), lf = image("life_full");
   if (le) {
     const float kb = LIFE_WIDTH / static_cast<float>(le->width());
-    eng::TextureDraw d;
-    d.size = {LIFE_WIDTH, static_cast<float>(le->height()) * kb};
-    d.position = mirror ? eng::Vec2{1920 - LIFE_POS.x - LIFE_WIDTH, LIFE_POS.y} : LIFE_POS;
-    d.flip_h = mirror;
-    c.draw_texture_ex(le, d);
-    const double life = ratio(f, false);
-    const double g = ghost_[static_cast<std::size_t>(side)];
-    if (g > life) draw_gem(c, lf, le, LIFE_POS, LIFE_WIDTH, LIFE_GEM, g, {1.0f, 0.25f, 0.2f, 0.9f}, mirror);
-    if (life > 0) {
-      eng::Color tint = eng::colors::WHITE;
-      if (life < 0.25) tint = lerp(eng::colors::WHITE, {1.0f, 0.5f, 0.4f}, 0.5 + 0.5 * std::sin(8 * time_));
-      draw_gem(c, lf, le, LIFE_POS, LIFE_WIDTH, LIFE_GEM, life, tint, mirror);
+    for (int side = 0; side < 2; ++side) {
+      const bool mirror = side == 1;
+      eng::TextureDraw d;
+      d.size = {LIFE_WIDTH, static_cast<float>(le->height()) * kb};
+      d.position = mirror ? eng::Vec2{1920 - LIFE_POS.x - LIFE_WIDTH, LIFE_POS.y} : LIFE_POS;
+      d.flip_h = mirror;
+      c.draw_texture_ex(le, d);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const double life = ratio(fighters[static_cast<std::size_t>(side)], false);
+      const double g = ghost_[static_cast<std::size_t>(side)];
+      if (g > life) draw_gem(c, lf, le, LIFE_POS, LIFE_WIDTH, LIFE_GEM, g, {1.0f, 0.25f, 0.2f, 0.9f}, side == 1);
+      if (life > 0) {
+        eng::Color tint = eng::colors::WHITE;
+        if (life < 0.25) tint = lerp(eng::colors::WHITE, {1.0f, 0.5f, 0.4f}, 0.5 + 0.5 * std::sin(8 * time_));
+        draw_gem(c, lf, le, LIFE_POS, LIFE_WIDTH, LIFE_GEM, life, tint, side == 1);
+      }
     }
   }
   c.pop_transform();
   // Bottom group.
-  c.push_transform(eng::Transform2D::make({960 * (1 - static_cast<float>(k)), 1080 * (1 - static_cast<float>(k))}, 0,
-                                          {static_cast<float>(k), static_cast<float>(k)}));
+  c.push_transform(eng::Transform2D::make({960 * (1 - kf), 1080 * (1 - kf)}, 0, {kf, kf}));
   const eng::TexturePtr se = image("super_empty"), sf = image("super_full");
   if (se) {
     const float kb = SUPER_WIDTH / static_cast<float>(se->width());
-    eng::TextureDraw d;
-    d.size = {SUPER_WIDTH, static_cast<float>(se->height()) * kb};
-    d.position = mirror ? eng::Vec2{1920 - SUPER_POS.x - SUPER_WIDTH, SUPER_POS.y} : SUPER_POS;
-    d.flip_h = mirror;
-    c.draw_texture_ex(se, d);
-    const double m = ratio(f, true);
-    for (int j = 0; j < 4; ++j) {
-      const double u = gem_fill(m, j);
-      if (u <= 0) continue;
-      eng::Color tint{0.75f, 0.75f, 0.85f};
-      if (u >= 1) tint = lerp(eng::colors::WHITE, {1.5f, 1.5f, 1.6f}, 0.4 * (0.5 + 0.5 * std::sin(5 * time_ + j)));
-      draw_gem(c, sf, se, SUPER_POS, SUPER_WIDTH, SUPER_GEMS[static_cast<std::size_t>(j)], u, tint, mirror);
+    for (int side = 0; side < 2; ++side) {
+      const bool mirror = side == 1;
+      eng::TextureDraw d;
+      d.size = {SUPER_WIDTH, static_cast<float>(se->height()) * kb};
+      d.position = mirror ? eng::Vec2{1920 - SUPER_POS.x - SUPER_WIDTH, SUPER_POS.y} : SUPER_POS;
+      d.flip_h = mirror;
+      c.draw_texture_ex(se, d);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const double m = ratio(fighters[static_cast<std::size_t>(side)], true);
+      for (int j = 0; j < 4; ++j) {
+        const double u = gem_fill(m, j);
+        if (u <= 0) continue;
+        eng::Color tint{0.75f, 0.75f, 0.85f};
+        if (u >= 1) tint = lerp(eng::colors::WHITE, {1.5f, 1.5f, 1.6f}, 0.4 * (0.5 + 0.5 * std::sin(5 * time_ + j)));
+        draw_gem(c, sf, se, SUPER_POS, SUPER_WIDTH, SUPER_GEMS[static_cast<std::size_t>(j)], u, tint, side == 1);
+      }
     }
   }
   c.pop_transform();
@@ -342,7 +358,7 @@ FightHud::TopEdge FightHud::top_edge(int rounds, double hud_scale) {
 
 void FightHud::draw(eng::Canvas& c) {
   const double k = setting_or("hud_scale");
-  for (int s = 0; s < 2; ++s) draw_side(c, s, k);
+  draw_bars(c, k);
   const auto kf = static_cast<float>(k);
   c.push_transform(eng::Transform2D::make({960 * (1 - kf), 0}, 0, {kf, kf}));
   const std::array<const Fighter*, 2> f{p1, p2};

@@ -124,7 +124,7 @@ class FightHud : public eng::Node2D {
  private:
   double setting_or(const char* key) const;
   eng::TexturePtr image(const std::string& key) const;
-  void draw_side(eng::Canvas& c, int side, double k);
+  void draw_bars(eng::Canvas& c, double k);
   void draw_gem(eng::Canvas& c, const eng::TexturePtr& full, const eng::TexturePtr& frame, eng::Vec2 pos, float width,
                 const eng::Rect2& gem, double u, const eng::Color& tint, bool mirror);
   void text(eng::Canvas& c, eng::Vec2 at, const std::string& s, float size, float outline, eng::Color col, int align,

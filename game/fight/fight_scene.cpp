@@ -236,12 +236,6 @@ void FightScene::build() {
     if (screen_flash_ > 0) c.draw_rect({0, 0, 1920, 1080}, {1, 1, 1, static_cast<float>(std::min(1.0, screen_flash_))});
   };
   hud_layer_ = add<eng::CanvasLayer>(2, "HUD");
-  // The dim, under the fighters and effects.
-  dim_rect_ = add<eng::Node2D>("Dim");
-  dim_rect_->set_z_index(-5);
-  dim_rect_->on_draw = [this](eng::Canvas& c) {
-    if (dim_ > 0.001) c.draw_rect({-2880, -1620, 5760, 3240}, {0, 0, 0, static_cast<float>(dim_)});
-  };
   // The HUD first on its layer, the readout and help over it.
   fight_hud_ = hud_layer_->add<FightHud>();
   auto* info = hud_layer_->add<eng::Node2D>("Info");
@@ -626,9 +620,9 @@ void FightScene::process(double delta) {
     if (fighter_->is_ko() && !was_ko_) fight_hud_->show_ko();
     was_ko_ = fighter_->is_ko();
   }
-  // The dim, the stage's scroll and the sound's listener follow the camera.
-  dim_rect_->set_position(camera_->position());
-  dim_rect_->queue_redraw();
+  // The dim, under the fighters and effects: the stage's own shade, not a veil over the screen.
+  stage_->set_dim(dim_ > 0.001 ? dim_ : 0.0);
+  // The stage's scroll and the sound's listener follow the camera.
   stage_->scroll_to(camera_->position().x);
   if (eng::Audio* a = eng::Audio::current())
     a->set_listener_2d(camera_->position().x, static_cast<float>(960 / std::max(0.1, cam_->zoom())));

@@ -221,7 +221,6 @@ class FightScene : public eng::Node {
   std::unique_ptr<FightCamera> cam_;
   Stage* stage_ = nullptr;
   eng::Camera2D* camera_ = nullptr;
-  eng::Node2D* dim_rect_ = nullptr;
   eng::CanvasLayer* cutin_layer_ = nullptr;
   eng::Sprite2D* cutin_ = nullptr;
   eng::Node2D* flash_rect_ = nullptr;

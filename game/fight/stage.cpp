@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
+#include "engine/render/canvas.h"
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 #include "game/fight/stage_weather.h"
 
 namespace game {
@@ -46,7 +48,134 @@ eng::TexturePtr haze_texture(eng::Color c, float alpha) {
   return eng::Texture::from_image(img, "stage_haze");
 }
 
+// The world's rectangle the canvas shows, in the units of the node now drawn.
+eng::Rect2 view_in(const eng::Canvas& c) { return c.transform().inverse().xform_rect(eng::visible_design_rect()); }
+
+// The sky's colour, left out of the rows the layers hide.
+class StageSky : public eng::Node2D {
+ public:
+  explicit StageSky(const Stage& stage) : eng::Node2D("Sky"), stage_(stage) {}
+  void draw_item(eng::Canvas& c, float) override {
+    const float left = -Stage::SCREEN.x, right = static_cast<float>(stage_.width) + Stage::SCREEN.x;
+    double top = -Stage::SCREEN.y;
+    const double bottom = 2 * Stage::SCREEN.y;
+    const auto rect = [&](double from, double to) {
+      if (to > from) c.draw_rect({left, static_cast<float>(from), right - left, static_cast<float>(to - from)}, stage_.sky_color);
+    };
+    if (stage_.skip_hidden)
+      for (const Stage::Rows& r : stage_.hidden_rows(stage_.layers.size(), view_in(c))) {
+        rect(top, std::min(r.top, bottom));
+        top = std::max(top, r.bottom);
+      }
+    rect(top, bottom);
+  }
+
+ private:
+  const Stage& stage_;
+};
+
+// A layer's picture, drawn in the bands the stage gives for this view.
+class StageLayerSprite : public eng::Sprite2D {
+ public:
+  StageLayerSprite(const Stage& stage, std::size_t index)
+      : eng::Sprite2D("Layer" + std::to_string(index)), stage_(stage), index_(index) {}
+  void draw_item(eng::Canvas& c, float screen_scale) override {
+    if (!stage_.skip_hidden || !texture()) {
+      eng::Sprite2D::draw_item(c, screen_scale);
+      return;
+    }
+    const eng::Rect2 view = transform().xform_rect(view_in(c));
+    const auto w = static_cast<float>(texture()->width());
+    for (const Stage::Band& b : stage_.layer_bands(index_, view)) {
+      eng::TextureDraw d;
+      d.position = {0, static_cast<float>(b.first)};
+      d.size = {w, static_cast<float>(b.end - b.first)};
+      d.source = {0, static_cast<float>(b.first), w, static_cast<float>(b.end - b.first)};
+      d.opaque_source = b.opaque;
+      c.draw_texture_ex(texture(), d);
+    }
+  }
+
+ private:
+  const Stage& stage_;
+  std::size_t index_;
+};
+
+// Opaque rows a bilinear sample reads only opaque texels from, with a texel to spare: a run
+// of rows [first, end) gives [first + 1, end - 1].
+constexpr int SAFE_MARGIN = 1;
+
 }  // namespace
+
+std::vector<Stage::Rows> Stage::hidden_rows(std::size_t below, const eng::Rect2& view) const {
+  std::vector<Rows> rows;
+  if (modulate().a < 1 || self_modulate().a < 1) return rows;
+  const bool below_fg = below < layers.size() && layers[below].foreground;
+  // Pixel centres lie half a pixel inside the view: a layer a hair short of its edge still covers it.
+  constexpr double SLACK = 0.25;
+  for (std::size_t j = 0; j < layers.size() && j < sprites_.size(); ++j) {
+    const StageLayer& l = layers[j];
+    // Drawn over `below`: a later layer on the same side of the fighters, or any foreground
+    // layer over a background one.
+    const bool over = below >= layers.size() ? true : (l.foreground == below_fg ? j > below : l.foreground);
+    // A hidden, see-through or specially drawn layer hides nothing.
+    const eng::Sprite2D& sprite = *sprites_[j];
+    if (!over || !l.texture || !sprite.visible() || sprite.modulate().a < 1 || sprite.self_modulate().a < 1 ||
+        sprite.material() || sprite.blend_mode() != eng::BlendMode::MIX)
+      continue;
+    const double k = layer_scale(l);
+    const double left = sprite.position().x, right = left + l.texture->width() * k;
+    if (k <= 0 || left > view.x + SLACK || right < view.right() - SLACK) continue;
+    const double top = layer_top(l);
+    for (const eng::RowSpan& r : l.texture->opaque_rows())
+      if (r.end - r.first > 2 * SAFE_MARGIN) rows.push_back({top + (r.first + SAFE_MARGIN) * k, top + (r.end - SAFE_MARGIN) * k});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
+  std::vector<Rows> merged;
+  for (const Rows& r : rows) {
+    if (!merged.empty() && r.top <= merged.back().bottom) merged.back().bottom = std::max(merged.back().bottom, r.bottom);
+    else merged.push_back(r);
+  }
+  return merged;
+}
+
+std::vector<Stage::Band> Stage::layer_bands(std::size_t i, const eng::Rect2& view) const {
+  std::vector<Band> out;
+  if (i >= layers.size() || !layers[i].texture) return out;
+  const StageLayer& l = layers[i];
+  const double k = layer_scale(l), top = layer_top(l), h = l.texture->height();
+  if (k <= 0) return out;
+  // Cut points: where hidden rows start and end, and where the layer's own opaque rows do.
+  std::vector<double> cuts{0, h};
+  const std::vector<Rows> hidden = hidden_rows(i, view);
+  for (const Rows& r : hidden)
+    for (double y : {r.top, r.bottom}) cuts.push_back(std::clamp((y - top) / k, 0.0, h));
+  for (const eng::RowSpan& r : l.texture->opaque_rows())
+    if (r.end - r.first > 2 * SAFE_MARGIN)
+      for (int row : {r.first + SAFE_MARGIN, r.end - SAFE_MARGIN}) cuts.push_back(row);
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+    const double a = cuts[c], b = cuts[c + 1], mid = top + (a + b) / 2 * k;
+    if (std::any_of(hidden.begin(), hidden.end(), [&](const Rows& r) { return mid >= r.top && mid < r.bottom; })) continue;
+    const double row = (a + b) / 2;
+    const bool opaque = std::any_of(l.texture->opaque_rows().begin(), l.texture->opaque_rows().end(), [&](const eng::RowSpan& r) {
+      return r.end - r.first > 2 * SAFE_MARGIN && row >= r.first + SAFE_MARGIN && row < r.end - SAFE_MARGIN;
+    });
+    if (!out.empty() && out.back().end == a && out.back().opaque == opaque) out.back().end = b;
+    else out.push_back({a, b, opaque});
+  }
+  return out;
+}
+
+void Stage::set_dim(double amount) {
+  const auto f = static_cast<float>(1 - std::clamp(amount, 0.0, 1.0));
+  const eng::Color shade{f, f, f, 1};
+  if (sky_) sky_->set_modulate(shade);
+  if (haze_) haze_->set_modulate(shade);
+  for (std::size_t i = 0; i < sprites_.size() && i < layers.size(); ++i)
+    if (!layers[i].foreground) sprites_[i]->set_modulate(shade);
+}
 
 std::unique_ptr<Stage> Stage::load(const std::string& path) {
   auto stage = std::make_unique<Stage>();
@@ -189,15 +318,12 @@ void Stage::ready() {
     }
   }
   // Sky.
-  auto* sky = add<eng::Node2D>("Sky");
-  sky->set_z_index(-100);
-  sky->on_draw = [this](eng::Canvas& c) {
-    c.draw_rect({-SCREEN.x, -SCREEN.y, static_cast<float>(width) + 2 * SCREEN.x, 3 * SCREEN.y}, sky_color);
-  };
+  sky_ = add<StageSky>(*this);
+  sky_->set_z_index(-100);
   // Layers and their cover.
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const StageLayer& l = layers[i];
-    auto* s = add<eng::Sprite2D>("Layer" + std::to_string(i));
+    auto* s = add<StageLayerSprite>(*this, i);
     s->set_texture(l.texture);
     s->set_centered(false);
     const auto k = static_cast<float>(layer_scale(l));

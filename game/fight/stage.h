@@ -71,6 +71,28 @@ class Stage : public eng::Node2D {
   // Left edge of a layer for a camera centre x.
   double layer_left(const StageLayer& layer, double cam_center) const;
 
+  // Rows of the stage (its own y, [top, bottom)) that a picture drawn under layer `below` (the
+  // layers' count: under every layer) never shows in this view (a rectangle of the stage's
+  // own units): some layer drawn over it is fully opaque there, across the whole view. Sorted,
+  // not overlapping.
+  struct Rows {
+    double top = 0, bottom = 0;
+  };
+  std::vector<Rows> hidden_rows(std::size_t below, const eng::Rect2& view) const;
+  // How a layer is drawn in this view: bands of its picture's rows, left out where hidden,
+  // without blending where its own rows are opaque. Rows in picture pixels.
+  struct Band {
+    double first = 0, end = 0;
+    bool opaque = false;
+  };
+  std::vector<Band> layer_bands(std::size_t i, const eng::Rect2& view) const;
+  // Darkens what lies behind the fighters (the sky, the background layers and the haze) by
+  // `amount` (0..1), as a black veil of that alpha would, without drawing one over the screen.
+  void set_dim(double amount);
+  // Off: every layer and the sky drawn whole, each pixel as many times as they cover it (the
+  // plain way, kept to compare with).
+  bool skip_hidden = true;
+
   eng::AudioPlayer* music_player() const { return music_player_; }
   eng::Sprite2D* layer_sprite(std::size_t i) const { return i < sprites_.size() ? sprites_[i] : nullptr; }
   eng::Sprite2D* haze() const { return haze_; }
@@ -83,6 +105,7 @@ class Stage : public eng::Node2D {
   eng::AudioPlayer* music_player_ = nullptr;
   std::vector<eng::Sprite2D*> sprites_;
   eng::Sprite2D* haze_ = nullptr;
+  eng::Node2D* sky_ = nullptr;
   StageWeather* weather_ = nullptr;
   bool built_ = false;
 

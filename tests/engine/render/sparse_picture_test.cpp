@@ -1,7 +1,7 @@
 // Pictures stored without their empty parts: what is kept, and that drawing one gives the pixels
 // the whole picture gives, on the real GL backend (cells, scales, flips, turns, a material).
 // And opaque pictures, drawn without blending: the same pixels, and blending kept where a
-// colour's alpha asks for it.
+// colour's alpha asks for it; the runs of opaque rows a picture has.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,6 +129,24 @@ TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
     EXPECT_LE(worst, 1) << c.what;
     EXPECT_LE(off, 20) << c.what << ": pixels that differ by one step";
   }
+}
+
+// The runs of fully opaque rows, as the picture has them whether it is stored whole or cut.
+TEST_F(SparseDraw, OpaqueRowsAreThePicturesRunsOfFullyOpaqueRows) {
+  Image img(300, 400);  // a band of opaque rows with a hole, and a last row alone
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if ((y >= 140 && y < 260) || y == 399) img.set_pixel(x, y, Color{0.2f, 0.3f, 0.4f, 1});
+  img.set_pixel(299, 200, Color{0.2f, 0.3f, 0.4f, 0.99f});  // the last pixel of a row, not quite
+  const std::vector<RowSpan> want{{140, 200}, {201, 260}, {399, 400}};
+  EXPECT_EQ(opaque_row_spans(img), want);
+  EXPECT_EQ(Texture::from_image(img, "whole")->opaque_rows(), want);
+  const SparsePicture cut = SparsePicture::cut(img);
+  ASSERT_FALSE(cut.pieces.empty()) << "the empty rows are left out";
+  EXPECT_EQ(Texture::from_sparse(cut, "cut")->opaque_rows(), want) << "the picture's rows, not the stored layout's";
+  const TexturePtr updated = Texture::from_image(img, "updated");
+  updated->update(0, 0, Image(4, 4));
+  EXPECT_TRUE(updated->opaque_rows().empty()) << "new pixels: nothing known";
 }
 
 TEST_F(SparseDraw, AnOpaquePictureDrawsItselfAndStillFadesWithItsColour) {

@@ -4,8 +4,11 @@
 
 #include "engine/io/resources.h"
 #include "engine/render/font.h"
+#include "engine/render/null_render_backend.h"
+#include "engine/render/renderer.h"
 #include "engine/render/text_layout.h"
 #include "fight_rig.h"
+#include "game/core/name_logos.h"
 #include "game/fight/fight_hud.h"
 #include "leg_res_dir.h"
 
@@ -220,3 +223,35 @@ TEST(FightHud, TheTopEdgeKeepsDiamondsLadderAndDamageNumbersApartAtAnyRoundCount
         for (const auto& d : diamonds) EXPECT_FALSE(meet(p, d)) << at;
     }
 }
+
+namespace {
+
+// The bars' pictures go to the GPU in as few batches as there are pictures: each one is drawn
+// for both sides before the next, so the texture changes between draws only from picture to
+// picture (faces, life bars with their ghost and gem, super bars with their gems, the names).
+TEST(FightHud, EachPictureOfTheBarsIsDrawnForBothSidesInOneRun) {
+  auto backend = std::make_shared<eng::NullRenderBackend>();
+  eng::Renderer r(backend);
+  Hud h;
+  h.rig.p1().meter = h.rig.p1().content().max_meter;
+  h.rig.p2().meter = h.rig.p2().content().max_meter / 2;
+  h.rig.p2().health /= 2;
+  h.hud.advance(0.016);
+  r.begin_frame();
+  h.hud.draw(r.canvas());
+  r.end_frame();
+  std::vector<std::string> runs;
+  for (const eng::DrawRecord& rec : backend->records()) {
+    if (rec.kind == eng::DrawKind::TEXT) break;  // the timer and counters follow
+    const std::string name = rec.texture.substr(rec.texture.find_last_of('/') + 1);
+    if (runs.empty() || runs.back() != name) runs.push_back(name);
+  }
+  const auto file = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+  const std::string logo = game::NameLogos::path_for_key(game::NameLogos::key_for_name(h.rig.p1().content().def.fighter_name));
+  // Both sides are the same fighter here: one face, one name logo.
+  const std::vector<std::string> want{"", file(h.rig.p1().content().def.face.path), "", "life_empty", "life_full",
+                                      "super_empty", "super_full", file(logo)};
+  EXPECT_EQ(runs, want);
+}
+
+}  // namespace
