@@ -57,8 +57,8 @@ void AiInput::set_character(std::string_view key, const Fighter& me) {
   }
 }
 
-OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
-  OpponentSnapshot s;
+void AiInput::snapshot(const Fighter& me, const Fighter& o, OpponentSnapshot& s) const {
+  s = OpponentSnapshot{};
   s.air = o.is_airborne();
   if (s.air) {
     s.toward = o.jump_dir != 0 && sign(o.facing * o.jump_dir) == sign(me.x - o.x);
@@ -71,8 +71,7 @@ OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
       int last_active = a.startup - 1 + a.active - 1;
       s.active_soon = o.state_frame <= last_active && m->projectile_anim == NO_ID;
       s.low = a.guard == AttackData::Guard::LOW;
-      s.reach = std::max(a.hitbox.x + a.hitbox.w, 0) + 200;
-      for (const Box& b : a.pose_hitboxes) s.reach = std::max(s.reach, std::max(b.x + b.w, 0) + 200);
+      s.reach = m->ai_reach;
       if (o.state_frame > last_active) s.recovering = a.total(o.attack_connected) - o.state_frame;
     }
   }
@@ -85,7 +84,6 @@ OpponentSnapshot AiInput::snapshot(const Fighter& me, const Fighter& o) const {
         s.proj_id = p.serial;
       }
     }
-  return s;
 }
 
 AiId AiInput::threat_of(const OpponentSnapshot& v, int distance) const {
@@ -113,12 +111,12 @@ InputWord AiInput::poll(const Fighter& me) {
   const Fighter& o = *opponent;
   const LevelSettings& lv = level_settings(level);
   // What the computer sees is the opponent as it was `reaction` ticks ago (or the oldest kept).
-  seen_[static_cast<std::size_t>(seen_next_)] = snapshot(me, o);
+  snapshot(me, o, seen_[static_cast<std::size_t>(seen_next_)]);
   seen_next_ = seen_next_ + 1 == HISTORY ? 0 : seen_next_ + 1;
   if (seen_count_ < HISTORY) ++seen_count_;
   const int back = std::min(lv.reaction, seen_count_ - 1);
-  view_ = seen_[static_cast<std::size_t>((seen_next_ - 1 - back + 2 * HISTORY) % HISTORY)];
-  const OpponentSnapshot& v = view_;
+  view_at_ = (seen_next_ - 1 - back + 2 * HISTORY) % HISTORY;
+  const OpponentSnapshot& v = seen_[static_cast<std::size_t>(view_at_)];
   --think_left_;
   bool busy = me.state == State::ATTACK || me.state == State::HITSTUN || me.state == State::JUMP;
   int d = o.x > me.x ? o.x - me.x : me.x - o.x;

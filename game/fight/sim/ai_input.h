@@ -3,9 +3,9 @@
 // what the opponent did `reaction` polls ago, in a fixed order of priority (anti-air, guard,
 // blockstun hold, queued plan, punish, neutral plan). Every chance comes from its own seeded
 // generator, in whole numbers, so the same seed and the same fight give the same words.
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -76,6 +76,37 @@ struct PlanEntry {
   bool operator==(const PlanEntry&) const = default;
 };
 
+// The plan's entries in order, in a fixed block: a plan is a walk of at most 35 ticks, a jump with
+// its wait and button, two buttons and a pause, or a motion, always made on an empty queue, so
+// the block is never full; a push on a full one is dropped.
+class PlanQueue {
+ public:
+  static constexpr int CAPACITY = 64;
+  bool empty() const { return head_ == tail_; }
+  std::size_t size() const { return static_cast<std::size_t>(tail_ - head_); }
+  const PlanEntry& front() const { return items_[static_cast<std::size_t>(head_)]; }
+  const PlanEntry& back() const { return items_[static_cast<std::size_t>(tail_ - 1)]; }
+  const PlanEntry* begin() const { return items_.data() + head_; }
+  const PlanEntry* end() const { return items_.data() + tail_; }
+  void clear() { head_ = tail_ = 0; }
+  void pop_front() {
+    if (++head_ == tail_) clear();
+  }
+  void push_back(const PlanEntry& e) {
+    if (tail_ == CAPACITY) {
+      if (head_ == 0) return;
+      std::copy(begin(), end(), items_.begin());
+      tail_ -= head_;
+      head_ = 0;
+    }
+    items_[static_cast<std::size_t>(tail_++)] = e;
+  }
+
+ private:
+  std::array<PlanEntry, CAPACITY> items_{};
+  int head_ = 0, tail_ = 0;
+};
+
 class AiInput {
  public:
   static constexpr int SEED_FIGHT = 20261014;
@@ -111,14 +142,15 @@ class AiInput {
   void plan_jump(bool forward);
 
   // For the tests and the developer readout.
-  const std::deque<PlanEntry>& queue() const { return queue_; }
+  const PlanQueue& queue() const { return queue_; }
   int think_left() const { return think_left_; }
   bool guarding() const { return guarding_; }
   bool guard_low() const { return guard_low_; }
-  const OpponentSnapshot& last_view() const { return view_; }
+  const OpponentSnapshot& last_view() const { return seen_[static_cast<std::size_t>(view_at_)]; }
 
  private:
-  OpponentSnapshot snapshot(const Fighter& me, const Fighter& o) const;
+  // Written in place: built on the stack field by field and then copied, it stalls the copy.
+  void snapshot(const Fighter& me, const Fighter& o, OpponentSnapshot& s) const;
   AiId threat_of(const OpponentSnapshot& v, int distance) const;
   void emit(const PlanEntry& e);
   bool try_super(const Fighter& me, int distance);
@@ -128,8 +160,9 @@ class AiInput {
   // The last HISTORY snapshots, a ring: seen_next_ is where the next one goes.
   std::array<OpponentSnapshot, HISTORY> seen_{};
   int seen_count_ = 0, seen_next_ = 0;
-  std::deque<PlanEntry> queue_;
-  OpponentSnapshot view_;
+  PlanQueue queue_;
+  // Where in the ring the last poll looked: it stays there for HISTORY − reaction more polls.
+  int view_at_ = 0;
   AiId threat_id_, anti_air_id_, punish_id_;
   bool guarding_ = false;
   bool guard_low_ = false;

@@ -16,9 +16,7 @@ int CinematicSuper::ticks_start(const std::vector<int>& ticks, int pose) {
 int CinematicSuper::pose_in(const std::vector<int>& ticks, int tick) { return SpriteAnim::pose_at_ticks(ticks, tick); }
 
 int CinematicSuper::sam_move(std::string_view key) const {
-  std::string path(script() == CineScript::MAR ? MAR_DIR : SAM_DIR);
-  path += key;
-  return a_.content().move_id_of(path);
+  return a_.content().move_id_of(script() == CineScript::MAR ? MAR_DIR : SAM_DIR, key);
 }
 
 // ----------------------------------------------------------------------------- sorcerer-king
@@ -237,7 +235,7 @@ void CinematicSuper::sam_cavalcade() {
 // ----------------------------------------------------------------------------- lion-king
 
 void CinematicSuper::mar_assaut() {
-  const MoveTable* m = a_.content().move(a_.content().move_id_of(std::string(MAR_ASSAUT)));
+  const MoveTable* m = a_.content().move(a_.content().move_id_of(MAR_ASSAUT));
   int anim = m ? m->anim : NO_ID;
   bool ok = anim != NO_ID && cells(a_, anim) >= 8 && d_.content().hurt_medium_anim != NO_ID;
   if (skip_missing(ok, "assaut rugissant")) {

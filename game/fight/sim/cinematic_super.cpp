@@ -18,15 +18,23 @@ CineScript script_for(std::string_view voice_prefix) {
   return CineScript::DEFAULT;
 }
 
-std::vector<std::string> CinematicSuper::anim_paths(std::string_view voice_prefix) {
+std::span<const std::string_view> CinematicSuper::anim_path_views(std::string_view voice_prefix) {
+  static constexpr std::array<std::string_view, 1> DEFAULT_PATHS = {HORSE}, PEL_PATHS = {PEL_SEISME_ANIM},
+                                                   SAM_PATHS = {SAM_CAVALCADE};
+  static constexpr std::array<std::string_view, 2> DUL_PATHS = {DUL_FURY, DUL_UPPERCUT};
   switch (script_for(voice_prefix)) {
-    case CineScript::DEFAULT: return {std::string(HORSE)};
-    case CineScript::PEL: return {std::string(PEL_SEISME_ANIM)};
-    case CineScript::DUL: return {std::string(DUL_FURY), std::string(DUL_UPPERCUT)};
-    case CineScript::SAM: return {std::string(SAM_CAVALCADE)};
-    case CineScript::MAR: return {MAR_BAOBAB.begin(), MAR_BAOBAB.end()};
+    case CineScript::DEFAULT: return DEFAULT_PATHS;
+    case CineScript::PEL: return PEL_PATHS;
+    case CineScript::DUL: return DUL_PATHS;
+    case CineScript::SAM: return SAM_PATHS;
+    case CineScript::MAR: return MAR_BAOBAB;
   }
   return {};
+}
+
+std::vector<std::string> CinematicSuper::anim_paths(std::string_view voice_prefix) {
+  const auto views = anim_path_views(voice_prefix);
+  return {views.begin(), views.end()};
 }
 
 int CinematicSuper::find_anim(std::string_view path) const {
@@ -48,7 +56,7 @@ void CinematicSuper::start() {
   s_.pause = 0;
   s_.done = 0;
   s_.scratch = {};
-  std::vector<std::string> paths = anim_paths(a_.content().def.voice_prefix);
+  const auto paths = anim_path_views(a_.content().def.voice_prefix);
   for (std::size_t i = 0; i < paths.size() && i < LOGGED; ++i) s_.scratch[i] = find_anim(paths[i]);
   a_.state = State::CINEMATIC;
   a_.state_frame = 0;

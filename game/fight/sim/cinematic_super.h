@@ -5,6 +5,7 @@
 // call. Wire it with install_cinematics().
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,8 @@ class CinematicSuper {
 
   // Animation resource paths a fighter with this voice prefix needs for its own script.
   static std::vector<std::string> anim_paths(std::string_view voice_prefix);
+  // The same as views of the script's constants, for the tick (no copy).
+  static std::span<const std::string_view> anim_path_views(std::string_view voice_prefix);
 
  private:
   // Scratch slots of the record: the script's own animation ids, then the logged flag.

@@ -1,6 +1,7 @@
 #include "game/fight/sim/fight_match.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -142,10 +143,12 @@ std::string_view FightMatch::hurt_line(const AttackData& data, const Fighter& d)
 }
 
 void FightMatch::say(Fighter& f, std::string_view line) {
+  const Point at{f.x, f.y - 300};
+  if (std::string_view known = f.content().voice_name(line); !known.empty()) return voice.emit(known, at, f);
   std::string name = f.content().def.voice_prefix;
   name += '_';
   name += line;
-  voice.emit(name, Point{f.x, f.y - 300}, f);
+  voice.emit(name, at, f);
 }
 
 // ----------------------------------------------------------------------------- the tick
@@ -570,9 +573,9 @@ void FightMatch::update_waves() {
 
 void FightMatch::push_bodies() {
   if (p1->carry_target >= 0 || p2->carry_target >= 0 || cine_.active) return;
-  if (std::abs(p1->height() - p2->height()) > PASS_OVER_HEIGHT) return;
   int dx = p2->x - p1->x;
   if (std::abs(dx) >= body_gap) return;
+  if (std::abs(p1->height() - p2->height()) > PASS_OVER_HEIGHT) return;
   int dir = dx != 0 ? sign(dx) : p1->facing;
   int overlap = body_gap - std::abs(dx);
   int half = overlap / 2;
@@ -598,7 +601,7 @@ void FightMatch::hold_separation() {
 void FightMatch::update_facing() {
   for (Fighter* f : fighters()) {
     Fighter& o = opponent_of(*f);
-    if (f->height() == 0 && free_to_turn(f->state) && o.x != f->x) f->facing = sign(o.x - f->x);
+    if (free_to_turn(f->state) && o.x != f->x && f->height() == 0) f->facing = sign(o.x - f->x);
   }
 }
 
@@ -801,6 +804,34 @@ FightState FightMatch::state() const {
   s.referee = ref_;
   s.cinematic = cine_;
   return s;
+}
+
+std::uint64_t FightMatch::checksum() const {
+  // The parts in FightState's order, each as state() would copy it.
+  static_assert(offsetof(FightState, has_p2) == 2 * sizeof(FighterState) &&
+                offsetof(FightState, projectile_count) == offsetof(FightState, has_p2) + 4 &&
+                offsetof(FightState, projectiles) == offsetof(FightState, projectile_count) + 4 &&
+                offsetof(FightState, referee) == offsetof(FightState, projectiles) + sizeof(FightState::projectiles) &&
+                offsetof(FightState, cinematic) == offsetof(FightState, referee) + sizeof(RefereeState) &&
+                sizeof(FightState) == offsetof(FightState, cinematic) + sizeof(CinematicState));
+  static const FighterState NO_FIGHTER{};
+  WordHasher h;
+  h.add(p1 ? p1->state_value() : NO_FIGHTER);
+  h.add(p2 ? p2->state_value() : NO_FIGHTER);
+  // The rest gathered as one piece: hashed in small parts it would go a word at a time.
+  struct Rest {
+    std::array<std::int32_t, 2> counts;
+    std::array<ProjectileState, FightState::MAX_PROJECTILES> projectiles;
+    RefereeState referee;
+    CinematicState cinematic;
+  };
+  static_assert(sizeof(Rest) == sizeof(FightState) - offsetof(FightState, has_p2));
+  Rest rest{{p2 ? 1 : 0, 0}, {}, ref_, cine_};
+  const std::size_t count = std::min<std::size_t>(projectiles_.size(), FightState::MAX_PROJECTILES);
+  rest.counts[1] = static_cast<std::int32_t>(count);
+  for (std::size_t i = 0; i < count; ++i) rest.projectiles[i] = projectiles_[i];
+  h.add(rest);
+  return h.finish();
 }
 
 void FightMatch::restore(const FightState& s) {

@@ -154,7 +154,8 @@ class FightMatch {
 
   FightState state() const;
   void restore(const FightState& s);
-  std::uint64_t checksum() const { return state().checksum(); }
+  // state().checksum(), read where the parts live, without the copy.
+  std::uint64_t checksum() const;
 
  private:
   bool hit_test(const Fighter& a, const Fighter& d) const;

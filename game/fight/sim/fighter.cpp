@@ -1,6 +1,8 @@
 #include "game/fight/sim/fighter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -26,6 +28,13 @@ constexpr std::string_view S_FOOTSTEP = "footstep", S_RUN_STEP = "run_step", S_J
 int positive_mod(int a, int n) {
   int r = a % n;
   return r < 0 ? r + n : r;
+}
+
+// a / b truncated toward zero, as the 64-bit division gives it, in 32 bits when both fit (b > 0).
+inline std::int64_t div_trunc(std::int64_t a, std::int64_t b) {
+  if (a >= INT32_MIN && a <= INT32_MAX && b <= INT32_MAX)
+    return static_cast<std::int32_t>(a) / static_cast<std::int32_t>(b);
+  return a / b;
 }
 
 // Rounds toward minus infinity (the walk pose of a negative distance).
@@ -88,12 +97,12 @@ void Fighter::step(InputWord polled) {
   _dir_now = (input::held(view, input::RIGHT) ? 1 : 0) - (input::held(view, input::LEFT) ? 1 : 0);
 
   // Presses of the buttons some move uses.
-  for (int a = 0; a < input::COUNT; ++a)
-    if (content_->recorded[static_cast<std::size_t>(a)] && input::pressed(view, a)) {
-      _last_press[static_cast<std::size_t>(a)] = tick;
-      if (a == input::LP) _light_lp = tick;
-      if (a == input::LK) _light_lk = tick;
-    }
+  for (std::uint32_t bits = (view >> input::PRESSED_SHIFT) & content_->recorded_mask; bits != 0; bits &= bits - 1) {
+    const int a = std::countr_zero(bits);
+    _last_press[static_cast<std::size_t>(a)] = tick;
+    if (a == input::LP) _light_lp = tick;
+    if (a == input::LK) _light_lk = tick;
+  }
   // The direction, when it changed.
   int digit = numpad(view);
   if (_dir_count == 0 || _dir_history[static_cast<std::size_t>(_dir_count - 1)].digit != digit) {
@@ -160,8 +169,10 @@ void Fighter::step(InputWord polled) {
   }
 
   // Candidates.
-  int special = _buffered_special();
-  int normal = _buffered_move(down);
+  // Most ticks have no press young enough for any buffer: one look at the latest press.
+  const int since_press = tick - _latest_press();
+  int special = since_press > content_->special_buffer ? NO_ID : _buffered_special();
+  int normal = since_press > content_->input_buffer ? NO_ID : _buffered_move(down);
   int landing = NO_ID;
   if (state == State::JUMP && _jump_hit && state_frame >= content_->jump_squat + content_->jump_air)
     landing = special != NO_ID ? special : _buffered_move(down, LANDING_BUFFER);
@@ -349,7 +360,7 @@ int Fighter::horizontal_step() const {
     case State::ATTACK: {
       if (attack == NO_ID) return 0;
       const AttackData& a = mt(attack).data;
-      if (a.height_at(state_frame) > 0) return a.air_forward;
+      if (mt(attack).height_at(state_frame) > 0) return a.air_forward;
       if (a.ground_forward > 0 && state_frame < a.startup - 1 + a.active) return a.ground_forward;
       return 0;
     }
@@ -401,19 +412,20 @@ int Fighter::jump_offset() const {
   if (!is_airborne()) return 0;
   std::int64_t air = content_->jump_air;
   std::int64_t t = state_frame - content_->jump_squat + 1;
-  return static_cast<int>(4 * static_cast<std::int64_t>(content_->jump_height) * t * (air - t) / (air * air));
+  return static_cast<int>(div_trunc(4 * static_cast<std::int64_t>(content_->jump_height) * t * (air - t), air * air));
 }
 
 int Fighter::fall_height() const {
   std::int64_t fa = content_->fall_air;
   std::int64_t t = std::min<std::int64_t>(state_frame + 1, fa);
   t = std::max<std::int64_t>(t, 0);
-  return static_cast<int>(kd_height * (fa - t) / fa + 4 * static_cast<std::int64_t>(kd_bump) * t * (fa - t) / (fa * fa));
+  return static_cast<int>(div_trunc(kd_height * (fa - t), fa) +
+                          div_trunc(4 * static_cast<std::int64_t>(kd_bump) * t * (fa - t), fa * fa));
 }
 
 int Fighter::height() const {
   switch (state) {
-    case State::ATTACK: return attack != NO_ID ? mt(attack).data.height_at(state_frame) : 0;
+    case State::ATTACK: return attack != NO_ID ? mt(attack).height_at(state_frame) : 0;
     case State::CARRIED:
     case State::CINEMATIC: return ground_y - y;
     case State::KNOCKDOWN: return fall_height();
@@ -478,26 +490,19 @@ void Fighter::projectile_gone(int serial) {
 
 // ------------------------------------------------------------------ buffers, motions, choices
 
-int Fighter::_latest_press() const { return *std::max_element(_last_press.begin(), _last_press.end()); }
 
 int Fighter::_buffered_move(bool down, int buffer) const {
   // Most ticks have no press in the buffer: one look at the latest instead of every move.
   if (tick - _latest_press() > buffer) return NO_ID;
-  for (int id : content_->moves) {
-    const MoveTable& m = mt(id);
-    if (m.data.aerial || m.data.crouching != down || m.action < 0) continue;
-    if (tick - _last_press[static_cast<std::size_t>(m.action)] <= buffer) return id;
-  }
+  for (const NormalKey& k : content_->ground_normals[down ? 1 : 0])
+    if (tick - _last_press[static_cast<std::size_t>(k.action)] <= buffer) return k.id;
   return NO_ID;
 }
 
 int Fighter::_buffered_air() const {
   if (tick - _latest_press() > content_->input_buffer) return NO_ID;
-  for (int id : content_->moves) {
-    const MoveTable& m = mt(id);
-    if (!m.data.aerial || m.action < 0) continue;
-    if (tick - _last_press[static_cast<std::size_t>(m.action)] <= content_->input_buffer) return id;
-  }
+  for (const NormalKey& k : content_->air_normals)
+    if (tick - _last_press[static_cast<std::size_t>(k.action)] <= content_->input_buffer) return k.id;
   return NO_ID;
 }
 
@@ -833,14 +838,14 @@ void Fighter::start_tech() {
 Box Fighter::active_hitbox() const {
   if (state == State::JUMP) {
     if (jump_attack == NO_ID) return {};
-    const AttackData& j = mt(jump_attack).data;
-    return j.is_active(jump_attack_frame) ? oriented(j.hitbox_at(jump_attack_frame), facing) : Box{};
+    const MoveTable& j = mt(jump_attack);
+    return j.data.is_active(jump_attack_frame) ? oriented(j.hitbox_at(jump_attack_frame), facing) : Box{};
   }
   if (state != State::ATTACK || attack == NO_ID) return {};
   const AttackData& a = mt(attack).data;
   if (!a.is_active(state_frame)) return {};
   if (a.counter_end > 0 && !counter_used) return {};
-  return oriented(a.hitbox_at(state_frame), facing);
+  return oriented(mt(attack).hitbox_at(state_frame), facing);
 }
 
 Box Fighter::current_hurtbox() const {
@@ -960,7 +965,7 @@ void Fighter::_update_animation() {
         if (m.whiff_anim != NO_ID && id == m.whiff_anim)
           idx = a->pose_at_scaled(state_frame - (d.startup - 1 + d.active), d.whiff_recovery);
         else
-          idx = d.pose_at(state_frame);
+          idx = m.pose_at(state_frame);
         if (d.drain && carry_target >= 0) idx = d.drain_pose;
         break;
       }
@@ -988,7 +993,7 @@ void Fighter::_update_animation() {
         break;
       default:
         if (state == State::JUMP && jump_attack != NO_ID && air_block <= 0) {
-          idx = mt(jump_attack).data.pose_at(jump_attack_frame);
+          idx = mt(jump_attack).pose_at(jump_attack_frame);
         } else if (a->distance_driven()) {
           std::int64_t d = id == c.walk_back_anim && c.walk_back_anim != NO_ID ? -static_cast<std::int64_t>(travel_distance)
                                                                                : travel_distance;

@@ -3,6 +3,7 @@
 // = restore, checksum = fingerprint), advanced one tick at a time from one input word by the
 // referee. Content is read from compiled tables by id; what the fighter reports (sounds, voice
 // lines, projectiles, cancels) leaves through its signals, whose listeners only present.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -249,7 +250,13 @@ class Fighter : public FighterState {
   bool counter_window_open() const;
 
   // The buffered choices and tests, named as the rest of the fight uses them.
-  int _latest_press() const;
+  int _latest_press() const {
+    // Pairwise, so that the maxima do not wait on one another.
+    const auto& p = _last_press;
+    static_assert(sizeof(p) == 10 * sizeof(std::int32_t));
+    const int a = std::max(p[0], p[1]), b = std::max(p[2], p[3]), c = std::max(p[4], p[5]), d = std::max(p[6], p[7]);
+    return std::max(std::max(std::max(a, b), std::max(c, d)), std::max(p[8], p[9]));
+  }
   int _buffered_move(bool down, int buffer) const;
   int _buffered_move(bool down) const { return _buffered_move(down, content_->input_buffer); }
   int _buffered_air() const;

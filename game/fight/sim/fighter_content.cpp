@@ -77,10 +77,37 @@ int FighterContent::anim_id_of(const SpriteAnim* record) const {
   return NO_ID;
 }
 
-int FighterContent::move_id_of(const std::string& path) const {
-  for (std::size_t i = 0; i < move_table.size(); ++i)
-    if (move_table[i].data.path == path) return static_cast<int>(i);
+int FighterContent::move_id_of(std::string_view path) const { return move_id_of(path, {}); }
+
+int FighterContent::move_id_of(std::string_view dir, std::string_view name) const {
+  for (std::size_t i = 0; i < move_table.size(); ++i) {
+    std::string_view p = move_table[i].data.path;
+    if (p.size() == dir.size() + name.size() && p.starts_with(dir) && p.ends_with(name)) return static_cast<int>(i);
+  }
   return NO_ID;
+}
+
+std::string_view FighterContent::voice_name(std::string_view line) const {
+  for (std::size_t i = 0; i < VOICE_LINES.size(); ++i)
+    if (VOICE_LINES[i] == line) return voice_names[i];
+  return {};
+}
+
+void compile_move_frames(MoveTable& m) {
+  const AttackData& d = m.data;
+  std::int64_t ticks = 0;
+  for (int t : d.pose_ticks) ticks += std::max(t, 0);
+  // Every frame the move can show or stand at; a longer move (none is) reads the record past it.
+  constexpr std::int64_t MOST = 1024;
+  const auto frames = static_cast<int>(std::clamp<std::int64_t>(
+      std::max({std::int64_t{d.total(true)}, std::int64_t{d.total(false)}, std::int64_t{d.air_end}, ticks}) + 1, 0,
+      MOST));
+  m.frame_pose.resize(static_cast<std::size_t>(frames));
+  m.frame_height.resize(static_cast<std::size_t>(frames));
+  for (int f = 0; f < frames; ++f) {
+    m.frame_pose[static_cast<std::size_t>(f)] = d.pose_at(f);
+    m.frame_height[static_cast<std::size_t>(f)] = d.height_at(f);
+  }
 }
 
 std::vector<MotionAlt> parse_motion(const std::string& motion) {
@@ -149,6 +176,9 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     m.attack_fx_anim = anim_id(ref->attack_fx_anim);
     m.projectile_anim = anim_id(ref->projectile_anim);
     m.motion = parse_motion(ref->motion);
+    compile_move_frames(m);
+    m.ai_reach = std::max(ref->hitbox.x + ref->hitbox.w, 0) + 200;
+    for (const Box& b : ref->pose_hitboxes) m.ai_reach = std::max(m.ai_reach, std::max(b.x + b.w, 0) + 200);
     int id = static_cast<int>(c->move_table.size());
     c->move_table.push_back(std::move(m));
     move_ids.emplace(ref.get(), id);
@@ -213,6 +243,16 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
     int a = c->move_table[static_cast<std::size_t>(id)].action;
     if (a >= 0) c->recorded[static_cast<std::size_t>(a)] = true;
   }
+  for (std::size_t a = 0; a < c->recorded.size(); ++a)
+    if (c->recorded[a]) c->recorded_mask |= 1u << a;
+  for (int id : c->moves) {
+    const MoveTable& m = c->move_table[static_cast<std::size_t>(id)];
+    if (m.action < 0) continue;
+    if (m.data.aerial)
+      c->air_normals.push_back({id, m.action});
+    else
+      c->ground_normals[m.data.crouching ? 1 : 0].push_back({id, m.action});
+  }
 
   c->max_health = def.max_health;
   c->max_meter = def.max_meter;
@@ -260,6 +300,8 @@ std::shared_ptr<const FighterContent> compile_fighter(const FighterDef& def, con
   c->intro_voice_frame = def.intro_voice_frame;
   c->intro_voice_ticks = def.intro_voice_ticks;
   c->has_intro_voice = !def.intro_voice.empty();
+  for (std::size_t i = 0; i < VOICE_LINES.size(); ++i)
+    c->voice_names[i] = def.voice_prefix + "_" + std::string(VOICE_LINES[i]);
   return c;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/combat/attack_data.h"
@@ -15,6 +16,10 @@
 namespace game::fight {
 
 inline constexpr int NO_ID = -1;
+
+// Every line a fighter says in a fight (its attacks, its hurts, its knock-out).
+inline constexpr std::array<std::string_view, 7> VOICE_LINES = {"atk_light", "atk_heavy", "special", "super",
+                                                                "hurt_light", "hurt_heavy", "ko"};
 
 // One animation. Cells, ticks and body boxes are in world pixels at the fighter's scale.
 struct AnimTable {
@@ -53,7 +58,31 @@ struct MoveTable {
   int action = -1;  // index into input::ACTIONS, -1 when it has none
   int anim = NO_ID, whiff_anim = NO_ID, back_anim = NO_ID, attack_fx_anim = NO_ID, projectile_anim = NO_ID;
   std::vector<MotionAlt> motion;
+  // How far ahead the computer reckons this move reaches: its farthest hit box edge, plus 200.
+  int ai_reach = 200;
+  // The record's pose and height above the floor at each frame of the move, made once
+  // (compile_move_frames); past them, the record's own functions.
+  std::vector<int> frame_pose;
+  std::vector<int> frame_height;
+
+  int pose_at(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(frame_pose.size()) ? frame_pose[static_cast<std::size_t>(frame)]
+                                                                     : data.pose_at(frame);
+  }
+  Box hitbox_at(int frame) const {  // as AttackData::hitbox_at, from the pose table
+    const auto& boxes = data.pose_hitboxes;
+    if (boxes.empty()) return data.hitbox;
+    const int pose = pose_at(frame);
+    return pose >= 0 && pose < static_cast<int>(boxes.size()) ? boxes[static_cast<std::size_t>(pose)] : boxes.back();
+  }
+  int height_at(int frame) const {
+    return frame >= 0 && frame < static_cast<int>(frame_height.size()) ? frame_height[static_cast<std::size_t>(frame)]
+                                                                       : data.height_at(frame);
+  }
 };
+
+// Fills a move's frame tables from its record; again after the record is edited.
+void compile_move_frames(MoveTable& m);
 
 // What the buffered-special check reads of a special every tick, in the specials' order, so that
 // it walks a few words per special rather than the whole move.
@@ -64,6 +93,11 @@ struct SpecialKey {
   int window = 0;      // the motion window, 0 for the fighter's own
   int meter_cost = 0;
   bool projectile = false;
+};
+
+struct NormalKey {
+  int id = NO_ID;
+  int action = -1;
 };
 
 struct FighterContent {
@@ -100,18 +134,27 @@ struct FighterContent {
   int intro_voice_frame = 41, intro_voice_ticks = 165;
   bool has_intro_voice = true;
 
-  // Which actions some move or special uses (only those presses are recorded).
+  // Which actions some move or special uses (only those presses are recorded), and as bits.
   std::array<bool, 10> recorded{};
+  std::uint32_t recorded_mask = 0;
+  // The normals the button buffer may start, in list order, each with its button: standing,
+  // crouching (by `down`) and in the air. The tick walks these few words instead of the moves.
+  std::array<std::vector<NormalKey>, 2> ground_normals;
+  std::vector<NormalKey> air_normals;
   // The longest button buffer of any special: a press older than that starts none.
   int special_buffer = 0;
   std::vector<SpecialKey> special_keys;
+  std::array<std::string, 7> voice_names;  // in VOICE_LINES order
 
   const AnimTable* anim(int id) const { return id >= 0 && id < static_cast<int>(anims.size()) ? &anims[static_cast<std::size_t>(id)] : nullptr; }
   const MoveTable* move(int id) const {
     return id >= 0 && id < static_cast<int>(move_table.size()) ? &move_table[static_cast<std::size_t>(id)] : nullptr;
   }
   int anim_id_of(const SpriteAnim* record) const;  // NO_ID when not in the table
-  int move_id_of(const std::string& path) const;   // by resource path, NO_ID when absent
+  int move_id_of(std::string_view path) const;  // by resource path, NO_ID when absent
+  int move_id_of(std::string_view dir, std::string_view name) const;  // path = dir + name
+  // "<voice prefix>_<line>" for the lines a fight says, made once; empty for another line.
+  std::string_view voice_name(std::string_view line) const;
 
   // Developer workbench edits, made off the tick path on a copy that the fighter then takes:
   // one animation played through another pose list (cells clamped to its sheet), and the walk

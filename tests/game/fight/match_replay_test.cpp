@@ -217,6 +217,29 @@ TEST(MatchReplay, AStateSnapshotRestoresTheWholeFight) {
   EXPECT_EQ(a.match.checksum(), end);
 }
 
+// The match reads its fingerprint from where its parts live: the same value as its copied state's
+// at every tick of a busy fight (projectiles in flight, supers, rounds), and alone on the stage.
+TEST(MatchReplay, TheMatchFingerprintIsItsStatesAtEveryTick) {
+  Replay r = record("pelunari", "dulvaran", 23, 4000);
+  HeadlessFight a(content_for("pelunari"), content_for("dulvaran"), 120, 2480, 950);
+  a.match.new_match();
+  std::size_t with_projectiles = 0, differing = 0;
+  for (const auto& w : r.inputs) {
+    a.match.physics_tick(w[0], w[1]);
+    with_projectiles += !a.match.projectiles().empty();
+    differing += a.match.checksum() != a.match.state().checksum();
+  }
+  EXPECT_GT(with_projectiles, 30u);
+  EXPECT_EQ(differing, 0u);
+  game::fight::Fighter alone(content_for("korbelam"), 0, 1200, 950);
+  game::fight::FightMatch workbench;
+  workbench.setup(alone, nullptr);
+  for (int t = 0; t < 120; ++t) {
+    workbench.step(t % 20 == 0 ? fight_test::word_for("6 mp", 1, 0) : 0, 0);
+    ASSERT_EQ(workbench.checksum(), workbench.state().checksum()) << "tick " << t;
+  }
+}
+
 // The fingerprint tells apart every state that differs from a real mid-fight state in one word
 // or in one bit of any word, and says nothing but the state: an equal copy has the same one.
 TEST(MatchReplay, AnyOneWordOfTheStateChangesTheFingerprint) {
