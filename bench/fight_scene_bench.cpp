@@ -140,6 +140,8 @@ void BM_FightSceneMatch(benchmark::State& state) {
   std::pair<double, double> first_round_heap, last_round_heap;  // in use, free but kept
   std::uint64_t decodes = 0;
   int rounds = 0;
+  double slowest_ms = 0;
+  int slowest_frame = -1;
   for (auto _ : state) {
     eng::SceneTree tree;
     g->attach(tree);
@@ -154,7 +156,11 @@ void BM_FightSceneMatch(benchmark::State& state) {
     state.counters["queue_peak_MB"] = static_cast<double>(preload.queue_peak_bytes()) / 1e6;
     tree.change_scene_to(preload.take(), FightScene::PATH);
     state.counters["taken_MB"] = resident_mb();
-    tree.frame(1.0 / 60);
+    std::vector<std::uint8_t> px;
+    // The switch frame on its own: here it also waits for the uploads' GPU work, which the
+    // game's splash frames absorb (BM_VsToFightSwitch times the switch as the game makes it).
+    const double switch_ms = timed_frame(*g, tree, px);
+    state.counters["switch_frame_ms"] = switch_ms;
     state.counters["first_frame_MB"] = resident_mb();
     if (eng::FontPtr font = eng::default_font()) state.counters["font_pages_first"] = static_cast<double>(font->page_count());
     auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
@@ -195,10 +201,14 @@ void BM_FightSceneMatch(benchmark::State& state) {
                                                        static_cast<double>(mi.fordblks) / 1e6};
     });
     const std::uint64_t decodes_before = eng::TextureCache::decodes();
-    std::vector<std::uint8_t> px;
     // The match, and two seconds of its end; three full rounds at worst.
     for (int frame = 0, after = 0; frame < limit && after < 120; ++frame) {
       ms.push_back(timed_frame(*g, tree, px));
+      // Where the slowest frame falls tells a one-off (the first frames) from a recurring cost.
+      if (ms.back() > slowest_ms) {
+        slowest_ms = ms.back();
+        slowest_frame = frame;
+      }
       if (over) ++after;
     }
     decodes += eng::TextureCache::decodes() - decodes_before;
@@ -208,6 +218,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["max_ms"] = ms.back();
+    state.counters["max_at_frame"] = slowest_frame;
     state.counters["over_16.7ms"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 1000.0 / 60));
     state.counters["frames"] = static_cast<double>(ms.size());
   }
