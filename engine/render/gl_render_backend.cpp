@@ -182,13 +182,9 @@ bool GlRenderBackend::build_program(const std::string& fragment_body, Program& o
   return true;
 }
 
-TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) {
-  if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) {
-    // The texture would be unusable and leave a GL error for the next read: none at all.
-    log_error("render", "texture trop grande pour le GPU : " + std::to_string(w) + " x " + std::to_string(h));
-    return 0;
-  }
-  flush();  // the pending batch is drawn with the bindings it was made under
+namespace {
+// A new texture, bound, with the filtering and edge rules every texture here uses.
+GLuint new_bound_texture(bool smooth) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -196,6 +192,18 @@ TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return tex;
+}
+}  // namespace
+
+TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* rgba, bool smooth) {
+  if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) {
+    // The texture would be unusable and leave a GL error for the next read: none at all.
+    log_error("render", "texture trop grande pour le GPU : " + std::to_string(w) + " x " + std::to_string(h));
+    return 0;
+  }
+  flush();  // the pending batch is drawn with the bindings it was made under
+  const GLuint tex = new_bound_texture(smooth);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return tex;
@@ -204,13 +212,7 @@ TextureHandle GlRenderBackend::create_texture(int w, int h, const std::uint8_t* 
 TextureHandle GlRenderBackend::create_grey_alpha_texture(int w, int h, bool smooth) {
   if (w <= 0 || h <= 0 || (max_texture_size_ > 0 && (w > max_texture_size_ || h > max_texture_size_))) return 0;
   flush();
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint tex = new_bound_texture(smooth);
   // Sampled as (grey, grey, grey, alpha), as the RGBA texture of the same pixels would be.
   const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);

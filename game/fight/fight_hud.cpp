@@ -253,6 +253,18 @@ void FightHud::text(eng::Canvas& c, eng::Vec2 at, const std::string& s, float si
   c.draw_text(at, s, st);
 }
 
+void FightHud::draw_bar_backs(eng::Canvas& c, const eng::TexturePtr& back, eng::Vec2 pos, float width) {
+  const float kb = width / static_cast<float>(back->width());
+  for (int side = 0; side < 2; ++side) {
+    const bool mirror = side == 1;
+    eng::TextureDraw d;
+    d.size = {width, static_cast<float>(back->height()) * kb};
+    d.position = mirror ? eng::Vec2{1920 - pos.x - width, pos.y} : pos;
+    d.flip_h = mirror;
+    c.draw_texture_ex(back, d);
+  }
+}
+
 void FightHud::draw_gem(eng::Canvas& c, const eng::TexturePtr& full, const eng::TexturePtr& frame, eng::Vec2 pos,
                         float width, const eng::Rect2& gem, double u, const eng::Color& tint, bool mirror) {
   if (!full || !frame || u <= 0) return;
@@ -306,15 +318,7 @@ void FightHud::draw_bars(eng::Canvas& c, double k) {
     if (faces[static_cast<std::size_t>(side)]) c.draw_rect_outline(mx(FACE_BOX, side == 1), GOLD, 3);
   const eng::TexturePtr le = image("life_empty"), lf = image("life_full");
   if (le) {
-    const float kb = LIFE_WIDTH / static_cast<float>(le->width());
-    for (int side = 0; side < 2; ++side) {
-      const bool mirror = side == 1;
-      eng::TextureDraw d;
-      d.size = {LIFE_WIDTH, static_cast<float>(le->height()) * kb};
-      d.position = mirror ? eng::Vec2{1920 - LIFE_POS.x - LIFE_WIDTH, LIFE_POS.y} : LIFE_POS;
-      d.flip_h = mirror;
-      c.draw_texture_ex(le, d);
-    }
+    draw_bar_backs(c, le, LIFE_POS, LIFE_WIDTH);
     for (int side = 0; side < 2; ++side) {
       const double life = ratio(fighters[static_cast<std::size_t>(side)], false);
       const double g = ghost_[static_cast<std::size_t>(side)];
@@ -331,15 +335,7 @@ void FightHud::draw_bars(eng::Canvas& c, double k) {
   c.push_transform(eng::Transform2D::make({960 * (1 - kf), 1080 * (1 - kf)}, 0, {kf, kf}));
   const eng::TexturePtr se = image("super_empty"), sf = image("super_full");
   if (se) {
-    const float kb = SUPER_WIDTH / static_cast<float>(se->width());
-    for (int side = 0; side < 2; ++side) {
-      const bool mirror = side == 1;
-      eng::TextureDraw d;
-      d.size = {SUPER_WIDTH, static_cast<float>(se->height()) * kb};
-      d.position = mirror ? eng::Vec2{1920 - SUPER_POS.x - SUPER_WIDTH, SUPER_POS.y} : SUPER_POS;
-      d.flip_h = mirror;
-      c.draw_texture_ex(se, d);
-    }
+    draw_bar_backs(c, se, SUPER_POS, SUPER_WIDTH);
     for (int side = 0; side < 2; ++side) {
       const double m = ratio(fighters[static_cast<std::size_t>(side)], true);
       for (int j = 0; j < 4; ++j) {

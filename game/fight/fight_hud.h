@@ -133,6 +133,8 @@ class FightHud : public eng::Node2D {
   double setting_or(const char* key) const;
   eng::TexturePtr image(const std::string& key) const;
   void draw_bars(eng::Canvas& c, double k);
+  // A bar's empty picture for both sides, the second mirrored: one run of one texture.
+  static void draw_bar_backs(eng::Canvas& c, const eng::TexturePtr& back, eng::Vec2 pos, float width);
   void draw_gem(eng::Canvas& c, const eng::TexturePtr& full, const eng::TexturePtr& frame, eng::Vec2 pos, float width,
                 const eng::Rect2& gem, double u, const eng::Color& tint, bool mirror);
   void text(eng::Canvas& c, eng::Vec2 at, const std::string& s, float size, float outline, eng::Color col, int align,
