@@ -106,6 +106,23 @@ class TwoGames : public ServerSuite<TwoGames> {
     return p;
   }
 
+  // Two whole matches from the lobby's `host` and `guest` openings, the computer on both sides
+  // and rounds of two seconds; the host then leaves character select and the guest is told.
+  // Four times the clock's pace, the VS screens run to their end: both copies have loaded their
+  // fight when they start it. A copy still gives up on a silent other only after the usual real
+  // seconds, so a copy starved on a loaded machine is waited for.
+  void play_two_whole_matches(const char* host, const char* guest, Net net) {
+    pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=4"};
+    const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
+    const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
+    play(std::string(host) + match_host + match_host + "wait 0.5\nkey Escape\n" + LOBBY_THEN_OUT,
+         std::string(guest) + match_guest + match_guest + LOBBY_THEN_OUT, net, -1, {}, 240);
+    expect_ends(0, 0);
+    expect_fights_in_step(games[0], "host", 2);
+    expect_fights_in_step(games[1], "guest", 2);
+    EXPECT_EQ(count(games[1].text(), "ADVERSAIRE DÉCONNECTÉ"), 1u) << games[1].text();
+  }
+
   GamePair pair;
   GameProcess (&games)[2] = pair.games;
 };
@@ -129,22 +146,16 @@ TEST_F(TwoGames, LanFightAndTheHostQuitsIt) {
 // the server counts each match once although both copies report it. The host then leaves
 // character select and the guest is told.
 TEST_F(TwoGames, AWholeMatchAndItsRematchAreReportedOnce) {
-  // Four times the clock's pace, the VS screens run to their end: both copies have loaded their
-  // fight when they start it. A copy still gives up on a silent other only after the usual real
-  // seconds, so a copy starved on a loaded machine is waited for.
-  pair.more[0] = pair.more[1] = {"--round-seconds=2", "--speed=4"};
-  const std::string match_host = std::string(PICK) + STAGE + "scene scenes/main 30\nscene scenes/character_select 120\n";
-  const std::string match_guest = std::string(PICK) + "scene scenes/main 30\nscene scenes/character_select 120\n";
-  play(std::string(ROOM_HOST) + match_host + match_host + "wait 0.5\nkey Escape\n" + LOBBY_THEN_OUT,
-       std::string(ROOM_GUEST) + match_guest + match_guest + LOBBY_THEN_OUT, Net::ROOM, -1, {}, 240);
-  expect_ends(0, 0);
-  expect_fights_in_step(games[0], "host", 2);
-  expect_fights_in_step(games[1], "guest", 2);
-  EXPECT_EQ(count(games[1].text(), "ADVERSAIRE DÉCONNECTÉ"), 1u) << games[1].text();
+  play_two_whole_matches(ROOM_HOST, ROOM_GUEST, Net::ROOM);
   const json a = profile_of(games[0]), b = profile_of(games[1]);
   EXPECT_EQ(a.value("matches", -1), 2) << a.dump();
   EXPECT_EQ(b.value("matches", -1), 2) << b.dump();
   EXPECT_EQ(a.value("wins", -1) + b.value("wins", -1), 2) << a.dump() << b.dump();
+}
+
+// The same on the local network, where no server counts the results.
+TEST_F(TwoGames, AWholeLanMatchAndItsRematchEndInStep) {
+  play_two_whole_matches(LAN_HOST, LAN_GUEST, Net::LAN);
 }
 
 // One copy leaves in each screen; the other is told as that screen says (or not at all where it
