@@ -18,12 +18,14 @@ class EnetLink {
   static constexpr uint16_t DEFAULT_PORT = 47820;
   static constexpr int CHANNELS = 2;
   // A peer that acknowledges nothing is gone after at least TIMEOUT_MIN_MS, once its resends
-  // have backed off TIMEOUT_LIMIT times its round trip, and at most after TIMEOUT_MAX_MS, the
-  // same wait a fight gives a silent peer. ENet's own 5 to 30 s would leave a killed copy's
-  // opponent on its screen for half a minute; these still ride out a lossy, jittery network.
+  // have backed off TIMEOUT_LIMIT times its round trip, and at most after TIMEOUT_MAX_MS, well
+  // inside the 8 s a fight waits for a silent peer, so a fight is told its peer left rather than
+  // lost even when a loaded machine stretches the round trip. ENet's own 5 to 30 s would leave a
+  // killed copy's opponent on its screen for half a minute; these still ride out a lossy,
+  // jittery network.
   static constexpr uint32_t TIMEOUT_LIMIT = 32;
   static constexpr uint32_t TIMEOUT_MIN_MS = 2000;
-  static constexpr uint32_t TIMEOUT_MAX_MS = 8000;
+  static constexpr uint32_t TIMEOUT_MAX_MS = 5000;
   // Disconnect data telling the other side its version differs.
   static constexpr uint32_t REFUSED_VERSION = 0xBAD0001;
 

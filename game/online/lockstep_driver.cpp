@@ -6,12 +6,17 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/net/enet_link.h"
 #include "game/core/game_settings.h"
 #include "game/fight/sim/input_bits.h"
 #include "game/online/net_link.h"
 #include "game/online/online_fight_overlay.h"
 
 namespace game::online {
+
+// A local peer that dies must be reported by the link (it left) before the fight gives up on it
+// (lost), with room for a loaded machine's slow frames.
+static_assert(eng::net::EnetLink::TIMEOUT_MAX_MS + 2000 <= LockstepDriver::STALL_LIMIT * 1000 / 60);
 
 namespace {
 fight::InputWord sample_p1() {
