@@ -190,6 +190,11 @@ void FightPreload::pump(double budget_ms) {
   }
 }
 
+namespace {
+constexpr const char* WARM_GREY = "warm_up_grey";
+constexpr const char* FIGHTERS_DIR = "assets/characters/";
+}  // namespace
+
 bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
   if (status_ != Status::DONE) return false;
   {
@@ -201,7 +206,7 @@ bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
     // Besides the pictures: the small square ones the fight makes itself (particle dots,
     // gradients) and its text pages, which a renderer may draw another way.
     warm_.push_back(eng::Texture::from_image(eng::Image(4, 4), "warm_up"));
-    warm_.push_back(eng::Texture::blank_grey_alpha(4, 4, "warm_up_grey"));
+    warm_.push_back(eng::Texture::blank_grey_alpha(4, 4, WARM_GREY));
   }
   if (warmed_ >= warm_.size()) {
     warm_.clear();
@@ -220,24 +225,27 @@ bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
     // One pixel the picture stores (a sparse one keeps its empty corners out).
     const eng::Vec2 at = t->pieces().empty() ? eng::Vec2{} : t->pieces().front().area.position();
     d.source = {at.x, at.y, 1, 1};
-    c.set_material(nullptr);
     d.modulate = {1, 1, 1, 0};
     d.opaque_source = false;
     c.set_blend_mode(eng::BlendMode::MIX);
     c.draw_texture_ex(t, d);
+    // Text pages are only ever blended; every picture may be added (glows, sparks, dust).
+    if (t->label() == WARM_GREY) continue;
     c.set_blend_mode(eng::BlendMode::ADD);
     c.draw_texture_ex(t, d);
-    if (palette) {
+    c.set_blend_mode(eng::BlendMode::MIX);
+    if (palette && t->label().starts_with(FIGHTERS_DIR)) {
       c.set_material(palette);
-      c.set_blend_mode(eng::BlendMode::MIX);
       c.draw_texture_ex(t, d);
       c.set_material(nullptr);
     }
-    // Unblended drawing needs opaque colours: this one pixel shows until the splash covers it.
-    d.modulate = {1, 1, 1, 1};
-    d.opaque_source = true;
-    c.set_blend_mode(eng::BlendMode::MIX);
-    c.draw_texture_ex(t, d);
+    // Unblended drawing, for pictures with opaque rows, needs opaque colours: this one pixel
+    // shows until the splash's background covers it.
+    if (t->opaque() || !t->opaque_rows().empty()) {
+      d.modulate = {1, 1, 1, 1};
+      d.opaque_source = true;
+      c.draw_texture_ex(t, d);
+    }
   }
   c.set_blend_mode(blend);
   c.set_material(material);

@@ -379,8 +379,19 @@ TEST_F(VsScreenTest, TheSplashDrawsEachPictureOfTheFightEveryWayUnderItsBackgrou
     auto* fight = dynamic_cast<game::fight::FightScene*>(tree->current_scene());
     ASSERT_NE(fight, nullptr);
     ASSERT_FALSE(fight->held_pictures().empty());
-    const std::set<int> expected = palette ? std::set<int>{BLENDED, ADDED, PALETTE, OPAQUE} : std::set<int>{BLENDED, ADDED, OPAQUE};
-    for (const eng::TexturePtr& t : fight->held_pictures()) EXPECT_EQ(ways[t->label()], expected) << t->label();
+    // Blended and added, in the palette for the fighters' own pictures, unblended where some
+    // rows are opaque.
+    bool some_opaque = false, some_palette = false;
+    for (const eng::TexturePtr& t : fight->held_pictures()) {
+      std::set<int> expected{BLENDED, ADDED};
+      if (palette && t->label().starts_with("assets/characters/")) expected.insert(PALETTE);
+      if (t->opaque() || !t->opaque_rows().empty()) expected.insert(OPAQUE);
+      some_opaque = some_opaque || expected.count(OPAQUE);
+      some_palette = some_palette || expected.count(PALETTE);
+      EXPECT_EQ(ways[t->label()], expected) << t->label();
+    }
+    EXPECT_TRUE(some_opaque);
+    EXPECT_EQ(some_palette, palette != 0);
   }
 }
 

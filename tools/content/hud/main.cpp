@@ -101,11 +101,16 @@ void bars(const std::string& dir) {
   }
 }
 
-// A banner: lettering centred on a slanted band, transparent around.
+// A banner: lettering centred on a slanted band, transparent around. Laid out on 1760 x 440 and
+// stored at three quarters of that: at rest the fight draws it 1100 (or 760) wide, so it stays
+// sharp there and is magnified only in the first instants of its zoom, for a third less memory
+// than the full size (ten banners are held through a fight).
 void banner(const std::string& dir, const std::string& name, const std::string& text, Rgb band) {
   const int w = 1760, h = 440;
-  Canvas c(w, h);
+  constexpr double STORED = 0.75;
+  Canvas c(static_cast<int>(w * STORED), static_cast<int>(h * STORED));
   cairo_t* cr = c.cr();
+  cairo_scale(cr, STORED, STORED);
   const std::vector<Pt> strip{{140, 120}, {w - 60.0, 100}, {w - 140.0, h - 120.0}, {60, h - 100.0}};
   uiart::poly(cr, strip);
   uiart::use(cr, uiart::linear(0, 100, 0, h - 100.0, {{0, uiart::lighten(band, 0.2), 0.9}, {1, uiart::darken(band, 0.3), 0.9}}));
