@@ -34,6 +34,7 @@ int int_arg(const char* prefix, int fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  eng::os::tune_allocator();
   eng::os::set_args(argc, argv);
   const bool headless = eng::os::has_arg("--headless");
   const auto screenshot = eng::os::arg_value("--screenshot=");

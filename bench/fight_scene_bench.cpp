@@ -35,9 +35,12 @@
 #include "engine/core/rng.h"
 #include "engine/core/scene_tree.h"
 #include "engine/io/resources.h"
+#include "engine/os/os.h"
 #include "engine/render/font.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image.h"
+#include "engine/render/node2d.h"
+#include "engine/render/canvas.h"
 #include "engine/render/texture_cache.h"
 #include "game/core/game_settings.h"
 #include "game/fight/fight_controllers.h"
@@ -104,19 +107,37 @@ double timed_frame(eng::Graphics& g, eng::SceneTree& tree, std::vector<std::uint
   return ms_since(t0);
 }
 
-// The splash's frames, while the worker prepares: a few milliseconds of texture making each.
-void prepare_as_the_splash_does(game::FightPreload& preload) {
+// The splash's frames, while the worker prepares: a few milliseconds of texture making each,
+// and drawn frames that warm the renderer up for the fight's pictures, under a background.
+void prepare_as_the_splash_does(game::FightPreload& preload, eng::Graphics& g, eng::SceneTree& tree) {
+  preload.warm_palettes(FightScene::chosen_setup().palettes);
+  auto splash = std::make_unique<eng::Node2D>("Splash");
+  splash->add<game::FightWarmUp>(preload);
+  auto* background = splash->add<eng::Node2D>("Background");
+  background->on_draw = [](eng::Canvas& c) { c.draw_rect({0, 0, 1920, 1080}, eng::Color{0.05f, 0.07f, 0.2f, 1}); };
+  tree.change_scene_to(std::move(splash));
+  std::vector<std::uint8_t> px;
+  auto frame = [&] {
+    tree.frame(1.0 / 60);
+    g.renderer().backend().read_pixels(0, 0, 0, 1, 1, px);  // a window's swap waits likewise
+    g.present();
+  };
   while (preload.status() != game::FightPreload::Status::DONE) {
     preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
+    frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   preload.wait();
-  for (int f = 0; f < 200; ++f) preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
+  for (int f = 0; f < 200; ++f) {
+    preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
+    frame();
+  }
 }
 
 // A hidden 1080p window, the resources and the fight this file measures (the first fighter
 // against "dulvaran"); null, with the benchmark skipped, when there is no GL context.
 std::unique_ptr<eng::Graphics> open_fight_bench(benchmark::State& state) {
+  eng::os::tune_allocator();  // as the game's main does
   std::string error;
   auto g = eng::Graphics::open_headless(1920, 1080, error);
   if (!g) {
@@ -150,7 +171,7 @@ void BM_FightSceneMatch(benchmark::State& state) {
     game::FightPreload preload;
     preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
                         game::GameSettings::stage_entry().scene);
-    prepare_as_the_splash_does(preload);
+    prepare_as_the_splash_does(preload, *g, tree);
     state.counters["decoded_MB"] = resident_mb();
     state.counters["splash_peak_MB"] = peak_mb();
     state.counters["queue_peak_MB"] = static_cast<double>(preload.queue_peak_bytes()) / 1e6;
@@ -274,7 +295,7 @@ void BM_FightFrameParts(benchmark::State& state) {
     game::FightPreload preload;
     preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
                         game::GameSettings::stage_entry().scene);
-    prepare_as_the_splash_does(preload);
+    prepare_as_the_splash_does(preload, *g, tree);
     tree.change_scene_to(preload.take(), FightScene::PATH);
     tree.frame(1.0 / 60);
     auto* scene = dynamic_cast<FightScene*>(tree.current_scene());
@@ -372,7 +393,7 @@ void BM_VsToFightSwitch(benchmark::State& state) {
     if (prepared) {
       preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
                           game::GameSettings::stage_entry().scene);
-      prepare_as_the_splash_does(preload);
+      prepare_as_the_splash_does(preload, *g, tree);
     }
     splash_ms.push_back(timed_frame(*g, tree, px));
     state.ResumeTiming();

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <net/if.h>
 #include <netinet/in.h>
 
@@ -82,6 +85,16 @@ bool is_web_url(std::string_view url) {
     if (c <= 0x20 || c == 0x7f) return false;
   }
   return true;
+}
+
+void tune_allocator() {
+#if defined(__GLIBC__)
+  // A fixed threshold: glibc otherwise raises it each time a big block is freed, and later
+  // pictures then come from the heap and stay there as holes. Two arenas: the loading threads'
+  // freed memory otherwise stays in arenas of their own.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 bool open_url(const std::string& url) {

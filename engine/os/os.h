@@ -29,6 +29,11 @@ bool has_feature(std::string_view name);
 void set_feature(std::string_view name, bool on);
 void clear_features();
 
+// Makes the C allocator hand big blocks (decoded pictures and sounds) back to the system when
+// they are freed and keeps few thread arenas, so memory freed after loading is not held as
+// fragmented heap for the whole game. Call first in main, before any thread starts.
+void tune_allocator();
+
 // The main loop ends after the frame in which quit was requested.
 void request_quit();
 bool quit_requested();

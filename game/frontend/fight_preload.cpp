@@ -11,6 +11,7 @@
 #include "engine/core/scene_tree.h"
 #include "engine/core/utf8.h"
 #include "engine/io/resources.h"
+#include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -20,6 +21,7 @@
 #include "game/fight/fight_scene.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/fighter_factory.h"
+#include "game/fight/palette_material.h"
 #include "game/fight/resource_content_source.h"
 
 namespace game {
@@ -189,6 +191,60 @@ void FightPreload::pump(double budget_ms) {
     if (g.outline > 0) font->glyph(g.cp, g.size, g.outline);
     if (spent() >= budget_ms) return;
   }
+}
+
+bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
+  if (status_ != Status::DONE) return false;
+  {
+    const std::lock_guard lock(decoded_mutex_);
+    if (adopted_ < decoded_.size()) return false;
+  }
+  if (warm_.empty() && warmed_ == 0) {
+    warm_ = textures_;
+    // Besides the pictures: the small square ones the fight makes itself (particle dots,
+    // gradients) and its text pages, which a renderer may draw another way.
+    warm_.push_back(eng::Texture::from_image(eng::Image(4, 4), "warm_up"));
+    warm_.push_back(eng::Texture::blank_grey_alpha(4, 4, "warm_up_grey"));
+  }
+  if (warmed_ >= warm_.size()) {
+    warm_.clear();
+    warm_.shrink_to_fit();
+    return true;
+  }
+  const eng::BlendMode blend = c.blend_mode();
+  const eng::MaterialPtr material = c.material();
+  // Palettes but the first share one shader.
+  const eng::MaterialPtr palette = palette_material(warm_palettes_[0] ? warm_palettes_[0] : warm_palettes_[1]);
+  eng::TextureDraw d;
+  d.size = {1, 1};
+  for (std::size_t n = 0; n < per_frame && warmed_ < warm_.size(); ++n) {
+    const eng::TexturePtr& t = warm_[warmed_++];
+    if (!t) continue;
+    // One pixel the picture stores (a sparse one keeps its empty corners out).
+    const eng::Vec2 at = t->pieces().empty() ? eng::Vec2{} : t->pieces().front().area.position();
+    d.source = {at.x, at.y, 1, 1};
+    c.set_material(nullptr);
+    d.modulate = {1, 1, 1, 0};
+    d.opaque_source = false;
+    c.set_blend_mode(eng::BlendMode::MIX);
+    c.draw_texture_ex(t, d);
+    c.set_blend_mode(eng::BlendMode::ADD);
+    c.draw_texture_ex(t, d);
+    if (palette) {
+      c.set_material(palette);
+      c.set_blend_mode(eng::BlendMode::MIX);
+      c.draw_texture_ex(t, d);
+      c.set_material(nullptr);
+    }
+    // Unblended drawing needs opaque colours: this one pixel shows until the splash covers it.
+    d.modulate = {1, 1, 1, 1};
+    d.opaque_source = true;
+    c.set_blend_mode(eng::BlendMode::MIX);
+    c.draw_texture_ex(t, d);
+  }
+  c.set_blend_mode(blend);
+  c.set_material(material);
+  return false;
 }
 
 void FightPreload::list_glyphs() {

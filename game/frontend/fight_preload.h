@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/node2d.h"
 #include "engine/render/texture.h"
 #include "game/fight/fight_sfx.h"
 #include "game/fight/sim/fighter_content.h"
 
 namespace eng {
+class Canvas;
 class Node;
 }
 
@@ -58,6 +60,17 @@ class FightPreload {
   // then changes scene by path).
   std::unique_ptr<eng::Node> take(const std::function<std::unique_ptr<eng::Node>()>& make = {});
 
+  // Once every picture is a texture: draws each of them, at most `per_frame` a frame, in every
+  // way the fight draws pictures (blended, added, opaque, in a fighter's palette), one pixel in
+  // the canvas's corner and clear where that is possible. A software renderer makes its drawing
+  // code for each kind of draw the first time it meets it, tens of milliseconds each without its
+  // disk cache: that belongs in a splash frame, drawn before the splash's own background, not in
+  // the fight's first frame. True when every picture has been drawn so.
+  bool warm_up(eng::Canvas& c, std::size_t per_frame = WARM_PER_FRAME);
+  // The fighters' palettes: a palette but the first is drawn in the warm-up too.
+  void warm_palettes(const std::array<int, 2>& palettes) { warm_palettes_ = palettes; }
+  static constexpr std::size_t WARM_PER_FRAME = 6;
+
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
   // Waits for the worker (main thread), making the textures of what it decodes (not the glyphs).
@@ -90,12 +103,26 @@ class FightPreload {
   // Textures of the decoded pictures for about `budget_ms`, longer while the queue is full; true
   // when none is left waiting.
   bool make_textures(double budget_ms);
+  std::vector<eng::TexturePtr> warm_;  // what warm_up draws; warm_[..warmed_] drawn
+  std::size_t warmed_ = 0;
+  std::array<int, 2> warm_palettes_{0, 0};
   std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
   std::size_t glyphs_made_ = 0;
   bool glyphs_listed_ = false;
   std::atomic<Status> status_{Status::IDLE};
   std::atomic<bool> cancel_{false};
   std::thread worker_;
+};
+
+// Draws a preload's warm-up each frame, drawn directly rather than kept as replayed geometry
+// (which would lose the unblended draws). Put it first, under a background.
+class FightWarmUp : public eng::Node2D {
+ public:
+  explicit FightWarmUp(FightPreload& preload) : eng::Node2D("FightWarmUp"), preload_(preload) {}
+  void draw_item(eng::Canvas& c, float) override { preload_.warm_up(c); }
+
+ private:
+  FightPreload& preload_;
 };
 
 }  // namespace game

@@ -101,10 +101,13 @@ void VsScreen::ready() {
     logos_[s] = NameLogos::for_key(keys[s]);
   }
   const auto stage = static_cast<std::size_t>(std::clamp(setup_.stage, 0, static_cast<int>(GameSettings::STAGES.size()) - 1));
+  preload_.warm_palettes(setup_.palettes);
   preload_.start_fight(fight_path, setup_.characters, GameSettings::STAGES[stage].scene);
   emblem_ = eng::texture_exists(EMBLEM) ? eng::load_texture(EMBLEM) : nullptr;
 
   root_ = add<eng::Node2D>("Root");
+  // Drawn first, under the background that covers it.
+  root_->add<FightWarmUp>(preload_);
   stage_ = root_->add<eng::Node2D>("Stage");
   stage_->on_draw = [this](eng::Canvas& c) { draw_stage(c); };
   const eng::TexturePtr dot = soft_dot();

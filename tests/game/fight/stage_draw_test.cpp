@@ -149,12 +149,13 @@ TEST(StageDraw, LeavingHiddenRowsOutDrawsTheSamePixels) {
       ASSERT_TRUE(graphics->renderer().read_frame(culled));
       ASSERT_EQ(plain.pixels.size(), culled.pixels.size());
       // A band's quad interpolates the texture coordinates from other corners than the whole
-      // picture's: a filtered value may round one step the other way, never more.
+      // picture's: a filtered value may round a step the other way (two where the software
+      // renderer's fixed-point path draws one quad and not the other), never more.
       std::size_t off_by_one = 0, more = 0, first = 0;
       for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
         const int d = std::abs(plain.pixels[i] - culled.pixels[i]);
-        if (d == 1) ++off_by_one;
-        if (d > 1 && more++ == 0) first = i;
+        if (d == 1 || d == 2) ++off_by_one;
+        if (d > 2 && more++ == 0) first = i;
       }
       const std::string name = std::filesystem::path(path).filename().string() + "_" + v.name;
       EXPECT_EQ(more, 0u) << name << ": first at pixel " << first / 4 % 1920 << "," << first / 4 / 1920;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -347,6 +349,54 @@ TEST_F(VsScreenTest, TheFightHoldsEachCutInOnceAndTheDefaultOnlyWhenNeeded) {
         EXPECT_EQ(has(sparse, p), 1) << p;
       }
     }
+  }
+}
+
+// Before the fight, the splash draws each picture the fight holds in each way the fight can draw
+// it, so a software renderer has made its drawing code before the fight's first frame; each such
+// draw is one pixel, clear unless unblended, and comes before the splash's background in its frame.
+TEST_F(VsScreenTest, TheSplashDrawsEachPictureOfTheFightEveryWayUnderItsBackground) {
+  use_real_screens();
+  enum Way { BLENDED, ADDED, PALETTE, OPAQUE };
+  // The second side's palette: the palette shader is warmed up only when a fighter wears one.
+  for (const int palette : {1, 0}) {
+    SCOPED_TRACE(palette);
+    GameSettings::p1_char = "korbelam";
+    GameSettings::p2_char = "dulvaran";
+    GameSettings::p1_palette = 0;
+    GameSettings::p2_palette = palette;
+    VsScreen* v = screen();
+    ASSERT_NE(v, nullptr);
+    v->preload().wait();
+    std::map<std::string, std::set<int>> ways;
+    bool switched = false;
+    for (int frame = 0; frame < 60 * 5 && !switched; ++frame) {
+      tree->step_frames(1);
+      switched = tree->current_scene() != v;
+      if (switched) break;
+      const auto& records = backend->records();
+      // The background: the first rectangle over the whole design canvas.
+      std::size_t background = records.size();
+      for (std::size_t i = 0; i < records.size() && background == records.size(); ++i)
+        if (records[i].kind == eng::DrawKind::RECT && records[i].bounds.w >= 1920 && records[i].bounds.h >= 1080) background = i;
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const eng::DrawRecord& r = records[i];
+        if (r.kind != eng::DrawKind::TEXTURE || r.bounds.w > 1.01f || r.bounds.h > 1.01f) continue;
+        EXPECT_LT(i, background) << r.texture << " drawn over the background";
+        if (!r.material.empty()) ways[r.texture].insert(PALETTE);
+        else if (r.blend == eng::BlendMode::ADD) ways[r.texture].insert(ADDED);
+        else ways[r.texture].insert(r.color.a >= 1 ? OPAQUE : BLENDED);
+        if (r.blend == eng::BlendMode::ADD || (r.material.empty() && r.color.a < 1)) {
+          EXPECT_EQ(r.color.a, 0.0f) << r.texture;
+        }
+      }
+    }
+    ASSERT_TRUE(switched);
+    auto* fight = dynamic_cast<game::fight::FightScene*>(tree->current_scene());
+    ASSERT_NE(fight, nullptr);
+    ASSERT_FALSE(fight->held_pictures().empty());
+    const std::set<int> expected = palette ? std::set<int>{BLENDED, ADDED, PALETTE, OPAQUE} : std::set<int>{BLENDED, ADDED, OPAQUE};
+    for (const eng::TexturePtr& t : fight->held_pictures()) EXPECT_EQ(ways[t->label()], expected) << t->label();
   }
 }
 
