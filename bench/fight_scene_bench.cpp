@@ -192,10 +192,10 @@ void BM_FightSceneMatch(benchmark::State& state) {
     double held = 0;
     for (const auto& t : scene->held_pictures()) held += static_cast<double>(t->stored_bytes()) / 1e6;
     state.counters["held_MB"] = held;
-    // The fight's sound table as stored (the same streams the fight's own table holds).
+    // The fight's sound table as the fight holds it (its two fighters' sounds).
     double sound_bytes = 0;
     std::set<const eng::AudioStream*> counted;
-    for (const auto& [name, entry] : game::fight::FightSfx::load_table())
+    for (const auto& [name, entry] : scene->sfx()->table())
       for (const auto& v : entry.variants)
         if (const auto* pcm = dynamic_cast<const eng::AudioStreamPcm*>(v.get()); pcm && counted.insert(pcm).second)
           sound_bytes += static_cast<double>(pcm->bytes());

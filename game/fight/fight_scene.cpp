@@ -279,8 +279,11 @@ void FightScene::build() {
   cam_->ground_y = FLOOR_Y;
   // Impact, sound and dust, voices and loops, in this order.
   fight_.impact.connect([this](Point at, int p, bool b, int f) { on_impact(at, p, b, f); });
+  // The sounds of these two fighters only, loaded ahead for them or when the node enters.
   auto sfx = std::make_unique<FightSfx>();
-  if (prepared_sounds_) sfx->use_table(std::move(*prepared_sounds_));
+  sfx->set_cast({FightSfx::cast_member(setup_.characters[0], fighter_->content().def),
+                 FightSfx::cast_member(setup_.characters[1], opponent_->content().def)});
+  if (prepared_sounds_ && prepared_sound_keys_ == setup_.characters) sfx->use_table(std::move(*prepared_sounds_));
   prepared_sounds_.reset();
   sfx_ = sfx.get();
   add_child(std::move(sfx));

@@ -114,8 +114,12 @@ class FightScene : public eng::Node {
     prepared_keys_ = std::move(keys);
     prepared_content_ = std::move(content);
   }
-  // The fight's sound table loaded ahead, for its sound node.
-  void use_prepared_sounds(std::unique_ptr<FightSfx::Table> sounds) { prepared_sounds_ = std::move(sounds); }
+  // The fight's sound table loaded ahead for the fighters of these keys, for its sound node; a
+  // table for other fighters is dropped and the node loads its own.
+  void use_prepared_sounds(std::array<std::string, 2> keys, std::unique_ptr<FightSfx::Table> sounds) {
+    prepared_sound_keys_ = std::move(keys);
+    prepared_sounds_ = std::move(sounds);
+  }
   // Every picture the fight can draw, held from its start to its end so that none is dropped
   // from the cache and decoded again inside a frame.
   const std::vector<eng::TexturePtr>& held_pictures() const { return held_pictures_; }
@@ -198,6 +202,7 @@ class FightScene : public eng::Node {
   std::array<std::shared_ptr<const FighterContent>, 2> base_content_;
   std::array<std::string, 2> prepared_keys_;
   std::array<std::shared_ptr<const FighterContent>, 2> prepared_content_;
+  std::array<std::string, 2> prepared_sound_keys_;
   std::unique_ptr<FightSfx::Table> prepared_sounds_;
   std::vector<eng::TexturePtr> held_pictures_;
   bool raw_idle_ = false, alt_walk_ = false;

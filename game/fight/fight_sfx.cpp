@@ -5,6 +5,8 @@
 #include "engine/audio/audio_stream.h"
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
+#include "game/combat/fighter_def.h"
+#include "game/core/game_settings.h"
 #include "game/core/pref.h"
 #include "game/fight/sim/fight_match.h"
 
@@ -80,23 +82,50 @@ std::vector<std::string> numbered_paths(const std::string& name, const std::stri
 
 }  // namespace
 
-void FightSfx::visit_tables(const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
+FightSfx::CastMember FightSfx::cast_member(std::string key, const FighterDef& def) {
+  return {std::move(key), def.voice_prefix, def.intro_voice};
+}
+
+void FightSfx::visit_tables(const Cast* cast,
+                            const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
                             const std::function<void(const FixedSound&)>& fixed) {
+  // With a cast, what belongs to one character is kept for the two who fight.
+  auto in_cast = [cast](std::string CastMember::*field, std::string_view value) {
+    return !cast || (*cast)[0].*field == value || (*cast)[1].*field == value;
+  };
+  constexpr std::string_view INTRO = "intro_";
+  constexpr std::string_view WINS = "ann_wins_";
   // Effects, then the own sets at their base sound's volume.
   for (const FightSound& s : SFX) numbered(s.name, SFX_DIR, s.volume_db, true);
-  for (const OwnSoundSet& set : own_sfx())
+  for (const OwnSoundSet& set : own_sfx()) {
+    if (!in_cast(&CastMember::voice_prefix, set.prefix)) continue;
     for (std::string_view base : set.bases) {
       float db = 0.0f;
       for (const FightSound& s : SFX)
         if (base == s.name) db = s.volume_db;
       numbered(std::string(set.prefix) + "_" + std::string(base), SFX_DIR, db, true);
     }
-  // Fixed files: one variant each.
-  for (const FixedSound& f : VOICES) fixed(f);
-  // Announcer calls, then the fighters' lines.
-  for (const char* a : ANNOUNCER) numbered(a, VOICE_DIR, ANNOUNCER_DB, false);
-  for (const char* p : FIGHTER_PREFIXES)
+  }
+  // Fixed files: one variant each; the horse whoever fights (the default ultimate rides it).
+  for (const FixedSound& f : VOICES) {
+    const std::string_view name = f.name;
+    if (name.starts_with(INTRO) && !in_cast(&CastMember::intro_voice, name)) continue;
+    fixed(f);
+  }
+  // Announcer calls (a winner call is named by character key; the default character's is what
+  // an unnamed winner gets), then the fighters' lines.
+  for (const char* a : ANNOUNCER) {
+    const std::string_view name = a;
+    if (name.starts_with(WINS)) {
+      const std::string_view key = name.substr(WINS.size());
+      if (key != GameSettings::DEFAULT_CHAR && !in_cast(&CastMember::key, key)) continue;
+    }
+    numbered(a, VOICE_DIR, ANNOUNCER_DB, false);
+  }
+  for (const char* p : FIGHTER_PREFIXES) {
+    if (!in_cast(&CastMember::voice_prefix, p)) continue;
     for (const char* l : FIGHTER_LINES) numbered(std::string(p) + "_" + l, VOICE_DIR, VOICE_DB, false);
+  }
 }
 
 namespace {
@@ -115,9 +144,13 @@ void add_numbered(FightSfx::Table& table, const std::string& name, const std::st
 
 }  // namespace
 
-FightSfx::Table FightSfx::load_table() {
+FightSfx::Table FightSfx::load_table() { return load_cast_table(nullptr); }
+
+FightSfx::Table FightSfx::load_table(const Cast& cast) { return load_cast_table(&cast); }
+
+FightSfx::Table FightSfx::load_cast_table(const Cast* cast) {
   Table table;
-  visit_tables([&table](const std::string& name, const std::string& dir, float db,
+  visit_tables(cast, [&table](const std::string& name, const std::string& dir, float db,
                         bool warn) { add_numbered(table, name, dir, db, warn); },
                [&table](const FixedSound& f) {
                  // A missing file leaves the name without variants.
@@ -137,7 +170,7 @@ void FightSfx::load() {
   if (loaded_) return;
   loaded_ = true;
   if (prepared_) sounds_ = std::move(*prepared_);
-  else sounds_ = load_table();
+  else sounds_ = cast_ ? load_table(*cast_) : load_table();
   prepared_.reset();
   announcer_ = add<eng::AudioPlayer>("Announcer");
   announcer_->set_bus("Voice");

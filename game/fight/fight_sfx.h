@@ -19,6 +19,10 @@
 #include "engine/core/node.h"
 #include "game/combat/content_types.h"
 
+namespace game {
+struct FighterDef;
+}
+
 namespace eng {
 class AudioPlayer;
 class AudioPlayer2D;
@@ -58,7 +62,7 @@ class FightSfx : public eng::Node {
   explicit FightSfx(std::uint32_t seed = 20261016u);
   ~FightSfx() override;
 
-  // Loads every table and makes the players; done once, when the node enters the scene.
+  // Loads the tables and makes the players; done once, when the node enters the scene.
   void load();
   struct Entry {
     std::vector<std::shared_ptr<const eng::AudioStream>> variants;
@@ -67,10 +71,28 @@ class FightSfx : public eng::Node {
     bool fixed = false;
   };
   using Table = std::unordered_map<std::string, Entry>;
+  // One fighter of a match, by what its sounds are named after: its character key (the winner
+  // call), its voice prefix (its lines and own sound set) and its intro line.
+  struct CastMember {
+    std::string key;
+    std::string voice_prefix;
+    std::string intro_voice;
+  };
+  using Cast = std::array<CastMember, 2>;
+  static CastMember cast_member(std::string key, const FighterDef& def);
   // Every sound the tables name, loaded (any thread, so a splash can prepare it).
   static Table load_table();
+  // Only what a match of these two fighters can play: the shared effects, the horse, the
+  // announcer's calls but the other characters' winner calls, and the two fighters' own lines,
+  // intros and sound sets. The first character's winner call stays: it is the fallback.
+  static Table load_table(const Cast& cast);
+  // The match's two fighters, set before the node enters the scene: load() then loads only
+  // their sounds. Without it, load() loads every sound.
+  void set_cast(Cast cast) { cast_ = std::move(cast); }
   // A table loaded ahead, taken by load() instead of loading its own.
   void use_table(Table table);
+  // The table as loaded (tests, the benchmarks' memory figures).
+  const Table& table() const { return sounds_; }
   void enter_tree() override;
   // One rendered frame has passed: the per-frame de-duplication starts afresh.
   void process(double delta) override;
@@ -105,13 +127,17 @@ class FightSfx : public eng::Node {
  private:
   Entry* find(std::string_view name);
   const Entry* find(std::string_view name) const;
-  // The tables in loading order: numbered(name, dir, volume_db, warn_if_missing), fixed(sound).
-  static void visit_tables(const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
+  // The tables in loading order, of a match of `cast` (null: every fighter):
+  // numbered(name, dir, volume_db, warn_if_missing), fixed(sound).
+  static void visit_tables(const Cast* cast,
+                           const std::function<void(const std::string&, const std::string&, float, bool)>& numbered,
                            const std::function<void(const FixedSound&)>& fixed);
+  static Table load_cast_table(const Cast* cast);
   int pick(Entry& e);
 
   Table sounds_;
   std::optional<Table> prepared_;
+  std::optional<Cast> cast_;
   std::array<eng::AudioPlayer2D*, CHANNELS> channels_{};
   int next_channel_ = 0;
   std::map<int, eng::AudioPlayer2D*> speakers_;

@@ -102,7 +102,10 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
         pictures_ = fight::fight_pictures(*content_[0], *content_[1], stage_scene_);
         sparse = fight::fight_sparse_pictures(*content_[0], *content_[1], stage_scene_);
       }
-      if (!cancel_) sounds_ = std::make_unique<fight::FightSfx::Table>(fight::FightSfx::load_table());
+      if (!cancel_ && content_[0] && content_[1])
+        sounds_ = std::make_unique<fight::FightSfx::Table>(
+            fight::FightSfx::load_table({fight::FightSfx::cast_member(keys_[0], content_[0]->def),
+                                         fight::FightSfx::cast_member(keys_[1], content_[1]->def)}));
     }
     for (const std::string& p : pictures_) {
       {
@@ -283,7 +286,7 @@ std::unique_ptr<eng::Node> FightPreload::take(const std::function<std::unique_pt
   std::unique_ptr<eng::Node> scene = make ? make() : eng::SceneRegistry::make(path_);
   if (auto* fight = dynamic_cast<fight::FightScene*>(scene.get())) {
     fight->use_prepared_content(keys_, std::move(content_));
-    fight->use_prepared_sounds(std::move(sounds_));
+    fight->use_prepared_sounds(keys_, std::move(sounds_));
   }
   return scene;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
+#include "engine/core/log.h"
 #include "engine/os/os.h"
 #include "fight_scene_rig.h"
 #include "game/fight/fight_hud.h"
@@ -275,6 +277,16 @@ TEST(FightSceneMatch, ComputerAgainstComputerPlaysAWholeMatch) {
   } restore{args};
   GameSettings::p1_char = "samilore";
   GameSettings::p2_char = "pelunari";
+  // Every sound the match plays is in the table loaded for these two fighters.
+  std::vector<std::string> unknown;
+  eng::set_log_sink([&unknown](const std::string& l) {
+    if (l.find("Son inconnu") != std::string::npos || l.find("Son sans fichier") != std::string::npos ||
+        l.find("Annonce inconnue") != std::string::npos)
+      unknown.push_back(l);
+  });
+  struct RestoreLog {
+    ~RestoreLog() { eng::set_log_sink(nullptr); }
+  } restore_log;
   SceneRig rig;
   ASSERT_TRUE(rig.scene);
   FightScene& s = *rig.scene;
@@ -284,6 +296,70 @@ TEST(FightSceneMatch, ComputerAgainstComputerPlaysAWholeMatch) {
   // Three rounds of 99 s at most, with their intros and outros.
   ASSERT_TRUE(rig.until([&] { return rig.saw("match_end 0") || rig.saw("match_end 1"); }, 3 * 6600));
   EXPECT_GT(rig.hits[0] + rig.hits[1], 10) << "both sides fought";
+  EXPECT_GT(rig.voices.size(), 10u);
+  for (const std::string& l : unknown) ADD_FAILURE() << l;
+}
+
+// The fight's sound table holds what its two fighters can play, loaded, and nothing of the other
+// characters: their lines, intros, own sound sets and winner calls; the shared effects, the horse
+// and the announcer whoever fights, with the first character's winner call (the fallback).
+TEST(FightSceneSounds, TheTableHoldsTheTwoFightersSoundsAndNoOthers) {
+  using game::fight::FightSfx;
+  // Each character by the voice prefix its sounds are named after.
+  const std::map<std::string, std::string> prefix_of = {{"korbelam", "sabreur"},
+                                                        {"pelunari", "pelunari"},
+                                                        {"dulvaran", "dulvaran"},
+                                                        {"samilore", "samilore"},
+                                                        {"marekoba", "marekoba"}};
+  struct Pairing {
+    const char* p1;
+    const char* p2;
+    bool stale = false;  // handed a table prepared for another match, which it must not take
+  };
+  const Pairing pairings[] = {{"korbelam", "marekoba"}, {"dulvaran", "dulvaran", true}, {"samilore", "dulvaran"}};
+  for (const auto& [p1, p2, stale] : pairings) {
+    SCOPED_TRACE(std::string(p1) + " vs " + p2);
+    SettingsGuard g;
+    GameSettings::p1_char = p1;
+    GameSettings::p2_char = p2;
+    auto built = std::make_unique<FightScene>(FightScene::chosen_setup());
+    if (stale) {
+      if (!eng::res::is_initialised()) eng::res::init(LEG_DEFAULT_RES_DIR);
+      built->use_prepared_sounds(
+          {"samilore", "korbelam"},
+          std::make_unique<FightSfx::Table>(
+              FightSfx::load_table({FightSfx::cast_member("samilore", fight_test::content_for("samilore")->def),
+                                    FightSfx::cast_member("korbelam", fight_test::content_for("korbelam")->def)})));
+    }
+    SceneRig rig(std::move(built));
+    ASSERT_TRUE(rig.scene);
+    ASSERT_EQ(rig.scene->setup().characters, (std::array<std::string, 2>{p1, p2}));
+    ASSERT_NE(rig.scene->sfx(), nullptr);
+    const FightSfx& sfx = *rig.scene->sfx();
+    const auto fights = [&](const std::string& key) { return key == p1 || key == p2; };
+    // Held and loaded, or not held at all.
+    const auto expect_held = [&sfx](const std::string& name, bool held) {
+      EXPECT_EQ(sfx.table().count(name), held ? 1u : 0u) << name;
+      if (held) {
+        EXPECT_GT(sfx.variant_count(name), 0) << name;
+      }
+    };
+    for (const auto& s : FightSfx::SFX) expect_held(s.name, true);
+    expect_held("horse_neigh", true);
+    expect_held("horse_gallop", true);
+    for (const std::string_view a : FightSfx::ANNOUNCER) {
+      const bool wins = a.starts_with("ann_wins_");
+      const std::string key(wins ? a.substr(9) : "");
+      expect_held(std::string(a), !wins || key == "korbelam" || fights(key));
+    }
+    for (const auto& [key, prefix] : prefix_of) {
+      for (const char* line : FightSfx::FIGHTER_LINES) expect_held(prefix + "_" + line, fights(key));
+      expect_held("intro_" + prefix, fights(key));
+    }
+    for (const auto& set : game::fight::own_sfx())
+      for (const std::string_view base : set.bases)
+        expect_held(std::string(set.prefix) + "_" + std::string(base), fights(std::string(set.prefix)));
+  }
 }
 
 TEST(FightSceneMatch, TimeScaleIsWholeWhenBuiltAndWhenLeft) {

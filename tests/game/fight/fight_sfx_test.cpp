@@ -261,13 +261,20 @@ TEST(FightSfxContent, TheGeneratedContentHasEveryEffect) {
   EXPECT_GT(sfx.variant_count("marekoba_hit_heavy"), 0);
   EXPECT_FLOAT_EQ(sfx.volume_of("marekoba_hit_heavy"), 3.5f);
   EXPECT_EQ(sfx.variant_count("horse_gallop"), 1);
+  // Without a cast (tools, tests) every fighter's sounds are loaded.
+  for (const char* p : FightSfx::FIGHTER_PREFIXES) {
+    for (const char* l : FightSfx::FIGHTER_LINES) EXPECT_GT(sfx.variant_count(std::string(p) + "_" + l), 0) << p << l;
+    EXPECT_EQ(sfx.variant_count(std::string("intro_") + p), 1) << p;
+  }
+  for (const char* a : FightSfx::ANNOUNCER) EXPECT_GT(sfx.variant_count(a), 0) << a;
 }
 
 }  // namespace
 
 namespace {
 
-// Every sound and line the referee names during whole recorded fights exists in the content.
+// Every sound and line the referee names during whole recorded fights exists in the content, and
+// in the table loaded for those two fighters alone (a mirror match, and the own sound set).
 TEST(FightSfxContent, EverySoundOfARecordedFightIsKnown) {
   eng::res::init(LEG_DEFAULT_RES_DIR);
   eng::Audio audio(eng::Audio::Device::NULL_DEVICE);
@@ -281,6 +288,8 @@ TEST(FightSfxContent, EverySoundOfARecordedFightIsKnown) {
     game::fight::HeadlessFight fight(fight_test::content_for(replay->keys[0]), fight_test::content_for(replay->keys[1]),
                                      replay->stage_min_x, replay->stage_max_x, replay->ground_y);
     FightSfx sfx;
+    sfx.set_cast({FightSfx::cast_member(replay->keys[0], fight.p1.content().def),
+                  FightSfx::cast_member(replay->keys[1], fight.p2.content().def)});
     sfx.load();
     std::vector<std::string> logged;
     int voices = 0, silent = 0;

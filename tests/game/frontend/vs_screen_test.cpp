@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/render/cpu_particles2d.h"
 #include "engine/render/font.h"
 #include "engine/render/texture_cache.h"
@@ -215,10 +216,16 @@ TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
   ASSERT_NE(fight, nullptr);
   EXPECT_EQ(eng::TextureCache::decodes(), before) << "the switch decoded pictures the splash could have";
   EXPECT_FALSE(fight->held_pictures().empty());
-  // The sounds were loaded by the splash too: the fight has every one its own loading finds.
+  // The sounds were loaded by the splash too: the fight has every one its own loading of these
+  // two fighters finds, and no other.
   ASSERT_NE(fight->sfx(), nullptr);
-  const game::fight::FightSfx::Table own_table = game::fight::FightSfx::load_table();
+  using game::fight::FightSfx;
+  const FightSfx::Table own_table =
+      FightSfx::load_table({FightSfx::cast_member(fight->setup().characters[0], fight->fighter()->content().def),
+                            FightSfx::cast_member(fight->setup().characters[1], fight->opponent()->content().def)});
   EXPECT_GT(fight->sfx()->variant_count("hit_light"), 0);
+  EXPECT_GT(fight->sfx()->variant_count("sabreur_ko"), 0);
+  EXPECT_EQ(fight->sfx()->table().size(), own_table.size());
   for (const auto& [name, entry] : own_table) {
     ASSERT_EQ(fight->sfx()->variant_count(name), static_cast<int>(entry.variants.size())) << name;
     for (std::size_t i = 0; i < entry.variants.size(); ++i)
@@ -239,7 +246,16 @@ TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
   ASSERT_NE(font, nullptr);
   const std::size_t glyphs = font->glyph_count(), pages = font->page_count();
   EXPECT_GT(glyphs, 100u);
+  // Every sound the match plays is in the splash's table.
+  std::vector<std::string> unknown;
+  eng::set_log_sink([&unknown](const std::string& l) {
+    if (l.find("Son inconnu") != std::string::npos || l.find("Son sans fichier") != std::string::npos ||
+        l.find("Annonce inconnue") != std::string::npos)
+      unknown.push_back(l);
+  });
   for (int frame = 0; frame < 60 * 60 * 6 && !over; ++frame) tree->step_frames(1);
+  eng::set_log_sink(nullptr);
+  for (const std::string& l : unknown) ADD_FAILURE() << l;
   ASSERT_TRUE(over) << "the match did not end";
   EXPECT_GE(kos, 2);
   EXPECT_GT(hits, 10);
