@@ -276,7 +276,7 @@ TEST(FightSceneMatch, ComputerAgainstComputerPlaysAWholeMatch) {
     ~RestoreArgs() { eng::os::set_args(a); }
   } restore{args};
   GameSettings::p1_char = "samilore";
-  GameSettings::p2_char = "pelunari";
+  GameSettings::p2_char = "marekoba";
   // Every sound the match plays is in the table loaded for these two fighters.
   std::vector<std::string> unknown;
   eng::set_log_sink([&unknown](const std::string& l) {

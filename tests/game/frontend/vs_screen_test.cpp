@@ -206,7 +206,7 @@ TEST_F(VsScreenTest, TheLoadedFightIsTakenAtTheSwitch) {
 TEST_F(VsScreenTest, AFightPreparedByTheSplashDecodesNothingForAWholeMatch) {
   use_real_screens();
   GameSettings::p1_char = "korbelam";
-  GameSettings::p2_char = "pelunari";
+  GameSettings::p2_char = "samilore";
   VsScreen* v = screen();
   ASSERT_NE(v, nullptr);
   v->preload().wait();
