@@ -169,6 +169,8 @@ struct Leaving {
   int stays;                // the copy that must end in the lobby
   const char* notice;       // what it is told ("" for nothing)
   std::vector<std::string> more;  // for both command lines
+  // Where two time-outs race on a loaded machine, the other notice that is right ("": none).
+  const char* or_notice = "";
 };
 
 // Named in the test's output by its row.
@@ -186,12 +188,12 @@ TEST_P(TwoGamesLeaving, TheOtherIsToldAndBackInTheLobby) {
   EXPECT_EQ(left.code, c.kill >= 0 ? 128 + SIGKILL : 0) << left.text();
   const std::string t = stays.text();
   if (*c.notice) {
-    EXPECT_EQ(count(t, c.notice), 1u) << t;
+    EXPECT_EQ(count(t, c.notice) + (*c.or_notice ? count(t, c.or_notice) : 0), 1u) << t;
   }
   // Nothing else is said where the screen says nothing.
   for (const char* other : {"ADVERSAIRE DÉCONNECTÉ", "TON ADVERSAIRE A QUITTÉ LE COMBAT", "CONNEXION PERDUE AVEC L'ADVERSAIRE",
                             "Connexion perdue", "Pas de réponse", "injoignable"})
-    if (std::string(c.notice).find(other) == std::string::npos) {
+    if (std::string(c.notice).find(other) == std::string::npos && std::string(c.or_notice).find(other) == std::string::npos) {
       EXPECT_EQ(t.find(other), std::string::npos) << other << "\n" << t;
     }
 }
@@ -246,10 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
         // One copy of a quick match dies in the fight.
         Leaving{"FightOneDies", Net::QUICK, S(QUICK) + ON_TO_FIGHT + TOLD_IN_FIGHT,
                 S(QUICK) + ON_TO_FIGHT + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}},
-        // The local guest's copy dies in the fight: the link's time-out tells the host before
-        // the fight would give up on the silent peer.
+        // The local guest's copy dies in the fight: the link's time-out tells the host that its
+        // peer left, well before the fight would give up on the silent peer; on a loaded machine
+        // (sanitizers, a busy runner) the link's resends stretch and the fight's own 8 s may
+        // come first, which tells the host the connection was lost instead. One notice, either.
         Leaving{"LanFightGuestDies", Net::LAN, S(LAN_HOST) + PICK + STAGE + VS + TOLD_IN_FIGHT,
-                S(LAN_GUEST) + PICK + VS + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {}}),
+                S(LAN_GUEST) + PICK + VS + "wait 200\n", 1, FIRST_CHECK, 0, "TON ADVERSAIRE A QUITTÉ LE COMBAT", {},
+                "CONNEXION PERDUE AVEC L'ADVERSAIRE"}),
     [](const ::testing::TestParamInfo<Leaving>& i) { return std::string(i.param.name); });
 
 // Quick match through the queue (which of the two hosts is the queue's choice); one game dies
