@@ -45,6 +45,16 @@ eng::TexturePtr FightHud::image(const std::string& key) const {
   return t;
 }
 
+bool FightHud::draws_image(std::string_view name) {
+  for (std::string_view own : {"life_empty", "life_full", "super_empty", "super_full", "fight", "ko", "round",
+                               "final_round", "draw", "victory", "defeat"})
+    if (name == own) return true;
+  // The per-round banners, "round1" and on.
+  constexpr std::string_view ROUND = "round";
+  return name.size() > ROUND.size() && name.starts_with(ROUND) &&
+         std::all_of(name.begin() + ROUND.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool FightHud::has_image(const std::string& key) const { return eng::texture_exists(DIR + key); }
 
 FightHud::RoundBanner FightHud::round_banner(int number, bool final, bool image) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/node2d.h"
@@ -57,6 +58,9 @@ class FightHud : public eng::Node2D {
 
   // Banners. `key` names the image ("fight", "round2"...), shown with the image of that name.
   void show_banner(const std::string& key, double duration, bool top = false);
+  // Whether the HUD can draw its folder's picture of that name (the folder holds other screens'
+  // pictures too).
+  static bool draws_image(std::string_view name);
   void show_fight() { show_banner("fight", 1.3); }
   void show_ko() { show_banner("ko", 1.5); }
   void show_round(int number, bool final);

@@ -36,7 +36,8 @@ void add_sparse(std::vector<std::string>& out, const FighterContent& p1, const F
   const std::string hud = FightHud::DIR;
   for (const std::string& name : eng::res::list(hud.substr(0, hud.size() - 1)))
     for (std::string_view ext : {".png", ".webp"})
-      if (ends_with(name, ext)) add(hud + name.substr(0, name.size() - ext.size()));
+      if (ends_with(name, ext) && FightHud::draws_image(std::string_view(name).substr(0, name.size() - ext.size())))
+        add(hud + name.substr(0, name.size() - ext.size()));
   add(HitSpark::SHEET);
   add(GroundDust::SHEET);
   add(RunDust::SHEET);

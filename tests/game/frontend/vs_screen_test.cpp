@@ -14,6 +14,7 @@
 #include "engine/render/font.h"
 #include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
+#include "game/fight/fight_hud.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
 #include "game/fight/fighter_factory.h"
@@ -350,6 +351,25 @@ TEST_F(VsScreenTest, TheFightHoldsEachCutInOnceAndTheDefaultOnlyWhenNeeded) {
       }
     }
   }
+}
+
+// The fight holds the HUD's own pictures, and not the other pictures of the HUD's folder (the
+// VS screen's emblem lives there too).
+TEST_F(VsScreenTest, TheFightHoldsTheHudsPicturesAndNotTheSplashsEmblem) {
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  auto a = game::fight::load_fighter_content(loader, "korbelam");
+  auto b = game::fight::load_fighter_content(loader, "dulvaran");
+  ASSERT_TRUE(a && b);
+  const auto all = game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene);
+  auto held = [&all](const std::string& p) { return std::count(all.begin(), all.end(), p) == 1; };
+  const std::string dir = game::fight::FightHud::DIR;
+  for (const char* name : {"life_empty", "life_full", "super_empty", "super_full", "fight", "ko", "round", "round1",
+                           "round2", "round3", "final_round", "draw", "victory", "defeat"})
+    EXPECT_TRUE(held(dir + name)) << name;
+  ASSERT_TRUE(eng::texture_exists(VsScreen::EMBLEM));
+  EXPECT_EQ(std::count(all.begin(), all.end(), VsScreen::EMBLEM), 0);
+  for (const char* name : {"round", "round7", "round12", "final_round"}) EXPECT_TRUE(game::fight::FightHud::draws_image(name)) << name;
+  for (const char* name : {"vs", "rounds", "round_", "round1a", ""}) EXPECT_FALSE(game::fight::FightHud::draws_image(name)) << name;
 }
 
 // Before the fight, the splash draws each picture the fight holds in each way the fight can draw
