@@ -1,7 +1,7 @@
 // Fight HUD art. The bars: a navy frame with a gold rim around dark gem slots (the "empty"
-// pictures) and the same frame with lit gems (the "full" pictures), both the same size so the
-// HUD's gem rectangles hold in either. The banners: gold capitals with a navy outline over a
-// slanted band. Usage: hud_art <output folder>.
+// pictures) and the same frame with lit gems (the "full" pictures, which keep only their gems),
+// both the same size so the HUD's gem rectangles hold in either. The banners: gold capitals
+// with a navy outline over a slanted band. Usage: hud_art <output folder>.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -74,6 +74,22 @@ void light(Canvas& c, const Gem& g, Rgb top, Rgb mid, Rgb foot) {
   cairo_fill(cr);
 }
 
+// The HUD samples a "full" picture only inside its gems: the rest is cleared (keeping two pixels
+// around each gem for the filter at its edges) so the fight does not hold it.
+void keep_only_gems(Canvas& c, const std::vector<Gem>& gems) {
+  cairo_t* cr = c.cr();
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, 0, 0, c.width(), c.height());
+  for (const Gem& g : gems) {
+    const double x0 = std::floor(g.x) - 2, y0 = std::floor(g.y) - 2;
+    cairo_rectangle(cr, x0, y0, std::ceil(g.x + g.w) + 2 - x0, std::ceil(g.y + g.h) + 2 - y0);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void bars(const std::string& dir) {
   const int lw = 2005, lh = 224;
   {
@@ -85,6 +101,7 @@ void bars(const std::string& dir) {
     Canvas c(lw, lh);
     plate(c, {LIFE_GEM}, 60);
     light(c, LIFE_GEM, Rgb{1.0, 0.95, 0.55}, Rgb{0.98, 0.72, 0.12}, Rgb{0.78, 0.36, 0.05});
+    keep_only_gems(c, {LIFE_GEM});
     save(c, dir, "life_full");
   }
   const int sw = 1918, sh = 234;
@@ -97,6 +114,7 @@ void bars(const std::string& dir) {
     Canvas c(sw, sh);
     plate(c, SUPER_GEMS, 50);
     for (const Gem& g : SUPER_GEMS) light(c, g, Rgb{0.75, 0.95, 1.0}, Rgb{0.2, 0.62, 1.0}, Rgb{0.08, 0.22, 0.62});
+    keep_only_gems(c, SUPER_GEMS);
     save(c, dir, "super_full");
   }
 }
