@@ -108,8 +108,9 @@ double timed_frame(eng::Graphics& g, eng::SceneTree& tree, std::vector<std::uint
 }
 
 // The splash's frames, while the worker prepares: a few milliseconds of texture making each,
-// and drawn frames that warm the renderer up for the fight's pictures, under a background.
-void prepare_as_the_splash_does(game::FightPreload& preload, eng::Graphics& g, eng::SceneTree& tree) {
+// and drawn frames that warm the renderer up for the fight's pictures, under a background. The
+// longest of those frames, in milliseconds.
+double prepare_as_the_splash_does(game::FightPreload& preload, eng::Graphics& g, eng::SceneTree& tree) {
   preload.warm_palettes(FightScene::chosen_setup().palettes);
   auto splash = std::make_unique<eng::Node2D>("Splash");
   splash->add<game::FightWarmUp>(preload);
@@ -117,21 +118,22 @@ void prepare_as_the_splash_does(game::FightPreload& preload, eng::Graphics& g, e
   background->on_draw = [](eng::Canvas& c) { c.draw_rect({0, 0, 1920, 1080}, eng::Color{0.05f, 0.07f, 0.2f, 1}); };
   tree.change_scene_to(std::move(splash));
   std::vector<std::uint8_t> px;
+  double longest = 0;
   auto frame = [&] {
+    const auto t0 = std::chrono::steady_clock::now();
+    preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
     tree.frame(1.0 / 60);
     g.renderer().backend().read_pixels(0, 0, 0, 1, 1, px);  // a window's swap waits likewise
     g.present();
+    longest = std::max(longest, ms_since(t0));
   };
   while (preload.status() != game::FightPreload::Status::DONE) {
-    preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   preload.wait();
-  for (int f = 0; f < 200; ++f) {
-    preload.pump(game::VsScreen::UPLOAD_MS_PER_FRAME);
-    frame();
-  }
+  for (int f = 0; f < 200; ++f) frame();
+  return longest;
 }
 
 // A hidden 1080p window, the resources and the fight this file measures (the first fighter
@@ -380,7 +382,7 @@ void BM_VsToFightSwitch(benchmark::State& state) {
   auto g = open_fight_bench(state);
   if (!g) return;
   const bool prepared = state.range(0) != 0;
-  std::vector<double> ms, take_ms, first_ms, splash_ms, later_ms;
+  std::vector<double> ms, take_ms, first_ms, splash_ms, later_ms, warm_ms;
   std::vector<std::uint8_t> px;
   for (auto _ : state) {
     state.PauseTiming();
@@ -393,7 +395,7 @@ void BM_VsToFightSwitch(benchmark::State& state) {
     if (prepared) {
       preload.start_fight(FightScene::PATH, {game::GameSettings::p1_key(), game::GameSettings::p2_key()},
                           game::GameSettings::stage_entry().scene);
-      prepare_as_the_splash_does(preload, *g, tree);
+      warm_ms.push_back(prepare_as_the_splash_does(preload, *g, tree));
     }
     splash_ms.push_back(timed_frame(*g, tree, px));
     state.ResumeTiming();
@@ -422,6 +424,9 @@ void BM_VsToFightSwitch(benchmark::State& state) {
   std::sort(first_ms.begin(), first_ms.end());
   state.counters["first_frame_median_ms"] = first_ms[first_ms.size() / 2];
   state.counters["first_frame_max_ms"] = first_ms.back();
+  // The splash's own longest frame, while it warms the renderer up (the first run of a fresh
+  // machine compiles there what the fight's first frame would have).
+  if (!warm_ms.empty()) state.counters["splash_longest_ms"] = *std::max_element(warm_ms.begin(), warm_ms.end());
   std::sort(splash_ms.begin(), splash_ms.end());
   state.counters["splash_frame_ms"] = splash_ms[splash_ms.size() / 2];
   std::sort(later_ms.begin(), later_ms.end());

@@ -196,9 +196,11 @@ void FightPreload::pump(double budget_ms) {
 namespace {
 constexpr const char* WARM_GREY = "warm_up_grey";
 constexpr const char* FIGHTERS_DIR = "assets/characters/";
+// The ways the fight draws a picture.
+enum WarmWay { BLENDED, ADDED, PALETTE, OPAQUE, WARM_WAYS };
 }  // namespace
 
-bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
+bool FightPreload::warm_up(eng::Canvas& c, double budget_ms) {
   if (status_ != Status::DONE) return false;
   {
     const std::lock_guard lock(decoded_mutex_);
@@ -211,7 +213,7 @@ bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
     warm_.push_back(eng::Texture::from_image(eng::Image(4, 4), "warm_up"));
     warm_.push_back(eng::Texture::blank_grey_alpha(4, 4, WARM_GREY));
   }
-  if (warmed_ >= warm_.size()) {
+  if (warmed_ >= warm_.size() * WARM_WAYS) {
     warm_.clear();
     warm_.shrink_to_fit();
     return true;
@@ -222,33 +224,31 @@ bool FightPreload::warm_up(eng::Canvas& c, std::size_t per_frame) {
   const eng::MaterialPtr palette = palette_material(warm_palettes_[0] ? warm_palettes_[0] : warm_palettes_[1]);
   eng::TextureDraw d;
   d.size = {1, 1};
-  for (std::size_t n = 0; n < per_frame && warmed_ < warm_.size(); ++n) {
-    const eng::TexturePtr& t = warm_[warmed_++];
+  // Every picture one way, then the next way: pictures of one kind share their code, so a frame
+  // meets little new code. A draw that makes new code does it when the next one is sent: the
+  // time is seen one draw late, and at least one draw is made each frame.
+  const std::size_t n = warm_.size();
+  const auto t0 = std::chrono::steady_clock::now();
+  while (warmed_ < n * WARM_WAYS &&
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() < budget_ms) {
+    const auto way = static_cast<WarmWay>(warmed_ / n);
+    const eng::TexturePtr& t = warm_[warmed_++ % n];
     if (!t) continue;
-    // One pixel the picture stores (a sparse one keeps its empty corners out).
+    // Text pages are only ever blended; every picture may be added (glows, sparks, dust), a
+    // fighter's in its palette; only pictures with opaque rows are drawn unblended.
+    const bool text = t->label() == WARM_GREY;
+    if ((way != BLENDED && text) || (way == PALETTE && (!palette || !t->label().starts_with(FIGHTERS_DIR))) ||
+        (way == OPAQUE && !t->opaque() && t->opaque_rows().empty()))
+      continue;
+    // One pixel the picture stores (a sparse one keeps its empty corners out), clear but where
+    // unblended: that one shows until the splash's background covers it.
     const eng::Vec2 at = t->pieces().empty() ? eng::Vec2{} : t->pieces().front().area.position();
     d.source = {at.x, at.y, 1, 1};
-    d.modulate = {1, 1, 1, 0};
-    d.opaque_source = false;
-    c.set_blend_mode(eng::BlendMode::MIX);
+    d.modulate = {1, 1, 1, way == OPAQUE ? 1.0f : 0.0f};
+    d.opaque_source = way == OPAQUE;
+    c.set_blend_mode(way == ADDED ? eng::BlendMode::ADD : eng::BlendMode::MIX);
+    c.set_material(way == PALETTE ? palette : nullptr);
     c.draw_texture_ex(t, d);
-    // Text pages are only ever blended; every picture may be added (glows, sparks, dust).
-    if (t->label() == WARM_GREY) continue;
-    c.set_blend_mode(eng::BlendMode::ADD);
-    c.draw_texture_ex(t, d);
-    c.set_blend_mode(eng::BlendMode::MIX);
-    if (palette && t->label().starts_with(FIGHTERS_DIR)) {
-      c.set_material(palette);
-      c.draw_texture_ex(t, d);
-      c.set_material(nullptr);
-    }
-    // Unblended drawing, for pictures with opaque rows, needs opaque colours: this one pixel
-    // shows until the splash's background covers it.
-    if (t->opaque() || !t->opaque_rows().empty()) {
-      d.modulate = {1, 1, 1, 1};
-      d.opaque_source = true;
-      c.draw_texture_ex(t, d);
-    }
   }
   c.set_blend_mode(blend);
   c.set_material(material);

@@ -60,13 +60,14 @@ class FightPreload {
   // then changes scene by path).
   std::unique_ptr<eng::Node> take(const std::function<std::unique_ptr<eng::Node>()>& make = {});
 
-  // Once every picture is a texture: draws each of them, at most `per_frame` a frame, in every
+  // Once every picture is a texture: draws each of them, for about `budget_ms` a frame, in every
   // way the fight draws pictures (blended, added, opaque, in a fighter's palette), one pixel in
   // the canvas's corner and clear where that is possible. A software renderer makes its drawing
   // code for each kind of draw the first time it meets it, tens of milliseconds each without its
   // disk cache: that belongs in a splash frame, drawn before the splash's own background, not in
   // the fight's first frame. True when every picture has been drawn so.
-  bool warm_up(eng::Canvas& c, std::size_t per_frame = WARM_PER_FRAME);
+  bool warm_up(eng::Canvas& c, double budget_ms = WARM_MS_PER_FRAME);
+  static constexpr double WARM_MS_PER_FRAME = 3.0;
   // The fighters' palettes: a palette but the first is drawn in the warm-up too.
   void warm_palettes(const std::array<int, 2>& palettes) { warm_palettes_ = palettes; }
   static constexpr std::size_t WARM_PER_FRAME = 6;
@@ -103,8 +104,8 @@ class FightPreload {
   // Textures of the decoded pictures for about `budget_ms`, longer while the queue is full; true
   // when none is left waiting.
   bool make_textures(double budget_ms);
-  std::vector<eng::TexturePtr> warm_;  // what warm_up draws; warm_[..warmed_] drawn
-  std::size_t warmed_ = 0;
+  std::vector<eng::TexturePtr> warm_;  // what warm_up draws
+  std::size_t warmed_ = 0;             // draws made: every picture one way, then the next
   std::array<int, 2> warm_palettes_{0, 0};
   std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
   std::size_t glyphs_made_ = 0;
