@@ -283,6 +283,7 @@ void SceneTree::end_of_frame() {
     }
     // Leaving a scene during a slow motion must not slow the next one.
     time_scale_ = 1.0;
+    ++scene_changes_;
     if (next) {
       Node* raw = next.get();
       if (raw->name().empty()) raw->set_name("scene");

@@ -49,6 +49,8 @@ class SceneTree {
   }
 
   Node* current_scene() const { return current_scene_; }
+  // Counts the scene changes made (a new scene may live where the old one did).
+  std::uint64_t scene_changes() const { return scene_changes_; }
   const std::string& current_scene_path() const { return current_path_; }
   // Deferred to the end of the frame. False (and a log line) for an unknown path.
   bool change_scene(const std::string& path);
@@ -149,6 +151,7 @@ class SceneTree {
   double last_scaled_delta_ = 0;
   int max_ticks_per_frame_ = 8;
   std::uint64_t frames_drawn_ = 0;
+  std::uint64_t scene_changes_ = 0;
   std::uint64_t ticks_run_ = 0;
   bool quit_requested_ = false;
   int exit_code_ = 0;

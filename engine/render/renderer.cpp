@@ -107,6 +107,12 @@ void Renderer::render_tree(SceneTree& tree) {
   time = static_cast<float>(tree.real_seconds());
   begin_frame();
   draw_tree(tree);
+  // A new scene has drawn its first frame: the pictures only the scenes before it used go now,
+  // rather than some seconds into it (a fight would otherwise start with the menus' pictures).
+  if (tree.scene_changes() != scene_changes_drawn_) {
+    scene_changes_drawn_ = tree.scene_changes();
+    textures_.evict_unused_before_this_frame();
+  }
   end_frame();
 }
 

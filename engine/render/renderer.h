@@ -112,6 +112,7 @@ class Renderer : public Trackable {
   float pixels_per_unit_ = 1;
 
   SceneTree* attached_ = nullptr;
+  std::uint64_t scene_changes_drawn_ = 0;  // the tree's scene changes when last drawn
   Connection draw_connection_ = 0;
   std::string screenshot_path_;
 

@@ -75,6 +75,19 @@ void TextureCache::end_frame() {
   }
 }
 
+std::size_t TextureCache::evict_unused_before_this_frame() {
+  std::size_t n = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.use_count() == 1 && it->second.last_used < frame_) {
+      it = entries_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
 std::size_t TextureCache::evict_unused() {
   std::size_t n = 0;
   for (auto it = entries_.begin(); it != entries_.end();) {

@@ -31,6 +31,9 @@ class TextureCache {
   void end_frame();
   // Drops every entry held by nobody else, now. Returns how many went.
   std::size_t evict_unused();
+  // Drops the entries nobody else holds that were last used before this frame (a screen that
+  // has drawn its first frame keeps what it used; what only the screens before it used goes).
+  std::size_t evict_unused_before_this_frame();
   void clear() { entries_.clear(); }
 
  private:

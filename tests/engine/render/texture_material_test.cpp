@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "engine/io/resources.h"
+#include "engine/render/node2d.h"
+#include "engine/render/canvas.h"
+#include "engine/core/scene_tree.h"
 #include "engine/render/material.h"
 #include "engine/render/null_render_backend.h"
 #include "engine/render/renderer.h"
@@ -57,6 +60,47 @@ TEST_F(TempPng, UnusedPicturesAgeOutFrameByFrame) {
   for (int i = 0; i < TextureCache::KEEP_UNUSED_FRAMES + 61; ++i) r.textures().end_frame();
   EXPECT_FALSE(r.textures().contains(file));
   EXPECT_EQ(r.textures().size(), 1u);
+}
+
+// A new scene, once it has drawn its first frame, keeps what it loaded or holds; what only the
+// scene before it used goes at once, not some seconds into the new one.
+TEST_F(TempPng, PicturesOnlyTheLastSceneUsedGoOnceTheNextHasDrawn) {
+  auto backend = std::make_shared<NullRenderBackend>();
+  Renderer r(backend);
+  SceneTree tree;
+  r.attach(tree);
+  const std::string old_only = write("old.png", 2, 2), shared = write("shared.png", 2, 2),
+                    new_ready = write("ready.png", 2, 2), new_drawn = write("drawn.png", 2, 2);
+  TexturePtr held = load_texture(write("held.png", 2, 2));
+  auto first = std::make_unique<Node2D>("First");
+  first->on_draw = [&](Canvas& c) {
+    c.draw_texture(load_texture(old_only), {0, 0});
+    c.draw_texture(load_texture(shared), {0, 0});
+  };
+  tree.change_scene_to(std::move(first));
+  tree.frame(1.0 / 60);
+  tree.frame(1.0 / 60);
+  ASSERT_TRUE(r.textures().contains(old_only));
+  struct Next : Node2D {
+    std::string ready_path;
+    TexturePtr kept;
+    Next() : Node2D("Next") {}
+    void ready() override { kept = load_texture(ready_path); }
+  };
+  auto next = std::make_unique<Next>();
+  next->ready_path = new_ready;
+  next->on_draw = [&](Canvas& c) {
+    c.draw_texture(load_texture(shared), {0, 0});
+    c.draw_texture(load_texture(new_drawn), {0, 0});
+  };
+  tree.change_scene_to(std::move(next));
+  tree.frame(1.0 / 60);  // the change comes at the end of this frame
+  EXPECT_TRUE(r.textures().contains(old_only));
+  tree.frame(1.0 / 60);  // the new scene's first frame
+  EXPECT_FALSE(r.textures().contains(old_only));
+  for (const std::string& p : {shared, new_ready, new_drawn}) EXPECT_TRUE(r.textures().contains(p)) << p;
+  EXPECT_EQ(r.textures().size(), 4u) << "and the picture held elsewhere";
+  r.detach();
 }
 
 TEST_F(TempPng, MissingAndCorruptPicturesGiveNothing) {
