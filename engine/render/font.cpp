@@ -54,53 +54,74 @@ std::shared_ptr<Font> Font::from_bytes(std::string data, std::string label) {
   std::shared_ptr<Font> f(new Font());
   f->data_ = std::move(data);
   f->label_ = std::move(label);
+  SDL_RWops* rw = SDL_RWFromConstMem(f->data_.data(), static_cast<int>(f->data_.size()));
+  f->font_ = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+  if (!f->font_) {
+    log_error("render", "police illisible : " + f->label_);
+    return nullptr;
+  }
+  TTF_SetFontHinting(f->font_, TTF_HINTING_LIGHT);
+  f->set_px_ = 16;
+  f->set_outline_ = 0;
   if (!f->face(16, 0)) return nullptr;
   return f;
 }
 
 Font::~Font() {
-  for (auto& [key, face] : faces_)
-    if (face.font) TTF_CloseFont(face.font);
+  if (font_) TTF_CloseFont(font_);
+}
+
+TTF_Font* Font::sized(int px, int outline) {
+  if (!font_) return nullptr;
+  if (px != set_px_ || outline != set_outline_) {
+    // As a font opened at this size and then given its outline.
+    TTF_SetFontOutline(font_, 0);
+    if (TTF_SetFontSize(font_, px) != 0) {
+      set_px_ = set_outline_ = -1;
+      return nullptr;
+    }
+    if (outline > 0) TTF_SetFontOutline(font_, outline);
+    set_px_ = px;
+    set_outline_ = outline;
+  }
+  return font_;
 }
 
 Font::Face* Font::face(int px, int outline) {
   auto key = std::make_pair(px, outline);
   auto it = faces_.find(key);
-  if (it != faces_.end()) return it->second.font ? &it->second : nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(data_.data(), static_cast<int>(data_.size()));
-  TTF_Font* tf = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-  if (!tf) log_error("render", "police illisible : " + label_);
-  if (tf && outline > 0) TTF_SetFontOutline(tf, outline);
-  if (tf) TTF_SetFontHinting(tf, TTF_HINTING_LIGHT);
+  if (it != faces_.end()) return &it->second;
+  TTF_Font* tf = sized(px, outline);
+  if (!tf) return nullptr;
   Face& f = faces_[key];
-  f.font = tf;
-  return tf ? &f : nullptr;
+  f.ascent = TTF_FontAscent(tf);
+  f.descent = TTF_FontDescent(tf);
+  f.line_skip = TTF_FontLineSkip(tf);
+  f.height = TTF_FontHeight(tf);
+  return &f;
 }
 
 float Font::ascent(float size) {
   Face* f = face(pixel_size(size), 0);
-  return f ? static_cast<float>(TTF_FontAscent(f->font)) : size * 0.8f;
+  return f ? static_cast<float>(f->ascent) : size * 0.8f;
 }
 
 float Font::descent(float size) {
   Face* f = face(pixel_size(size), 0);
-  return f ? static_cast<float>(-TTF_FontDescent(f->font)) : size * 0.2f;
+  return f ? static_cast<float>(-f->descent) : size * 0.2f;
 }
 
 float Font::line_height(float size) {
   Face* f = face(pixel_size(size), 0);
-  return f ? static_cast<float>(TTF_FontLineSkip(f->font)) : size * 1.2f;
+  return f ? static_cast<float>(f->line_skip) : size * 1.2f;
 }
 
-bool Font::has_glyph(char32_t cp) {
-  Face* f = face(16, 0);
-  return f && TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(cp));
-}
+bool Font::has_glyph(char32_t cp) { return font_ && TTF_GlyphIsProvided32(font_, static_cast<Uint32>(cp)); }
 
 float Font::kerning(char32_t a, char32_t b, float size) {
-  Face* f = face(pixel_size(size), 0);
-  if (!f) return 0;
-  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f->font, static_cast<Uint32>(a), static_cast<Uint32>(b)));
+  TTF_Font* tf = sized(pixel_size(size), 0);
+  if (!tf) return 0;
+  return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(tf, static_cast<Uint32>(a), static_cast<Uint32>(b)));
 }
 
 void Font::check_generation() {
@@ -160,11 +181,16 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
   if (!f) return empty_;
   auto it = f->glyphs.find(cp);
   if (it != f->glyphs.end()) return it->second;
+  // Where the pen sits inside SDL_ttf's glyph surface: the plain face's ascent.
+  const Face* plain = face(px, 0);
+  const int plain_ascent = plain ? plain->ascent : px;
+  TTF_Font* tf = sized(px, outline);
+  if (!tf) return empty_;
 
   Glyph g;
   char32_t shown = cp;
-  if (!TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(shown))) {
-    shown = TTF_GlyphIsProvided32(f->font, 0xFFFD) ? 0xFFFD : U'?';
+  if (!TTF_GlyphIsProvided32(tf, static_cast<Uint32>(shown))) {
+    shown = TTF_GlyphIsProvided32(tf, 0xFFFD) ? 0xFFFD : U'?';
     // Every missing character shows the same stand-in: draw it once.
     if (auto fallback = f->glyphs.find(shown); fallback != f->glyphs.end()) {
       const Glyph same = fallback->second;
@@ -172,31 +198,27 @@ const Glyph& Font::glyph(char32_t cp, float size, int outline) {
     }
   }
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  TTF_GlyphMetrics32(f->font, static_cast<Uint32>(shown), &minx, &maxx, &miny, &maxy, &adv);
+  TTF_GlyphMetrics32(tf, static_cast<Uint32>(shown), &minx, &maxx, &miny, &maxy, &adv);
   g.advance = static_cast<float>(adv);
   // SDL_ttf draws a glyph on a surface that spans the whole line, placed by the font's ascent. A
   // glyph that could never fit a page is not drawn at all, nor one whose surface a hostile font
   // (a huge advance, ascent or descent) would make gigantic: its size is bounded from above here.
-  const long long line = std::max<long long>(TTF_FontHeight(f->font), std::llabs(TTF_FontAscent(f->font)) +
-                                                                          std::llabs(TTF_FontDescent(f->font)));
+  const long long line = std::max<long long>(f->height, std::llabs(f->ascent) + std::llabs(f->descent));
   const long long surface_w = std::max(adv, maxx - std::min(0, minx)) + 2LL * outline;
   const long long surface_h = line + (static_cast<long long>(maxy) - miny) + 2LL * outline;
   const bool drawable = static_cast<long long>(maxx) - minx + 2 * outline + 2 <= PAGE_SIZE &&
                         static_cast<long long>(maxy) - miny + 2 * outline + 2 <= PAGE_SIZE &&
                         surface_w * surface_h <= MAX_GLYPH_SURFACE;
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* s = drawable ? TTF_RenderGlyph32_Blended(f->font, static_cast<Uint32>(shown), white) : nullptr;
+  SDL_Surface* s = drawable ? TTF_RenderGlyph32_Blended(tf, static_cast<Uint32>(shown), white) : nullptr;
   SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (s) SDL_FreeSurface(s);
   // SDL_ttf keeps its own copy of each glyph it renders, which the atlas makes useless: setting
   // the hinting (to what it is) drops them.
-  if (drawable) TTF_SetFontHinting(f->font, TTF_GetFontHinting(f->font));
+  if (drawable) TTF_SetFontHinting(tf, TTF_GetFontHinting(tf));
   if (c) {
-    // Where the pen sits inside SDL_ttf's glyph surface.
-    Face* plain = face(px, 0);
-    int ascent = plain ? TTF_FontAscent(plain->font) : px;
     int pen_x = outline + std::max(0, -minx);
-    int pen_y = ascent + outline;
+    int pen_y = plain_ascent + outline;
     SDL_LockSurface(c);
     int l = c->w, r = -1, t = c->h, b = -1;
     for (int y = 0; y < c->h; ++y) {

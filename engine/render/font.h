@@ -57,8 +57,10 @@ class Font {
   static int pixel_size(float size);
 
  private:
+  // The glyphs and metrics of one size and outline. One SDL_ttf font serves every size: a font
+  // opened per size keeps its own FreeType and HarfBuzz copies of the font's tables.
   struct Face {
-    _TTF_Font* font = nullptr;
+    int ascent = 0, descent = 0, line_skip = 0, height = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
   };
   struct Page {
@@ -72,12 +74,16 @@ class Font {
 
   Font() = default;
   Face* face(int px, int outline);
+  // The font set to that size and outline (null when it could not be opened).
+  _TTF_Font* sized(int px, int outline);
   void check_generation();
   bool pack(int w, int h, int& page, int& x, int& y);
 
   std::string data_;
   std::string label_;
   std::map<std::pair<int, int>, Face> faces_;
+  _TTF_Font* font_ = nullptr;
+  int set_px_ = -1, set_outline_ = -1;
   std::vector<Page> pages_;
   std::uint64_t generation_ = 0;
   Glyph empty_;

@@ -158,4 +158,32 @@ TEST(FontAtlas, HostileGlyphSizesAreNotDrawn) {
   for (char32_t cp : std::u32string(U"MWgÉ—")) EXPECT_GE(dejavu->glyph(cp, 600, 4).page, 0) << static_cast<unsigned>(cp);
 }
 
+// One font serves every size and outline: asked in any order, each size and outline gives the
+// metrics, kerning and glyphs it gives when it is the only one asked for.
+TEST(FontSizes, AnyOrderOfSizesAndOutlinesGivesTheSameGlyphs) {
+  auto bytes = eng::read_asset_bytes("assets/ui/fonts/DejaVuSans-Bold.ttf", {});
+  if (!bytes) GTEST_SKIP() << "no interface font in the resources";
+  auto backend = std::make_shared<eng::NullRenderBackend>();
+  eng::Renderer renderer(backend);
+  struct Ask {
+    float size;
+    int outline;
+  };
+  const std::vector<Ask> asks{{30, 0}, {60, 4}, {30, 3}, {110, 0}, {60, 0}, {30, 0}, {110, 12}};
+  eng::FontPtr mixed = Font::from_bytes(*bytes, "mixed");
+  ASSERT_NE(mixed, nullptr);
+  for (const Ask& a : asks) {
+    eng::FontPtr alone = Font::from_bytes(*bytes, "alone");
+    ASSERT_NE(alone, nullptr);
+    for (char32_t cp : std::u32string(U"AVÉg")) {
+      const eng::Glyph m = mixed->glyph(cp, a.size, a.outline), o = alone->glyph(cp, a.size, a.outline);
+      EXPECT_EQ(m.advance, o.advance) << a.size << " " << a.outline;
+      EXPECT_EQ(m.quad, o.quad) << a.size << " " << a.outline;
+    }
+    EXPECT_EQ(mixed->kerning(U'A', U'V', a.size), alone->kerning(U'A', U'V', a.size)) << a.size;
+    EXPECT_EQ(mixed->ascent(a.size), alone->ascent(a.size)) << a.size;
+    EXPECT_EQ(mixed->line_height(a.size), alone->line_height(a.size)) << a.size;
+  }
+}
+
 }  // namespace
