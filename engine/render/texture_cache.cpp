@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.h"
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/io/resources.h"
 #include "engine/render/asset_bytes.h"
@@ -64,41 +66,28 @@ bool TextureCache::exists(const std::string& path) {
   return read_asset_bytes(path, IMAGE_EXTENSIONS).has_value();
 }
 
+std::size_t TextureCache::drop_unheld(std::uint64_t used_before) {
+  std::size_t n = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.texture.use_count() == 1 && it->second.last_used < used_before) {
+      it = entries_.erase(it);
+      ++n;
+    } else {
+      ++it;
+    }
+  }
+  return n;
+}
+
 void TextureCache::end_frame() {
   ++frame_;
-  if (frame_ % 60 != 0) return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.texture.use_count() == 1 && frame_ - it->second.last_used > KEEP_UNUSED_FRAMES)
-      it = entries_.erase(it);
-    else
-      ++it;
-  }
+  const auto keep = static_cast<std::uint64_t>(KEEP_UNUSED_FRAMES);
+  if (frame_ % 60 != 0 || frame_ <= keep) return;
+  drop_unheld(frame_ - keep);
 }
 
-std::size_t TextureCache::evict_unused_before_this_frame() {
-  std::size_t n = 0;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.texture.use_count() == 1 && it->second.last_used < frame_) {
-      it = entries_.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
-  }
-  return n;
-}
+std::size_t TextureCache::evict_unused_before_this_frame() { return drop_unheld(frame_); }
 
-std::size_t TextureCache::evict_unused() {
-  std::size_t n = 0;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.texture.use_count() == 1) {
-      it = entries_.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
-  }
-  return n;
-}
+std::size_t TextureCache::evict_unused() { return drop_unheld(std::numeric_limits<std::uint64_t>::max()); }
 
 }  // namespace eng

@@ -41,6 +41,8 @@ class TextureCache {
     TexturePtr texture;
     std::uint64_t last_used = 0;
   };
+  // Drops the entries nobody else holds that were last used before that frame.
+  std::size_t drop_unheld(std::uint64_t used_before);
   std::unordered_map<std::string, Entry> entries_;
   std::uint64_t frame_ = 0;
   static inline std::atomic<std::uint64_t> decodes_{0};

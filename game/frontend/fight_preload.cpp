@@ -212,16 +212,18 @@ bool FightPreload::warm_up(eng::Canvas& c, double budget_ms) {
     // gradients) and its text pages, which a renderer may draw another way.
     warm_.push_back(eng::Texture::from_image(eng::Image(4, 4), "warm_up"));
     warm_.push_back(eng::Texture::blank_grey_alpha(4, 4, WARM_GREY));
+    // Palettes but the first share one shader.
+    warm_palette_ = palette_material(warm_palettes_[0] ? warm_palettes_[0] : warm_palettes_[1]);
   }
   if (warmed_ >= warm_.size() * WARM_WAYS) {
     warm_.clear();
     warm_.shrink_to_fit();
+    warm_palette_.reset();
     return true;
   }
   const eng::BlendMode blend = c.blend_mode();
   const eng::MaterialPtr material = c.material();
-  // Palettes but the first share one shader.
-  const eng::MaterialPtr palette = palette_material(warm_palettes_[0] ? warm_palettes_[0] : warm_palettes_[1]);
+  const eng::MaterialPtr& palette = warm_palette_;
   eng::TextureDraw d;
   d.size = {1, 1};
   // Every picture one way, then the next way: pictures of one kind share their code, so a frame

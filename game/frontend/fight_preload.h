@@ -26,6 +26,7 @@
 
 namespace eng {
 class Canvas;
+class Material;
 class Node;
 }
 
@@ -107,6 +108,7 @@ class FightPreload {
   std::vector<eng::TexturePtr> warm_;  // what warm_up draws
   std::size_t warmed_ = 0;             // draws made: every picture one way, then the next
   std::array<int, 2> warm_palettes_{0, 0};
+  std::shared_ptr<eng::Material> warm_palette_;  // made with warm_
   std::vector<Glyph> glyphs_;  // the HUD's, made once every picture is a texture
   std::size_t glyphs_made_ = 0;
   bool glyphs_listed_ = false;
