@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -339,9 +341,19 @@ std::shared_ptr<AudioStreamMp3> AudioStreamMp3::from_bytes(std::string bytes, co
 std::shared_ptr<AudioStreamPcm> AudioStreamMp3::decode() const {
   Mp3Decoder dec(bytes_);
   if (!dec.ok()) return nullptr;
-  std::vector<float> pcm(static_cast<std::size_t>(length_) * channels_);
-  const int got = dec.read(pcm.data(), static_cast<int>(length_));
-  pcm.resize(static_cast<std::size_t>(got) * channels_);
+  // Kept as 16-bit samples, half the memory of floats: a step is far below what a player hears.
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(length_) * channels_);
+  std::array<float, 4096> block{};
+  const int per_block = static_cast<int>(block.size()) / channels_;
+  std::size_t n = 0;
+  for (std::int64_t left = length_; left > 0;) {
+    const int got = dec.read(block.data(), static_cast<int>(std::min<std::int64_t>(left, per_block)));
+    if (got <= 0) break;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(got) * channels_; ++k)
+      pcm[n++] = static_cast<std::int16_t>(std::clamp(std::lround(block[k] * 32768.0f), -32768L, 32767L));
+    left -= got;
+  }
+  pcm.resize(n);
   auto s = std::make_shared<AudioStreamPcm>(std::move(pcm), channels_, rate_);
   s->set_loop(loop_);
   return s;

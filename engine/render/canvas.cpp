@@ -562,7 +562,9 @@ void Canvas::draw_texture_ex(const TexturePtr& tex, const TextureDraw& d) {
     draw_sparse(tex, d, src, size);
     return;
   }
-  float iw = 1.0f / static_cast<float>(tex->width()), ih = 1.0f / static_cast<float>(tex->height());
+  // A halved picture of odd size stores its last texel for two pixels, one of them past its edge.
+  float iw = 1.0f / static_cast<float>(tex->stored_width() * tex->shrink());
+  float ih = 1.0f / static_cast<float>(tex->stored_height() * tex->shrink());
   float u0 = src.x * iw, v0 = src.y * ih, u1 = src.right() * iw, v1 = src.bottom() * ih;
   if (d.flip_h) std::swap(u0, u1);
   if (d.flip_v) std::swap(v0, v1);
@@ -585,6 +587,7 @@ void Canvas::draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect
   // lands in the destination; the empty parts between them draw nothing, as they would.
   const float iw = 1.0f / static_cast<float>(tex->stored_width()), ih = 1.0f / static_cast<float>(tex->stored_height());
   const float kx = size.x / src.w, ky = size.y / src.h;
+  const float texel = 1.0f / static_cast<float>(tex->shrink());  // stored texels per picture pixel
   Transform2D t = Transform2D::make(d.position, d.rotation, d.scale) * Transform2D::translation(-d.pivot);
   const Color& c = d.modulate;
   std::vector<Vertex> v;
@@ -596,8 +599,8 @@ void Canvas::draw_sparse(const TexturePtr& tex, const TextureDraw& d, const Rect
     auto lx = [&](float sx) { return d.flip_h ? (src.right() - sx) * kx : (sx - src.x) * kx; };
     auto ly = [&](float sy) { return d.flip_v ? (src.bottom() - sy) * ky : (sy - src.y) * ky; };
     float x0 = lx(in.x), x1 = lx(in.right()), y0 = ly(in.y), y1 = ly(in.bottom());
-    float u0 = (p.at.x + in.x - p.area.x) * iw, u1 = (p.at.x + in.right() - p.area.x) * iw;
-    float v0 = (p.at.y + in.y - p.area.y) * ih, v1 = (p.at.y + in.bottom() - p.area.y) * ih;
+    float u0 = (p.at.x + (in.x - p.area.x) * texel) * iw, u1 = (p.at.x + (in.right() - p.area.x) * texel) * iw;
+    float v0 = (p.at.y + (in.y - p.area.y) * texel) * ih, v1 = (p.at.y + (in.bottom() - p.area.y) * texel) * ih;
     if (x1 < x0) {
       std::swap(x0, x1);
       std::swap(u0, u1);

@@ -217,8 +217,12 @@ TextureHandle GlRenderBackend::create_grey_alpha_texture(int w, int h, bool smoo
   const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 2, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, clear.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
+  // Cleared a band at a time: a whole page of zeros beside the page would double it for a moment.
+  constexpr int BAND = 16;
+  const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w) * BAND * 2, 0);
+  for (int y = 0; y < h; y += BAND)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, std::min(BAND, h - y), GL_RG, GL_UNSIGNED_BYTE, clear.data());
   grey_alpha_.insert(tex);
   return tex;
 }

@@ -75,14 +75,32 @@ SparsePicture SparsePicture::cut(Image img) {
       }
       int end = tx + 1;
       while (end < nx && kept(end)) ++end;
-      const int x0 = tx * TILE, x1 = std::min(end * TILE, w);
-      pieces.push_back({Rect2(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
-                              static_cast<float>(y1 - y0)),
+      int x0 = tx * TILE, x1 = std::min(end * TILE, w);
+      // The run shrinks to what its visible pixels and their neighbours cover: outside that,
+      // filtering reads only transparent texels, so leaving it out draws the same.
+      int top = y1, bottom = y0, left = x1, right = x0;
+      for (int y = std::max(y0 - 1, 0); y < std::min(y1 + 1, h); ++y) {
+        const std::uint8_t* row = img.at(0, y) + 3;
+        for (int x = std::max(x0 - 1, 0); x < std::min(x1 + 1, w); ++x) {
+          if (row[static_cast<std::size_t>(x) * 4] == 0) continue;
+          top = std::min(top, y - 1);
+          bottom = std::max(bottom, y + 2);
+          left = std::min(left, x - 1);
+          right = std::max(right, x + 2);
+        }
+      }
+      const int ry0 = std::max(y0, top), ry1 = std::min(y1, bottom);
+      x0 = std::max(x0, left);
+      x1 = std::min(x1, right);
+      pieces.push_back({Rect2(static_cast<float>(x0), static_cast<float>(ry0), static_cast<float>(x1 - x0),
+                              static_cast<float>(ry1 - ry0)),
                         {}});
       tx = end;
     }
   }
-  // Shelves as wide as the picture (and its apron): any run fits on one.
+  // Shelves as wide as the picture (and its apron): any run fits on one. Tallest first, so a
+  // shelf holds runs of about its height.
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.area.h > b.area.h; });
   const int sw = w + 2;
   int x = 0, y = 0, row = 0;
   for (Piece& p : pieces) {
@@ -120,12 +138,52 @@ SparsePicture SparsePicture::cut(Image img) {
   return out;
 }
 
+Image halved(const Image& img) {
+  if (img.empty()) return img;
+  Image out((img.width + 1) / 2, (img.height + 1) / 2);
+  for (int y = 0; y < out.height; ++y) {
+    const int y0 = 2 * y, y1 = std::min(2 * y + 1, img.height - 1);
+    std::uint8_t* to = out.pixels.data() + static_cast<std::size_t>(y) * out.width * 4;
+    for (int x = 0; x < out.width; ++x, to += 4) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, img.width - 1);
+      const std::uint8_t *a = img.at(x0, y0), *b = img.at(x1, y0), *c = img.at(x0, y1), *d = img.at(x1, y1);
+      for (int k = 0; k < 4; ++k) to[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  }
+  return out;
+}
+
+SparsePicture SparsePicture::cut_halved(Image img, int halvings) {
+  const int w = img.width, h = img.height;
+  int shrink = 1;
+  for (int i = 0; i < halvings && img.width > 1 && img.height > 1; ++i, shrink *= 2) img = halved(img);
+  SparsePicture out = cut(std::move(img));
+  if (shrink == 1) return out;
+  out.width = w;
+  out.height = h;
+  out.shrink = shrink;
+  out.opaque_rows.clear();  // a stored row mixes picture rows: none is known opaque
+  const auto s = static_cast<float>(shrink);
+  for (Piece& p : out.pieces) {
+    const float x0 = p.area.x * s, y0 = p.area.y * s;
+    p.area = Rect2(x0, y0, std::min(p.area.w * s, static_cast<float>(w) - x0), std::min(p.area.h * s, static_cast<float>(h) - y0));
+  }
+  return out;
+}
+
 TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, bool smooth) {
   TexturePtr t = upload(pic.stored, std::move(label), smooth);
   if (!t) return nullptr;
   t->opaque_rows_ = pic.opaque_rows;
+  if (pic.shrink > 1) {
+    t->shrink_ = pic.shrink;
+    t->stored_w_ = pic.stored.width;
+    t->stored_h_ = pic.stored.height;
+    t->width_ = pic.width;
+    t->height_ = pic.height;
+  }
   if (pic.pieces.empty()) {
-    t->opaque_ = pic.opaque_rows.size() == 1 && pic.opaque_rows[0] == RowSpan{0, pic.height};
+    t->opaque_ = pic.shrink == 1 && pic.opaque_rows.size() == 1 && pic.opaque_rows[0] == RowSpan{0, pic.height};
     return t;
   }
   t->stored_w_ = pic.stored.width;

@@ -38,13 +38,22 @@ struct SparsePicture {
   Image stored;               // the pieces, or the whole picture when `pieces` is empty
   std::vector<Piece> pieces;
   std::vector<RowSpan> opaque_rows;  // the picture's, whole or cut
+  int shrink = 1;                    // `stored` holds the picture at 1/shrink of its size
 
   // Small tiles keep little of the empty space around a figure's edges (a fight's pictures store
   // an eighth less than with 32) for a few more quads a draw.
   static constexpr int TILE = 16;
   // Cuts `img` when that saves at least a fifth of its bytes; otherwise keeps it whole.
   static SparsePicture cut(Image img);
+  // The picture halved `halvings` times (each stored texel the mean of the 2 × 2 it stands
+  // for), then cut: for a picture never drawn larger than its halved size, where filtering the
+  // mean draws about what filtering the whole picture drew. No opaque rows are known of it.
+  static SparsePicture cut_halved(Image img, int halvings);
 };
+
+// Half the size, odd edges repeated: each pixel the plain mean of the 2 × 2 it replaces, as
+// linear filtering mixes texels (colour not weighted by alpha).
+Image halved(const Image& img);
 
 class Texture {
  public:
@@ -63,8 +72,10 @@ class Texture {
   // The runs of rows in which every pixel is fully opaque (known for pictures made from an
   // image; none after an update).
   const std::vector<RowSpan>& opaque_rows() const { return opaque_rows_; }
-  int stored_width() const { return pieces_.empty() ? width_ : stored_w_; }
-  int stored_height() const { return pieces_.empty() ? height_ : stored_h_; }
+  int stored_width() const { return stored_w_ > 0 ? stored_w_ : width_; }
+  int stored_height() const { return stored_h_ > 0 ? stored_h_ : height_; }
+  // Stored texels are this many picture pixels wide (2, 4… for a halved picture; else 1).
+  int shrink() const { return shrink_; }
   std::size_t stored_bytes() const { return 4u * static_cast<std::size_t>(stored_width()) * static_cast<std::size_t>(stored_height()); }
   Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
   // 0 when the texture was made without a live backend or for another renderer.
@@ -93,7 +104,8 @@ class Texture {
   std::uint64_t generation_ = 0;
   TextureHandle handle_ = 0;
   int width_ = 0, height_ = 0;
-  int stored_w_ = 0, stored_h_ = 0;
+  int stored_w_ = 0, stored_h_ = 0;  // 0: the picture's size
+  int shrink_ = 1;
   std::vector<SparsePicture::Piece> pieces_;
   bool opaque_ = false;
   std::vector<RowSpan> opaque_rows_;

@@ -27,6 +27,10 @@ double ratio(const Fighter* f, bool meter) {
   return static_cast<double>(meter ? f->meter : f->health) / full;
 }
 
+// The combo counter's size at rest, how much its pop grows it, and the steps its glyphs are
+// made at (each made size is a set of glyphs kept for the whole match).
+constexpr float COMBO_SIZE = 96, COMBO_POP = 1.35f, COMBO_STEP = 16;
+
 }  // namespace
 
 FightHud::FightHud() : eng::Node2D("FightHud") {}
@@ -53,6 +57,14 @@ bool FightHud::draws_image(std::string_view name) {
   constexpr std::string_view ROUND = "round";
   return name.size() > ROUND.size() && name.starts_with(ROUND) &&
          std::all_of(name.begin() + ROUND.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+float FightHud::drawn_width(std::string_view name) {
+  const int i = Pref::index_of("hud_scale");
+  const auto largest = static_cast<float>(i >= 0 ? Pref::DEFAULTS[static_cast<std::size_t>(i)].hi : 1.0);
+  if (name == "life_empty" || name == "life_full") return LIFE_WIDTH * largest;
+  if (name == "super_empty" || name == "super_full") return SUPER_WIDTH * largest;
+  return 0;
 }
 
 bool FightHud::has_image(const std::string& key) const { return eng::texture_exists(DIR + key); }
@@ -148,7 +160,7 @@ std::vector<FightHud::TextRun> FightHud::text_runs(const std::string& name1, con
       {"TEMPS ÉCOULÉ " + name1 + name2 + " GAGNE !", 110, 22},  // alone
   };
   // The combo counter, at each size its pop is made at.
-  for (float size = 96; size <= 128; size += 8) runs.push_back({digits + " HITS", size, 16});
+  for (float size = COMBO_SIZE; size <= COMBO_SIZE * COMBO_POP; size += COMBO_STEP) runs.push_back({digits + " HITS", size, 16});
   return runs;
 }
 
@@ -427,8 +439,8 @@ void FightHud::draw(eng::Canvas& c) {
     // The pop grows the counter smoothly, but its glyphs are made at a few sizes only (every
     // size drawn is a font face and glyphs kept for the whole match): the nearest one below,
     // scaled the rest of the way about the anchor.
-    const float size = static_cast<float>(static_cast<int>(96 * (1 + 0.35 * cb.pop)));
-    const float made = std::max(96.0f, std::floor(size / 8) * 8);
+    const float size = static_cast<float>(static_cast<int>(COMBO_SIZE * (1 + (COMBO_POP - 1) * cb.pop)));
+    const float made = std::max(COMBO_SIZE, COMBO_SIZE + std::floor((size - COMBO_SIZE) / COMBO_STEP) * COMBO_STEP);
     const float grow = size / made;
     c.push_transform(eng::Transform2D::translation({x, 330}) * eng::Transform2D::scaling({grow, grow}) *
                      eng::Transform2D::translation({-x, -330}));

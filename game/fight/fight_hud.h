@@ -61,6 +61,9 @@ class FightHud : public eng::Node2D {
   // Whether the HUD can draw its folder's picture of that name (the folder holds other screens'
   // pictures too).
   static bool draws_image(std::string_view name);
+  // The widest, in design units at the largest HUD size, that the HUD draws its picture of that
+  // name whole (the bars); 0 for a picture drawn larger or at sizes not known beforehand.
+  static float drawn_width(std::string_view name);
   void show_fight() { show_banner("fight", 1.3); }
   void show_ko() { show_banner("ko", 1.5); }
   void show_round(int number, bool final);

@@ -71,4 +71,9 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
   return out;
 }
 
+float fight_picture_drawn_width(const std::string& path) {
+  const std::string_view dir = FightHud::DIR;
+  return path.starts_with(dir) ? FightHud::drawn_width(std::string_view(path).substr(dir.size())) : 0;
+}
+
 }  // namespace game::fight

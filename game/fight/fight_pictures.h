@@ -19,4 +19,8 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
 std::vector<std::string> fight_sparse_pictures(const FighterContent& p1, const FighterContent& p2,
                                                const std::string& stage_scene);
 
+// The widest, in design units, that the fight ever draws the picture at that path, or 0 when
+// it is drawn larger than it is or at sizes not known beforehand.
+float fight_picture_drawn_width(const std::string& path);
+
 }  // namespace game::fight

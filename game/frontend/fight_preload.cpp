@@ -88,8 +88,17 @@ std::vector<std::string> FightPreload::pictures_for(const std::vector<std::strin
   return out;
 }
 
+int FightPreload::halvings_for(int width, float drawn_px) {
+  // Halved while the stored picture stays at least as wide as it is drawn.
+  if (!(drawn_px > 0)) return 0;
+  int n = 0;
+  while (n < 4 && (width >> n) > 1 && static_cast<float>((width + (2 << n) - 1) / (2 << n)) >= drawn_px) ++n;
+  return n;
+}
+
 void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   if (status_ != Status::IDLE) return;
+  if (eng::Renderer* r = eng::Renderer::current()) pixel_scale_ = r->view().pixel_scale();
   path_ = std::move(path);
   pictures_ = std::move(pictures);
   status_ = Status::LOADING;
@@ -124,7 +133,8 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (img.empty()) continue;
       eng::SparsePicture pic;
       if (std::find(sparse.begin(), sparse.end(), p) != sparse.end()) {
-        pic = eng::SparsePicture::cut(std::move(img));
+        const int halvings = halvings_for(img.width, fight::fight_picture_drawn_width(p) * pixel_scale_);
+        pic = eng::SparsePicture::cut_halved(std::move(img), halvings);
       } else {
         pic.width = img.width;
         pic.height = img.height;
@@ -138,6 +148,8 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       }
       ready_.notify_all();
     }
+    // What decoding freed on this thread goes back to the system, not kept for the fight.
+    malloc_trim(0);
     {
       const std::lock_guard lock(decoded_mutex_);
       status_ = Status::DONE;
@@ -216,9 +228,13 @@ bool FightPreload::warm_up(eng::Canvas& c, double budget_ms) {
     warm_palette_ = palette_material(warm_palettes_[0] ? warm_palettes_[0] : warm_palettes_[1]);
   }
   if (warmed_ >= warm_.size() * WARM_WAYS) {
-    warm_.clear();
-    warm_.shrink_to_fit();
-    warm_palette_.reset();
+    if (!warm_.empty()) {
+      warm_.clear();
+      warm_.shrink_to_fit();
+      warm_palette_.reset();
+      // The renderer's compiling is over: what it freed goes back to the system.
+      malloc_trim(0);
+    }
     return true;
   }
   const eng::BlendMode blend = c.blend_mode();

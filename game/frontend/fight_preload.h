@@ -73,6 +73,9 @@ class FightPreload {
   void warm_palettes(const std::array<int, 2>& palettes) { warm_palettes_ = palettes; }
   static constexpr std::size_t WARM_PER_FRAME = 6;
 
+  // How many times a picture `width` wide, drawn at most `drawn_px` window pixels wide (0:
+  // unknown), can be halved and still never be drawn magnified.
+  static int halvings_for(int width, float drawn_px);
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
   // Waits for the worker (main thread), making the textures of what it decodes (not the glyphs).
@@ -105,6 +108,7 @@ class FightPreload {
   // Textures of the decoded pictures for about `budget_ms`, longer while the queue is full; true
   // when none is left waiting.
   bool make_textures(double budget_ms);
+  float pixel_scale_ = 1;  // window pixels per design unit, when the preparation started
   std::vector<eng::TexturePtr> warm_;  // what warm_up draws
   std::size_t warmed_ = 0;             // draws made: every picture one way, then the next
   std::array<int, 2> warm_palettes_{0, 0};

@@ -204,7 +204,8 @@ TEST(AudioRealtime, StreamedVoicesSoundLikeTheDecodedTrack) {
       streamed.update(0.0);
       in_memory.update(0.0);
     }
-    EXPECT_LT(worst, 1e-6f) << "loop " << c.loop << " pitch " << c.pitch;
+    // The in-memory copy keeps 16-bit samples: at most half a step apart.
+    EXPECT_LT(worst, 1.6e-5f) << "loop " << c.loop << " pitch " << c.pitch;
     EXPECT_GT(loudest, 0.3f);
     EXPECT_EQ(differ, -1) << "both end on the same block";
     EXPECT_EQ(streamed.is_playing(a), c.loop);

@@ -60,6 +60,22 @@ TEST(SparsePicture, KeepsTheTilesNearAnythingVisibleAndOnlyWhenItSaves) {
       const int sy = static_cast<int>(in->at.y + static_cast<float>(y) - in->area.y);
       for (int k = 0; k < 4; ++k) ASSERT_EQ(cut.stored.at(sx, sy)[k], whole.at(x, y)[k]);
     }
+  // Each piece is trimmed to what it needs: every edge of it lies within one pixel of a visible
+  // pixel of that piece's neighbourhood.
+  auto visible_near = [&whole](int x0, int x1, int y0, int y1) {
+    for (int y = std::max(y0, 0); y <= std::min(y1, whole.height - 1); ++y)
+      for (int x = std::max(x0, 0); x <= std::min(x1, whole.width - 1); ++x)
+        if (whole.at(x, y)[3] != 0) return true;
+    return false;
+  };
+  for (const auto& p : cut.pieces) {
+    const int l = static_cast<int>(p.area.x), t = static_cast<int>(p.area.y);
+    const int r = static_cast<int>(p.area.right()) - 1, b = static_cast<int>(p.area.bottom()) - 1;
+    EXPECT_TRUE(visible_near(l - 1, r + 1, t - 1, t + 1)) << "top of " << l << "," << t;
+    EXPECT_TRUE(visible_near(l - 1, r + 1, b - 1, b + 1)) << "bottom of " << l << "," << t;
+    EXPECT_TRUE(visible_near(l - 1, l + 1, t - 1, b + 1)) << "left of " << l << "," << t;
+    EXPECT_TRUE(visible_near(r - 1, r + 1, t - 1, b + 1)) << "right of " << l << "," << t;
+  }
   // Full or empty pictures stay whole: nothing to gain.
   EXPECT_TRUE(SparsePicture::cut(Image(200, 100, colors::WHITE)).pieces.empty());
   const SparsePicture empty = SparsePicture::cut(Image(200, 100));
@@ -132,6 +148,71 @@ TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
     EXPECT_LE(worst, 1) << c.what;
     EXPECT_LE(off, 20) << c.what << ": pixels that differ by one step";
   }
+}
+
+// A picture halved for being drawn small: at half its size, on whole pixels, filtering its
+// stored texels draws what filtering the whole picture's 2 × 2 texels drew; cut or kept whole,
+// with an odd width, the picture keeps its own size and regions.
+TEST_F(SparseDraw, AHalvedPictureDrawnAtHalfItsSizeDrawsTheWholePicturesPixels) {
+  Image opaque_ish(301, 90);  // mostly opaque: kept whole when cut
+  for (int y = 0; y < opaque_ish.height; ++y)
+    for (int x = 0; x < opaque_ish.width; ++x)
+      opaque_ish.set_pixel(x, y, Color{static_cast<float>(x % 37) / 37.0f, static_cast<float>(y % 23) / 23.0f,
+                                       static_cast<float>((x * y) % 11) / 11.0f, x < 20 ? 0.5f : 1.0f});
+  struct Case {
+    const char* what;
+    Image img;
+    Rect2 source;
+  };
+  const Case cases[] = {{"a sheet, cut", sheet(), {}}, {"a cell of the sheet", sheet(), {256, 0, 128, 128}},
+                        {"an odd-sized picture, whole", opaque_ish, {}}};
+  for (const Case& c : cases) {
+    const TexturePtr whole = Texture::from_image(c.img, "whole");
+    const SparsePicture half = SparsePicture::cut_halved(c.img, 1);
+    EXPECT_EQ(half.width, c.img.width);
+    EXPECT_EQ(half.height, c.img.height);
+    EXPECT_EQ(half.stored.width <= (c.img.width + 1) / 2 + 2, true) << c.what;
+    const TexturePtr halved = Texture::from_sparse(half, "halved");
+    EXPECT_EQ(halved->width(), c.img.width) << c.what;
+    EXPECT_EQ(halved->shrink(), 2);
+    EXPECT_TRUE(halved->opaque_rows().empty());
+    const Rect2 src = c.source.empty() ? Rect2({0, 0}, whole->size()) : c.source;
+    Image shots[2];
+    for (int i = 0; i < 2; ++i) {
+      RenderTarget target(400, 220);
+      ASSERT_TRUE(target.ok());
+      renderer().begin_frame();
+      renderer().begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
+      TextureDraw d;
+      d.position = {20, 30};
+      d.source = src;
+      d.size = src.size() * 0.5f;
+      d.modulate = Color{1.0f, 0.9f, 0.8f, 0.85f};
+      renderer().canvas().draw_texture_ex(i == 0 ? whole : halved, d);
+      renderer().end_target();
+      renderer().end_frame();
+      shots[i] = target.read_pixels();
+      ASSERT_FALSE(shots[i].empty());
+    }
+    int worst = 0, drawn = 0;
+    for (std::size_t k = 0; k < shots[0].pixels.size(); ++k)
+      worst = std::max(worst, std::abs(shots[0].pixels[k] - shots[1].pixels[k]));
+    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) drawn += shots[0].pixels[k] != shots[0].pixels[1];
+    EXPECT_GT(drawn, 100) << c.what << ": the picture is in the frame";
+    EXPECT_LE(worst, 2) << c.what;
+  }
+  // Each halved pixel is the mean of its 2 × 2, the last column and row repeated.
+  Image tiny(3, 1);
+  tiny.set_pixel(0, 0, Color{0, 0, 0, 1});
+  tiny.set_pixel(1, 0, Color{1, 1, 1, 1});
+  tiny.set_pixel(2, 0, Color{1, 0, 0, 0});
+  const Image h = halved(tiny);
+  ASSERT_EQ(h.width, 2);
+  ASSERT_EQ(h.height, 1);
+  EXPECT_EQ(h.at(0, 0)[0], 128);
+  EXPECT_EQ(h.at(0, 0)[3], 255);
+  EXPECT_EQ(h.at(1, 0)[0], 255);
+  EXPECT_EQ(h.at(1, 0)[3], 0);
 }
 
 // The runs of fully opaque rows, as the picture has them whether it is stored whole or cut.

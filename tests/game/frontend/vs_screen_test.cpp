@@ -317,6 +317,47 @@ TEST_F(VsScreenTest, DecodedPicturesWaitingForTheirTextureStayBounded) {
   EXPECT_LE(p.queue_peak_bytes(), Preload::QUEUE_BYTES + largest);
 }
 
+// The HUD's bars are drawn at about a third of their pictures' size: the fight keeps them halved
+// (never drawn magnified at the largest HUD size on this window), its other pictures at full size.
+TEST_F(VsScreenTest, TheBarsAreHeldAtTheSizeTheHudDrawsThem) {
+  using Preload = game::FightPreload;
+  struct Row {
+    int width;
+    float drawn_px;
+    int halvings;
+  };
+  for (const Row& r : {Row{2005, 931, 1}, Row{2005, 1002, 1}, Row{2005, 1003, 1}, Row{2005, 1004, 0}, Row{2005, 1862, 0},
+                       Row{2005, 400, 2}, Row{2005, 1, 4}, Row{1918, 0, 0}, Row{1, 1, 0}})
+    EXPECT_EQ(Preload::halvings_for(r.width, r.drawn_px), r.halvings) << r.width << " drawn " << r.drawn_px;
+  GameSettings::p1_char = "korbelam";
+  GameSettings::p2_char = "dulvaran";
+  Preload p;
+  p.start_fight("scenes/test_fight", {GameSettings::p1_key(), GameSettings::p2_key()},
+                GameSettings::stage_entry().scene);
+  p.wait();
+  ASSERT_EQ(p.status(), Preload::Status::DONE);
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  auto a = game::fight::load_fighter_content(loader, GameSettings::p1_key());
+  auto b = game::fight::load_fighter_content(loader, GameSettings::p2_key());
+  ASSERT_TRUE(a && b);
+  const std::string dir = game::fight::FightHud::DIR;
+  int halved = 0;
+  for (const std::string& path : game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene)) {
+    if (!renderer->textures().contains(path)) continue;
+    const eng::TexturePtr t = renderer->textures().load(path);
+    const std::string name = path.starts_with(dir) ? path.substr(dir.size()) : std::string();
+    if (game::fight::FightHud::drawn_width(name) > 0) {
+      ++halved;
+      EXPECT_EQ(t->shrink(), 2) << path;
+      EXPECT_LE(t->stored_width(), (t->width() + 1) / 2 + 2) << path << ": half, and a cut picture's apron";
+      EXPECT_GE(static_cast<float>(t->stored_width()), game::fight::FightHud::drawn_width(name)) << path;
+    } else {
+      EXPECT_EQ(t->shrink(), 1) << path;
+    }
+  }
+  EXPECT_EQ(halved, 4) << "the life and super bars, empty and full";
+}
+
 // The fight's own strips and faces are stored without their empty tiles; the default strip is
 // decoded and held only for a fighter without one of its own, and under the same path as the
 // fighter whose strip it is, so that one is never held twice.
