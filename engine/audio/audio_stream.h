@@ -89,8 +89,10 @@ class AudioStreamPcm : public AudioStream {
 // An MP3 kept compressed and decoded while it plays.
 class AudioStreamMp3 : public AudioStream {
  public:
-  // Longer tracks than this are streamed; shorter ones are decoded whole by from_bytes.
-  static constexpr double STREAM_ABOVE_SECONDS = 12.0;
+  // Longer tracks than this are streamed; shorter ones are decoded whole by from_bytes. The
+  // sounds played often (clicks, calls, hoofbeats) are all shorter; a thunderclap of a few
+  // seconds, rare and once at a time, is not worth its megabyte held.
+  static constexpr double STREAM_ABOVE_SECONDS = 3.0;
 
   // Checks the data and measures it. nullptr, with a log line, when it is not a readable MP3.
   static std::shared_ptr<AudioStreamMp3> from_bytes(std::string bytes, const std::string& name);

@@ -171,6 +171,14 @@ SparsePicture SparsePicture::cut_halved(Image img, int halvings) {
   return out;
 }
 
+int SparsePicture::halvings_for(int width, float drawn_px) {
+  // Halved while the stored picture stays at least as wide as it is drawn.
+  if (!(drawn_px > 0)) return 0;
+  int n = 0;
+  while (n < 4 && (width >> n) > 1 && static_cast<float>((width + (2 << n) - 1) / (2 << n)) >= drawn_px) ++n;
+  return n;
+}
+
 TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, bool smooth) {
   TexturePtr t = upload(pic.stored, std::move(label), smooth);
   if (!t) return nullptr;

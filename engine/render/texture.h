@@ -49,6 +49,9 @@ struct SparsePicture {
   // for), then cut: for a picture never drawn larger than its halved size, where filtering the
   // mean draws about what filtering the whole picture drew. No opaque rows are known of it.
   static SparsePicture cut_halved(Image img, int halvings);
+  // How many times a picture `width` wide, never drawn more than `drawn_px` window pixels wide
+  // (0: not known), can be halved and still never be drawn magnified.
+  static int halvings_for(int width, float drawn_px);
 };
 
 // Half the size, odd edges repeated: each pixel the plain mean of the 2 × 2 it replaces, as

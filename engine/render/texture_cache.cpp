@@ -12,13 +12,13 @@ namespace {
 const std::vector<std::string> IMAGE_EXTENSIONS = {".png", ".webp", ".jpg"};
 }
 
-TexturePtr TextureCache::load(const std::string& path, bool sparse) {
+TexturePtr TextureCache::load(const std::string& path, bool sparse, float drawn_px) {
   auto it = entries_.find(path);
   if (it != entries_.end()) {
     it->second.last_used = frame_;
     return it->second.texture;
   }
-  auto bytes = read_asset_bytes(path, IMAGE_EXTENSIONS);
+  auto bytes = read_asset_bytes(file_of(path), IMAGE_EXTENSIONS);
   if (!bytes) return nullptr;
   decodes_.fetch_add(1, std::memory_order_relaxed);
   Image img = Image::decode(*bytes);
@@ -26,7 +26,13 @@ TexturePtr TextureCache::load(const std::string& path, bool sparse) {
     log_error("render", "image illisible : " + path);
     return nullptr;
   }
-  TexturePtr tex = sparse ? Texture::from_sparse(SparsePicture::cut(std::move(img)), path) : Texture::from_image(img, path);
+  TexturePtr tex;
+  if (sparse) {
+    const int halvings = SparsePicture::halvings_for(img.width, drawn_px);
+    tex = Texture::from_sparse(SparsePicture::cut_halved(std::move(img), halvings), path);
+  } else {
+    tex = Texture::from_image(img, path);
+  }
   entries_[path] = Entry{tex, frame_};
   return tex;
 }
@@ -55,7 +61,8 @@ TexturePtr TextureCache::adopt(const std::string& path, const Image& img) {
   return tex;
 }
 
-bool TextureCache::exists(const std::string& path) {
+bool TextureCache::exists(const std::string& key) {
+  const std::string path = file_of(key);
   if (path.empty() || path.find("..") != std::string::npos) return false;
   if (path[0] != '/' && res::is_initialised()) {
     if (res::exists(path)) return true;

@@ -15,9 +15,14 @@ class TextureCache {
   static constexpr int KEEP_UNUSED_FRAMES = 300;
 
   // `sparse`: a picture decoded here is stored without its empty parts (SparsePicture); only
-  // for pictures drawn through the canvas's picture calls, never as a textured polygon.
-  TexturePtr load(const std::string& path, bool sparse = false);
+  // for pictures drawn through the canvas's picture calls, never as a textured polygon. With
+  // `drawn_px`, the most window pixels wide it is ever drawn, a sparse one is also stored halved
+  // as far as that allows (SparsePicture::cut_halved).
+  // A key "path#copy" names a copy of the picture at `path` kept apart from it (another size).
+  TexturePtr load(const std::string& path, bool sparse = false, float drawn_px = 0);
   static bool exists(const std::string& path);
+  // The picture a key reads: the key without its "#copy" mark.
+  static std::string file_of(const std::string& key) { return key.substr(0, key.find('#')); }
   // Makes the texture of a picture decoded elsewhere (a loader thread) and keeps it under its
   // path, so a later load() finds it. An entry already there is kept.
   TexturePtr adopt(const std::string& path, const Image& img);

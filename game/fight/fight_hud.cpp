@@ -59,13 +59,20 @@ bool FightHud::draws_image(std::string_view name) {
          std::all_of(name.begin() + ROUND.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-float FightHud::drawn_width(std::string_view name) {
+namespace {
+float largest_hud_scale() {
   const int i = Pref::index_of("hud_scale");
-  const auto largest = static_cast<float>(i >= 0 ? Pref::DEFAULTS[static_cast<std::size_t>(i)].hi : 1.0);
-  if (name == "life_empty" || name == "life_full") return LIFE_WIDTH * largest;
-  if (name == "super_empty" || name == "super_full") return SUPER_WIDTH * largest;
+  return static_cast<float>(i >= 0 ? Pref::DEFAULTS[static_cast<std::size_t>(i)].hi : 1.0);
+}
+}  // namespace
+
+float FightHud::drawn_width(std::string_view name) {
+  if (name == "life_empty" || name == "life_full") return LIFE_WIDTH * largest_hud_scale();
+  if (name == "super_empty" || name == "super_full") return SUPER_WIDTH * largest_hud_scale();
   return 0;
 }
+
+float FightHud::logo_drawn_width() { return NAME_BOX.x * largest_hud_scale(); }
 
 bool FightHud::has_image(const std::string& key) const { return eng::texture_exists(DIR + key); }
 
@@ -403,7 +410,9 @@ void FightHud::draw(eng::Canvas& c) {
     const Fighter* fi = f[static_cast<std::size_t>(s)];
     if (!fi) continue;
     const std::string& name = fi->content().def.fighter_name;
-    const eng::TexturePtr logo = NameLogos::for_name(name);
+    // The fight's own small copy when it holds one, else the logo itself.
+    const std::string path = NameLogos::path_for_key(NameLogos::key_for_name(name));
+    eng::TexturePtr logo = path.empty() || !eng::texture_exists(path) ? nullptr : eng::load_texture(path + LOGO_COPY);
     if (logo) {
       const eng::Rect2 box{s == 0 ? 176.0f : 1444.0f, 104, NAME_BOX.x, NAME_BOX.y};
       c.draw_texture_rect(logo, NameLogos::fit(logo, box, s == 0 ? -1 : 1));

@@ -64,6 +64,9 @@ class FightHud : public eng::Node2D {
   // The widest, in design units at the largest HUD size, that the HUD draws its picture of that
   // name whole (the bars); 0 for a picture drawn larger or at sizes not known beforehand.
   static float drawn_width(std::string_view name);
+  // The HUD draws the name logos small, from its own copy: the logo's path with this mark.
+  static constexpr const char* LOGO_COPY = "#hud";
+  static float logo_drawn_width();
   void show_fight() { show_banner("fight", 1.3); }
   void show_ko() { show_banner("ko", 1.5); }
   void show_round(int number, bool final);

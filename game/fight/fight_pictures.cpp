@@ -48,6 +48,11 @@ void add_sparse(std::vector<std::string>& out, const FighterContent& p1, const F
     add(c->def.cutin.path);
   }
   if (!has_own_cutin(p1) || !has_own_cutin(p2)) add(FightScene::DEFAULT_CUTIN);
+  // The HUD's copies of the name logos (the VS screen before the fight holds the logos whole).
+  for (const FighterContent* c : {&p1, &p2}) {
+    const std::string logo = NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name));
+    if (!logo.empty()) add(logo + FightHud::LOGO_COPY);
+  }
 }
 
 }  // namespace
@@ -63,16 +68,12 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
                                         const std::string& stage_scene) {
   std::vector<std::string> out;
   add_sparse(out, p1, p2, stage_scene);
-  auto add = [&out](const std::string& p) {
-    if (!p.empty() && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
-  };
-  // The name logos stay whole: the VS screen before the fight holds them already.
-  for (const FighterContent* c : {&p1, &p2}) add(NameLogos::path_for_key(NameLogos::key_for_name(c->def.fighter_name)));
   return out;
 }
 
 float fight_picture_drawn_width(const std::string& path) {
   const std::string_view dir = FightHud::DIR;
+  if (path.ends_with(FightHud::LOGO_COPY)) return FightHud::logo_drawn_width();
   return path.starts_with(dir) ? FightHud::drawn_width(std::string_view(path).substr(dir.size())) : 0;
 }
 

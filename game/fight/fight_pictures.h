@@ -14,8 +14,9 @@ std::vector<std::string> fight_pictures(const FighterContent& p1, const FighterC
                                         const std::string& stage_scene);
 
 // Those of them stored without their empty parts (eng::SparsePicture): the animation sheets, the
-// stage's layers, the HUD's pictures, the effect sheets, the faces and the cut-in strips, which
-// are drawn as whole pictures or regions only (never as textured polygons).
+// stage's layers, the HUD's pictures and its copies of the name logos, the effect sheets, the
+// faces and the cut-in strips, which are drawn as whole pictures or regions only (never as
+// textured polygons).
 std::vector<std::string> fight_sparse_pictures(const FighterContent& p1, const FighterContent& p2,
                                                const std::string& stage_scene);
 

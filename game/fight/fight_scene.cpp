@@ -371,9 +371,11 @@ void FightScene::hold_pictures() {
   const std::string& stage = stage_row().scene;
   const std::vector<std::string> sparse = fight_sparse_pictures(fighter_->content(), opponent_->content(), stage);
   eng::TextureCache& cache = eng::Renderer::current()->textures();
+  const float pixels = eng::Renderer::current()->view().pixel_scale();
   for (const std::string& p : fight_pictures(fighter_->content(), opponent_->content(), stage))
     if (eng::texture_exists(p))
-      if (eng::TexturePtr t = cache.load(p, std::find(sparse.begin(), sparse.end(), p) != sparse.end()))
+      if (eng::TexturePtr t = cache.load(p, std::find(sparse.begin(), sparse.end(), p) != sparse.end(),
+                                         fight_picture_drawn_width(p) * pixels))
         held_pictures_.push_back(std::move(t));
 }
 

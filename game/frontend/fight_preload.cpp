@@ -88,14 +88,6 @@ std::vector<std::string> FightPreload::pictures_for(const std::vector<std::strin
   return out;
 }
 
-int FightPreload::halvings_for(int width, float drawn_px) {
-  // Halved while the stored picture stays at least as wide as it is drawn.
-  if (!(drawn_px > 0)) return 0;
-  int n = 0;
-  while (n < 4 && (width >> n) > 1 && static_cast<float>((width + (2 << n) - 1) / (2 << n)) >= drawn_px) ++n;
-  return n;
-}
-
 void FightPreload::start(std::string path, std::vector<std::string> pictures) {
   if (status_ != Status::IDLE) return;
   if (eng::Renderer* r = eng::Renderer::current()) pixel_scale_ = r->view().pixel_scale();
@@ -125,7 +117,7 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       std::optional<std::string> bytes;
       // A stem may also name the record beside its sheet: the picture's own extensions first.
       for (const char* ext : {".png", ".webp", ""}) {
-        bytes = eng::res::read_bytes(p + ext);
+        bytes = eng::res::read_bytes(eng::TextureCache::file_of(p) + ext);
         if (bytes) break;
       }
       if (!bytes) continue;
@@ -133,7 +125,7 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (img.empty()) continue;
       eng::SparsePicture pic;
       if (std::find(sparse.begin(), sparse.end(), p) != sparse.end()) {
-        const int halvings = halvings_for(img.width, fight::fight_picture_drawn_width(p) * pixel_scale_);
+        const int halvings = eng::SparsePicture::halvings_for(img.width, fight::fight_picture_drawn_width(p) * pixel_scale_);
         pic = eng::SparsePicture::cut_halved(std::move(img), halvings);
       } else {
         pic.width = img.width;

@@ -73,9 +73,6 @@ class FightPreload {
   void warm_palettes(const std::array<int, 2>& palettes) { warm_palettes_ = palettes; }
   static constexpr std::size_t WARM_PER_FRAME = 6;
 
-  // How many times a picture `width` wide, drawn at most `drawn_px` window pixels wide (0:
-  // unknown), can be halved and still never be drawn magnified.
-  static int halvings_for(int width, float drawn_px);
   // The pictures of a fight between the two fighters' asset folders (each folder once).
   static std::vector<std::string> pictures_for(const std::vector<std::string>& folders);
   // Waits for the worker (main thread), making the textures of what it decodes (not the glyphs).

@@ -248,9 +248,9 @@ TEST(FightHud, EachPictureOfTheBarsIsDrawnForBothSidesInOneRun) {
   }
   const auto file = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
   const std::string logo = game::NameLogos::path_for_key(game::NameLogos::key_for_name(h.rig.p1().content().def.fighter_name));
-  // Both sides are the same fighter here: one face, one name logo.
+  // Both sides are the same fighter here: one face, one name logo (the HUD's copy of it).
   const std::vector<std::string> want{"", file(h.rig.p1().content().def.face.path), "", "life_empty", "life_full",
-                                      "super_empty", "super_full", file(logo)};
+                                      "super_empty", "super_full", file(logo + game::fight::FightHud::LOGO_COPY)};
   EXPECT_EQ(runs, want);
 }
 

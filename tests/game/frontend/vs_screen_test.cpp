@@ -14,6 +14,7 @@
 #include "engine/render/font.h"
 #include "engine/render/texture_cache.h"
 #include "game/combat/content_loader.h"
+#include "game/core/name_logos.h"
 #include "game/fight/fight_hud.h"
 #include "game/fight/fight_pictures.h"
 #include "game/fight/fight_scene.h"
@@ -317,8 +318,9 @@ TEST_F(VsScreenTest, DecodedPicturesWaitingForTheirTextureStayBounded) {
   EXPECT_LE(p.queue_peak_bytes(), Preload::QUEUE_BYTES + largest);
 }
 
-// The HUD's bars are drawn at about a third of their pictures' size: the fight keeps them halved
-// (never drawn magnified at the largest HUD size on this window), its other pictures at full size.
+// The HUD's bars and name logos are drawn at a third of their pictures' size or less: the fight
+// keeps them halved (never drawn magnified at the largest HUD size on this window), its other
+// pictures at full size.
 TEST_F(VsScreenTest, TheBarsAreHeldAtTheSizeTheHudDrawsThem) {
   using Preload = game::FightPreload;
   struct Row {
@@ -328,7 +330,7 @@ TEST_F(VsScreenTest, TheBarsAreHeldAtTheSizeTheHudDrawsThem) {
   };
   for (const Row& r : {Row{2005, 931, 1}, Row{2005, 1002, 1}, Row{2005, 1003, 1}, Row{2005, 1004, 0}, Row{2005, 1862, 0},
                        Row{2005, 400, 2}, Row{2005, 1, 4}, Row{1918, 0, 0}, Row{1, 1, 0}})
-    EXPECT_EQ(Preload::halvings_for(r.width, r.drawn_px), r.halvings) << r.width << " drawn " << r.drawn_px;
+    EXPECT_EQ(eng::SparsePicture::halvings_for(r.width, r.drawn_px), r.halvings) << r.width << " drawn " << r.drawn_px;
   GameSettings::p1_char = "korbelam";
   GameSettings::p2_char = "dulvaran";
   Preload p;
@@ -345,17 +347,23 @@ TEST_F(VsScreenTest, TheBarsAreHeldAtTheSizeTheHudDrawsThem) {
   for (const std::string& path : game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene)) {
     if (!renderer->textures().contains(path)) continue;
     const eng::TexturePtr t = renderer->textures().load(path);
-    const std::string name = path.starts_with(dir) ? path.substr(dir.size()) : std::string();
-    if (game::fight::FightHud::drawn_width(name) > 0) {
+    const float drawn = game::fight::fight_picture_drawn_width(path);
+    if (drawn > 0) {
       ++halved;
       EXPECT_EQ(t->shrink(), 2) << path;
       EXPECT_LE(t->stored_width(), (t->width() + 1) / 2 + 2) << path << ": half, and a cut picture's apron";
-      EXPECT_GE(static_cast<float>(t->stored_width()), game::fight::FightHud::drawn_width(name)) << path;
+      EXPECT_GE(static_cast<float>(t->stored_width()), drawn) << path;
     } else {
       EXPECT_EQ(t->shrink(), 1) << path;
     }
   }
-  EXPECT_EQ(halved, 4) << "the life and super bars, empty and full";
+  EXPECT_EQ(halved, 6) << "the life and super bars, empty and full, and the two name logos' copies";
+  // The logos themselves stay whole for the VS screen; the fight draws its copies.
+  for (const auto* f : {a.get(), b.get()}) {
+    const std::string logo = game::NameLogos::path_for_key(game::NameLogos::key_for_name(f->def.fighter_name));
+    ASSERT_TRUE(renderer->textures().contains(logo + game::fight::FightHud::LOGO_COPY)) << logo;
+    EXPECT_FALSE(renderer->textures().contains(logo)) << logo;
+  }
 }
 
 // The fight's own strips and faces are stored without their empty tiles; the default strip is
