@@ -120,12 +120,12 @@ void bars(const std::string& dir) {
 }
 
 // A banner: lettering centred on a slanted band, transparent around. Laid out on 1760 x 440 and
-// stored at three quarters of that: at rest the fight draws it 1100 (or 760) wide, so it stays
-// sharp there and is magnified only in the first instants of its zoom, for a third less memory
-// than the full size (ten banners are held through a fight).
+// stored at the 1100 pixels wide the fight draws it at rest on a 1080p screen (the top banners
+// 760): sharp there, and magnified only in the few frames its zoom starts larger, for well under
+// half the memory of the full size (ten banners are held through a fight).
 void banner(const std::string& dir, const std::string& name, const std::string& text, Rgb band) {
   const int w = 1760, h = 440;
-  constexpr double STORED = 0.75;
+  constexpr double STORED = 1100.0 / 1760;
   Canvas c(static_cast<int>(w * STORED), static_cast<int>(h * STORED));
   cairo_t* cr = c.cr();
   cairo_scale(cr, STORED, STORED);
