@@ -85,6 +85,26 @@ TEST(SparsePicture, KeepsTheTilesNearAnythingVisibleAndOnlyWhenItSaves) {
 
 using SparseDraw = render_test::HeadlessGl;
 
+// One picture drawn on a cleared target of that size, read back.
+Image drawn(Renderer& r, const TexturePtr& t, const TextureDraw& d, int w, int h) {
+  RenderTarget target(w, h);
+  if (!target.ok()) return {};
+  r.begin_frame();
+  r.begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
+  r.canvas().draw_texture_ex(t, d);
+  r.end_target();
+  r.end_frame();
+  return target.read_pixels();
+}
+
+// The largest difference between two shots on any channel.
+int worst_step(const Image& a, const Image& b) {
+  int worst = 0;
+  for (std::size_t k = 0; k < a.pixels.size() && k < b.pixels.size(); ++k)
+    worst = std::max(worst, std::abs(a.pixels[k] - b.pixels[k]));
+  return worst;
+}
+
 TEST_F(SparseDraw, DrawsTheSamePixelsAsTheWholePicture) {
   const TexturePtr whole = Texture::from_image(sheet(), "whole");
   const TexturePtr sparse = Texture::from_sparse(SparsePicture::cut(sheet()), "sparse");
@@ -176,30 +196,17 @@ TEST_F(SparseDraw, AHalvedPictureDrawnAtHalfItsSizeDrawsTheWholePicturesPixels) 
     EXPECT_EQ(halved->width(), c.img.width) << c.what;
     EXPECT_EQ(halved->shrink(), 2);
     EXPECT_TRUE(halved->opaque_rows().empty());
-    const Rect2 src = c.source.empty() ? Rect2({0, 0}, whole->size()) : c.source;
-    Image shots[2];
-    for (int i = 0; i < 2; ++i) {
-      RenderTarget target(400, 220);
-      ASSERT_TRUE(target.ok());
-      renderer().begin_frame();
-      renderer().begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
-      TextureDraw d;
-      d.position = {20, 30};
-      d.source = src;
-      d.size = src.size() * 0.5f;
-      d.modulate = Color{1.0f, 0.9f, 0.8f, 0.85f};
-      renderer().canvas().draw_texture_ex(i == 0 ? whole : halved, d);
-      renderer().end_target();
-      renderer().end_frame();
-      shots[i] = target.read_pixels();
-      ASSERT_FALSE(shots[i].empty());
-    }
-    int worst = 0, drawn = 0;
-    for (std::size_t k = 0; k < shots[0].pixels.size(); ++k)
-      worst = std::max(worst, std::abs(shots[0].pixels[k] - shots[1].pixels[k]));
-    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) drawn += shots[0].pixels[k] != shots[0].pixels[1];
-    EXPECT_GT(drawn, 100) << c.what << ": the picture is in the frame";
-    EXPECT_LE(worst, 2) << c.what;
+    TextureDraw d;
+    d.position = {20, 30};
+    d.source = c.source.empty() ? Rect2({0, 0}, whole->size()) : c.source;
+    d.size = d.source.size() * 0.5f;
+    d.modulate = Color{1.0f, 0.9f, 0.8f, 0.85f};
+    const Image shots[2] = {drawn(renderer(), whole, d, 400, 220), drawn(renderer(), halved, d, 400, 220)};
+    ASSERT_FALSE(shots[0].empty() || shots[1].empty());
+    int covered = 0;
+    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) covered += shots[0].pixels[k] != shots[0].pixels[1];
+    EXPECT_GT(covered, 100) << c.what << ": the picture is in the frame";
+    EXPECT_LE(worst_step(shots[0], shots[1]), 2) << c.what;
   }
   // Each halved pixel is the mean of its 2 × 2, the last column and row repeated.
   Image tiny(3, 1);
@@ -301,25 +308,15 @@ TEST_F(SparseDraw, AGreyAndAlphaTextureDrawsAsItsRgba) {
   };
   for (const Case& c : {Case{{10, 10}, 1.0f, Color{1, 1, 1, 1}}, Case{{20.4f, 12.7f}, 1.63f, Color{1.0f, 0.8f, 0.3f, 1}},
                         Case{{5.5f, 30.25f}, 0.71f, Color{0.04f, 0.07f, 0.25f, 0.6f}}}) {
-    Image shots[2];
-    for (int i = 0; i < 2; ++i) {
-      RenderTarget target(200, 140);
-      ASSERT_TRUE(target.ok());
-      renderer().begin_frame();
-      renderer().begin_target(target, true, Color{0.1f, 0.3f, 0.2f, 1});
-      TextureDraw d;
-      d.position = c.at;
-      d.scale = {c.scale, c.scale};
-      d.modulate = c.colour;
-      renderer().canvas().draw_texture_ex(i == 0 ? rgba : grey, d);
-      renderer().end_target();
-      renderer().end_frame();
-      shots[i] = target.read_pixels();
-      ASSERT_FALSE(shots[i].empty());
-    }
-    int drawn = 0;
-    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) drawn += shots[0].pixels[k] != shots[0].pixels[1];
-    EXPECT_GT(drawn, 100) << c.scale << ": the glyphs are in the frame";
+    TextureDraw d;
+    d.position = c.at;
+    d.scale = {c.scale, c.scale};
+    d.modulate = c.colour;
+    const Image shots[2] = {drawn(renderer(), rgba, d, 200, 140), drawn(renderer(), grey, d, 200, 140)};
+    ASSERT_FALSE(shots[0].empty() || shots[1].empty());
+    int covered = 0;
+    for (std::size_t k = 1; k < shots[0].pixels.size(); k += 4) covered += shots[0].pixels[k] != shots[0].pixels[1];
+    EXPECT_GT(covered, 100) << c.scale << ": the glyphs are in the frame";
     EXPECT_EQ(shots[0].pixels, shots[1].pixels) << c.scale;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -29,6 +30,13 @@ using game::GameSettings;
 using game::VsScreen;
 
 namespace {
+
+// The compiled content of the two fighters the settings name.
+std::array<std::shared_ptr<const game::fight::FighterContent>, 2> chosen_contents() {
+  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
+  return {game::fight::load_fighter_content(loader, GameSettings::p1_key()),
+          game::fight::load_fighter_content(loader, GameSettings::p2_key())};
+}
 
 struct VsScreenTest : test_util::FrontendFixture {
   void SetUp() override {
@@ -304,9 +312,7 @@ TEST_F(VsScreenTest, DecodedPicturesWaitingForTheirTextureStayBounded) {
   EXPECT_NE(p.status(), Preload::Status::DONE) << "the whole fight was decoded with no texture made";
   p.wait();
   ASSERT_EQ(p.status(), Preload::Status::DONE);
-  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
-  auto a = game::fight::load_fighter_content(loader, GameSettings::p1_key());
-  auto b = game::fight::load_fighter_content(loader, GameSettings::p2_key());
+  const auto [a, b] = chosen_contents();
   ASSERT_TRUE(a && b);
   std::size_t largest = 0;
   for (const std::string& path : game::fight::fight_pictures(*a, *b, GameSettings::stage_entry().scene)) {
@@ -338,9 +344,7 @@ TEST_F(VsScreenTest, TheBarsAreHeldAtTheSizeTheHudDrawsThem) {
                 GameSettings::stage_entry().scene);
   p.wait();
   ASSERT_EQ(p.status(), Preload::Status::DONE);
-  game::ContentLoader loader(std::make_shared<game::ResourceSource>());
-  auto a = game::fight::load_fighter_content(loader, GameSettings::p1_key());
-  auto b = game::fight::load_fighter_content(loader, GameSettings::p2_key());
+  const auto [a, b] = chosen_contents();
   ASSERT_TRUE(a && b);
   const std::string dir = game::fight::FightHud::DIR;
   int halved = 0;
