@@ -410,7 +410,7 @@ void FightHud::draw(eng::Canvas& c) {
     const Fighter* fi = f[static_cast<std::size_t>(s)];
     if (!fi) continue;
     const std::string& name = fi->content().def.fighter_name;
-    // The fight's own small copy when it holds one, else the logo itself.
+    // The fight's own small copy, held with its pictures (the VS screen draws the logo whole).
     const std::string path = NameLogos::path_for_key(NameLogos::key_for_name(name));
     eng::TexturePtr logo = path.empty() || !eng::texture_exists(path) ? nullptr : eng::load_texture(path + LOGO_COPY);
     if (logo) {
