@@ -171,6 +171,11 @@ SparsePicture SparsePicture::cut_halved(Image img, int halvings) {
   return out;
 }
 
+SparsePicture SparsePicture::cut_for_drawn_width(Image img, float drawn_px) {
+  const int halvings = halvings_for(img.width, drawn_px);
+  return cut_halved(std::move(img), halvings);
+}
+
 int SparsePicture::halvings_for(int width, float drawn_px) {
   // Halved while the stored picture stays at least as wide as it is drawn.
   if (!(drawn_px > 0)) return 0;
@@ -183,21 +188,15 @@ TexturePtr Texture::from_sparse(const SparsePicture& pic, std::string label, boo
   TexturePtr t = upload(pic.stored, std::move(label), smooth);
   if (!t) return nullptr;
   t->opaque_rows_ = pic.opaque_rows;
-  if (pic.shrink > 1) {
-    t->shrink_ = pic.shrink;
-    t->stored_w_ = pic.stored.width;
-    t->stored_h_ = pic.stored.height;
-    t->width_ = pic.width;
-    t->height_ = pic.height;
-  }
-  if (pic.pieces.empty()) {
-    t->opaque_ = pic.shrink == 1 && pic.opaque_rows.size() == 1 && pic.opaque_rows[0] == RowSpan{0, pic.height};
-    return t;
-  }
+  t->shrink_ = pic.shrink;
   t->stored_w_ = pic.stored.width;
   t->stored_h_ = pic.stored.height;
   t->width_ = pic.width;
   t->height_ = pic.height;
+  if (pic.pieces.empty()) {
+    t->opaque_ = pic.shrink == 1 && pic.opaque_rows.size() == 1 && pic.opaque_rows[0] == RowSpan{0, pic.height};
+    return t;
+  }
   t->pieces_ = pic.pieces;
   t->opaque_ = false;  // the gaps between pieces are transparent
   return t;

@@ -52,6 +52,9 @@ struct SparsePicture {
   // How many times a picture `width` wide, never drawn more than `drawn_px` window pixels wide
   // (0: not known), can be halved and still never be drawn magnified.
   static int halvings_for(int width, float drawn_px);
+  // Cut, halved as far as a picture never drawn more than `drawn_px` window pixels wide (0: not
+  // known, kept whole) allows.
+  static SparsePicture cut_for_drawn_width(Image img, float drawn_px);
 };
 
 // Half the size, odd edges repeated: each pixel the plain mean of the 2 × 2 it replaces, as

@@ -26,13 +26,8 @@ TexturePtr TextureCache::load(const std::string& path, bool sparse, float drawn_
     log_error("render", "image illisible : " + path);
     return nullptr;
   }
-  TexturePtr tex;
-  if (sparse) {
-    const int halvings = SparsePicture::halvings_for(img.width, drawn_px);
-    tex = Texture::from_sparse(SparsePicture::cut_halved(std::move(img), halvings), path);
-  } else {
-    tex = Texture::from_image(img, path);
-  }
+  TexturePtr tex = sparse ? Texture::from_sparse(SparsePicture::cut_for_drawn_width(std::move(img), drawn_px), path)
+                          : Texture::from_image(img, path);
   entries_[path] = Entry{tex, frame_};
   return tex;
 }

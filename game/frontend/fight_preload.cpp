@@ -125,8 +125,7 @@ void FightPreload::start(std::string path, std::vector<std::string> pictures) {
       if (img.empty()) continue;
       eng::SparsePicture pic;
       if (std::find(sparse.begin(), sparse.end(), p) != sparse.end()) {
-        const int halvings = eng::SparsePicture::halvings_for(img.width, fight::fight_picture_drawn_width(p) * pixel_scale_);
-        pic = eng::SparsePicture::cut_halved(std::move(img), halvings);
+        pic = eng::SparsePicture::cut_for_drawn_width(std::move(img), fight::fight_picture_drawn_width(p) * pixel_scale_);
       } else {
         pic.width = img.width;
         pic.height = img.height;
